@@ -1,0 +1,86 @@
+// A connection to one Firebird database.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class TFbTransaction;
+
+// One attachment. A name without a server part ("/data/cat.fdb") opens the
+// file through the embedded engine; "server:path" (also "server/port:path")
+// goes to a Firebird server through the remote provider, after a short TCP
+// probe of the server's port so an unreachable host fails in seconds rather
+// than minutes. Every attachment uses lc_ctype WIN1251 and SQL dialect 3.
+//
+// Transactions and queries are created on a database and must not outlive
+// it. Disconnect() ends every active transaction of the attachment (rolling
+// back) and releases every prepared statement; they work again after the
+// next Connect().
+class TFbDatabase {
+public:
+    using Hook = std::function<void(TFbDatabase &)>;
+
+    TFbDatabase();
+    // Closes the attachment without running the before-disconnect hook and
+    // without raising: call Disconnect() first for an orderly close.
+    ~TFbDatabase();
+    TFbDatabase(const TFbDatabase &) = delete;
+    TFbDatabase &operator=(const TFbDatabase &) = delete;
+
+    QString DatabaseName() const;
+    void SetDatabaseName(const QString &name);
+    QString UserName() const;
+    void SetUserName(const QString &user);
+    void SetPassword(const QString &password);
+    // Seconds the client waits for a remote server (also the TCP probe's
+    // limit, at most 5 s); 0 means the client's default.
+    int ConnectTimeout() const;
+    void SetConnectTimeout(int seconds);
+
+    // Opens the attachment; raises EFbError and stays disconnected on failure.
+    void Connect();
+    // Runs the before-disconnect hook while still connected, then closes the
+    // attachment. When the hook raises, the error propagates and the
+    // database stays connected. Does nothing when not connected.
+    void Disconnect();
+    bool Connected() const;
+
+    // Called by Disconnect() before the attachment closes.
+    void SetBeforeDisconnect(Hook hook);
+
+    // A free integer for the owner (the catalogue keeps its remote mark here).
+    int Tag() const;
+    void SetTag(int tag);
+
+    // True when the database name carries a server part.
+    bool IsRemoteName() const;
+    // True when the connected database is read-only (its mode, not the
+    // user's rights). Raises when not connected.
+    bool IsReadOnly() const;
+
+    // Runs one statement that takes no parameters and returns no rows
+    // (DDL, PSQL bodies: the text is passed unchanged). Without a
+    // transaction it runs in its own write transaction, committed at once.
+    void ExecuteImmediate(const QString &sql, TFbTransaction *transaction = nullptr);
+
+    // Creates a new database file through the embedded engine (default
+    // character set WIN1251, dialect 3) and leaves this object connected to it.
+    // Raises when the file exists or cannot be made.
+    void CreateDatabase(int pageSize = 8192);
+    // Deletes the connected database (tests); the object is disconnected after.
+    void DropDatabase();
+
+    class Impl;
+    Impl &GetImpl() const { return *m_impl; }
+
+private:
+    std::unique_ptr<Impl> m_impl;
+};
+
+// The embedded engine keeps its lock files in FIREBIRD_LOCK (default
+// /tmp/firebird, owned by whoever made it first). Points it at a private
+// per-user folder unless it is set already; runs by itself before the first
+// embedded attach, callable earlier.
+void FbPrepareEmbeddedEnvironment();

@@ -1,0 +1,18 @@
+// Named parameters in SQL text.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+struct TFbParsedSql {
+    // The text with every parameter replaced by "?".
+    QString sql;
+    // The parameter names in order of appearance, one per "?", as written.
+    QStringList names;
+};
+
+// Rewrites ":name" to "?" outside string literals, quoted identifiers and
+// comments ("--" to the end of the line, "/* */"). A name is a letter or
+// "_" followed by letters, digits, "_" and "$". "?" already in the text is
+// kept as an unnamed parameter (an empty name).
+TFbParsedSql FbParseNamedParams(const QString &sql);
