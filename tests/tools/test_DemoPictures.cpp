@@ -123,6 +123,12 @@ class PictureFormats : public ::testing::TestWithParam<FormatCase>
 {
 };
 
+std::string FormatName(const ::testing::TestParamInfo<FormatCase> &info)
+{
+    static const char *const names[] = {"Gif", "Jpeg", "Bmp", "Tiff", "TiffBilevel"};
+    return names[int(info.param.format)];
+}
+
 TEST_P(PictureFormats, CompleteFileDecodesToTheDrawing)
 {
     const FormatCase &c = GetParam();
@@ -151,10 +157,7 @@ INSTANTIATE_TEST_SUITE_P(All, PictureFormats,
                                            FormatCase{PictureFormat::Bmp, "BM", 0},
                                            FormatCase{PictureFormat::Tiff, QByteArray("II*\0", 4), 0},
                                            FormatCase{PictureFormat::TiffBilevel, QByteArray("II*\0", 4), 0}),
-                         [](const ::testing::TestParamInfo<FormatCase> &info) {
-                             static const char *const names[] = {"Gif", "Jpeg", "Bmp", "Tiff", "TiffBilevel"};
-                             return std::string(names[int(info.param.format)]);
-                         });
+                         FormatName);
 
 TEST(PictureFormats, LosslessFormatsKeepEveryPixel)
 {
