@@ -59,6 +59,8 @@ public:
     // True when the connected database is read-only (its mode, not the
     // user's rights). Raises when not connected.
     bool IsReadOnly() const;
+    // Whether the connection still answers (false when not connected or lost).
+    bool Ping() const;
 
     // Runs one statement that takes no parameters and returns no rows
     // (DDL, PSQL bodies: the text is passed unchanged). Without a

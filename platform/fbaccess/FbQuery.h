@@ -10,6 +10,7 @@
 
 class TFbDatabase;
 class TFbTransaction;
+class TFbQuery;
 
 // A parameter of a query, by name or by position. Every occurrence of a
 // name in the SQL takes the same value. Values stay set across executions

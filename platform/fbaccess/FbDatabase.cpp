@@ -1,0 +1,360 @@
+#include "FbDatabase.h"
+
+#include "FbClient.h"
+#include "FbImpl.h"
+#include "FbText.h"
+#include "FbTransaction.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+
+#include <fcntl.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using FbClient::TStatus;
+
+namespace {
+
+// "host[/port]:path" or "[v6addr][/port]:path". A single letter before the
+// colon is a drive letter, not a server.
+struct TServerName {
+    bool remote = false;
+    QString host;
+    QString port;
+};
+
+TServerName SplitServer(const QString &name)
+{
+    TServerName result;
+    qsizetype colon;
+    if (name.startsWith(u'[')) {
+        const qsizetype close = name.indexOf(u']');
+        colon = close < 0 ? -1 : name.indexOf(u':', close);
+    } else {
+        colon = name.indexOf(u':');
+    }
+    if (colon < 1 || (colon == 1 && name.at(0).isLetter()) || name.startsWith(u'/'))
+        return result;
+    result.remote = true;
+    QString server = name.left(colon);
+    const qsizetype slash = server.lastIndexOf(u'/');
+    if (slash >= 0) {
+        result.port = server.mid(slash + 1);
+        server.truncate(slash);
+    }
+    if (server.startsWith(u'[') && server.endsWith(u']'))
+        server = server.mid(1, server.size() - 2);
+    result.host = server;
+    if (result.port.isEmpty())
+        result.port = QStringLiteral("3050");
+    return result;
+}
+
+[[noreturn]] void ThrowNetworkError(const QString &host, const QString &reason, long detail)
+{
+    throw EFbError(EFbError::Kind::Database,
+                   QStringLiteral("Unable to complete network request to host \"%1\".\n%2").arg(host, reason),
+                   FbCodes::NetworkError, {FbCodes::NetworkError, detail});
+}
+
+// Whether something accepts TCP connections at host:port within the time
+// limit; raises the client's network error when not.
+void ProbeServer(const TServerName &server, int timeoutMs)
+{
+    constexpr long HostUnknown = 335544706; // isc_network_error detail: host unknown
+    constexpr long ConnectFailed = 335544727; // isc_net_connect_err
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo *addresses = nullptr;
+    const QByteArray host = server.host.toUtf8();
+    const QByteArray port = server.port.toUtf8();
+    if (getaddrinfo(host.constData(), port.constData(), &hints, &addresses) != 0 || !addresses)
+        ThrowNetworkError(server.host, QStringLiteral("Failed to locate host machine."), HostUnknown);
+    int lastError = ETIMEDOUT;
+    bool reached = false;
+    for (const addrinfo *a = addresses; a && !reached; a = a->ai_next) {
+        const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
+        if (fd < 0) {
+            lastError = errno;
+            continue;
+        }
+        if (::connect(fd, a->ai_addr, a->ai_addrlen) == 0) {
+            reached = true;
+        } else if (errno == EINPROGRESS) {
+            pollfd p{fd, POLLOUT, 0};
+            const int ready = ::poll(&p, 1, timeoutMs);
+            int error = 0;
+            socklen_t length = sizeof error;
+            if (ready == 1 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0)
+                reached = true;
+            else
+                lastError = ready == 0 ? ETIMEDOUT : (error ? error : errno);
+        } else {
+            lastError = errno;
+        }
+        ::close(fd);
+    }
+    freeaddrinfo(addresses);
+    if (!reached)
+        ThrowNetworkError(server.host,
+                          QStringLiteral("Failed to establish a connection: %1.").arg(QString::fromLocal8Bit(std::strerror(lastError))),
+                          ConnectFailed);
+}
+
+class TDpb {
+public:
+    TDpb()
+        : m_builder(FbClient::Util()->getXpbBuilder(&m_status, Firebird::IXpbBuilder::DPB, nullptr, 0))
+    {
+        m_status.Check();
+    }
+    ~TDpb() { m_builder->dispose(); }
+
+    TDpb &Text(unsigned char tag, const QString &value)
+    {
+        m_builder->insertString(&m_status, tag, value.toUtf8().constData());
+        m_status.Check();
+        return *this;
+    }
+    TDpb &Bytes(unsigned char tag, const char *value)
+    {
+        m_builder->insertString(&m_status, tag, value);
+        m_status.Check();
+        return *this;
+    }
+    TDpb &Int(unsigned char tag, int value)
+    {
+        m_builder->insertInt(&m_status, tag, value);
+        m_status.Check();
+        return *this;
+    }
+    TDpb &Tag(unsigned char tag)
+    {
+        m_builder->insertTag(&m_status, tag);
+        m_status.Check();
+        return *this;
+    }
+    unsigned Length() { return m_builder->getBufferLength(&m_status); }
+    const unsigned char *Buffer() { return m_builder->getBuffer(&m_status); }
+
+private:
+    TStatus m_status;
+    Firebird::IXpbBuilder *m_builder;
+};
+
+// The attachment parameters every connection shares.
+void FillCommon(TDpb &dpb, const TFbDatabase::Impl &d, bool remote)
+{
+    dpb.Tag(isc_dpb_utf8_filename)
+        .Text(isc_dpb_user_name, d.user)
+        .Text(isc_dpb_password, d.password)
+        .Bytes(isc_dpb_lc_ctype, "WIN1251")
+        .Int(isc_dpb_sql_dialect, int(FbClient::SqlDialect))
+        .Bytes(isc_dpb_config, remote ? "Providers=Remote" : "Providers=Engine12");
+    if (remote && d.connectTimeout > 0)
+        dpb.Int(isc_dpb_connect_timeout, d.connectTimeout);
+}
+
+} // namespace
+
+void FbPrepareEmbeddedEnvironment()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (!qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
+            return;
+        QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
+        if (base.isEmpty() || !QFileInfo(base).isDir())
+            base = QDir::tempPath() + QStringLiteral("/catalog-%1").arg(::getuid());
+        const QString dir = base + QStringLiteral("/firebird");
+        QDir().mkpath(dir);
+        QFile::setPermissions(base, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("FIREBIRD_LOCK", QFile::encodeName(dir));
+    });
+}
+
+// --- Impl ---
+
+TFbDatabase::Impl::~Impl()
+{
+    Close();
+    for (TFbQuery::Impl *query : queries)
+        query->database = nullptr;
+    for (TFbTransaction::Impl *transaction : transactions)
+        transaction->database = nullptr;
+}
+
+Firebird::IAttachment *TFbDatabase::Impl::Attachment() const
+{
+    if (!attachment)
+        FbClient::ThrowClientError(QStringLiteral("The database is not connected."));
+    return attachment;
+}
+
+void TFbDatabase::Impl::ReleaseDependents()
+{
+    for (TFbQuery::Impl *query : queries)
+        query->Unprepare();
+    for (TFbTransaction::Impl *transaction : transactions)
+        transaction->Abandon();
+}
+
+void TFbDatabase::Impl::CloseCursorsOf(const TFbTransaction::Impl *transaction)
+{
+    for (TFbQuery::Impl *query : queries)
+        if (query->cursor && &query->transaction->GetImpl() == transaction)
+            query->CloseCursor();
+}
+
+void TFbDatabase::Impl::Close()
+{
+    if (!attachment)
+        return;
+    ReleaseDependents();
+    TStatus status;
+    attachment->detach(&status);
+    // A failed detach (a connection already lost) still ends it for us.
+    if (status.Failed())
+        attachment->release();
+    attachment = nullptr;
+}
+
+// --- TFbDatabase ---
+
+TFbDatabase::TFbDatabase()
+    : m_impl(std::make_unique<Impl>())
+{
+}
+
+TFbDatabase::~TFbDatabase() = default;
+
+QString TFbDatabase::DatabaseName() const { return m_impl->name; }
+void TFbDatabase::SetDatabaseName(const QString &name) { m_impl->name = name; }
+QString TFbDatabase::UserName() const { return m_impl->user; }
+void TFbDatabase::SetUserName(const QString &user) { m_impl->user = user; }
+void TFbDatabase::SetPassword(const QString &password) { m_impl->password = password; }
+int TFbDatabase::ConnectTimeout() const { return m_impl->connectTimeout; }
+void TFbDatabase::SetConnectTimeout(int seconds) { m_impl->connectTimeout = std::max(0, seconds); }
+void TFbDatabase::SetBeforeDisconnect(Hook hook) { m_impl->beforeDisconnect = std::move(hook); }
+int TFbDatabase::Tag() const { return m_impl->tag; }
+void TFbDatabase::SetTag(int tag) { m_impl->tag = tag; }
+bool TFbDatabase::Connected() const { return m_impl->attachment != nullptr; }
+bool TFbDatabase::IsRemoteName() const { return SplitServer(m_impl->name).remote; }
+
+void TFbDatabase::Connect()
+{
+    if (m_impl->attachment)
+        return;
+    const TServerName server = SplitServer(m_impl->name);
+    if (server.remote) {
+        const int limit = m_impl->connectTimeout > 0 ? std::min(m_impl->connectTimeout, 5) : 5;
+        ProbeServer(server, limit * 1000);
+    } else {
+        FbPrepareEmbeddedEnvironment();
+    }
+    TDpb dpb;
+    FillCommon(dpb, *m_impl, server.remote);
+    TStatus status;
+    const QByteArray name = m_impl->name.toUtf8();
+    m_impl->attachment = FbClient::Dispatcher()->attachDatabase(&status, name.constData(), dpb.Length(), dpb.Buffer());
+    if (status.Failed()) {
+        m_impl->attachment = nullptr;
+        status.Check();
+    }
+}
+
+void TFbDatabase::CreateDatabase(int pageSize)
+{
+    if (m_impl->attachment)
+        FbClient::ThrowClientError(QStringLiteral("The database is connected already."));
+    if (SplitServer(m_impl->name).remote)
+        FbClient::ThrowClientError(QStringLiteral("Only local databases can be created."));
+    FbPrepareEmbeddedEnvironment();
+    TDpb dpb;
+    FillCommon(dpb, *m_impl, false);
+    dpb.Int(isc_dpb_page_size, pageSize).Bytes(isc_dpb_set_db_charset, "WIN1251");
+    TStatus status;
+    const QByteArray name = m_impl->name.toUtf8();
+    m_impl->attachment = FbClient::Dispatcher()->createDatabase(&status, name.constData(), dpb.Length(), dpb.Buffer());
+    if (status.Failed()) {
+        m_impl->attachment = nullptr;
+        status.Check();
+    }
+}
+
+void TFbDatabase::Disconnect()
+{
+    if (!m_impl->attachment)
+        return;
+    if (m_impl->beforeDisconnect)
+        m_impl->beforeDisconnect(*this);
+    m_impl->Close();
+}
+
+void TFbDatabase::DropDatabase()
+{
+    Firebird::IAttachment *attachment = m_impl->Attachment();
+    m_impl->ReleaseDependents();
+    TStatus status;
+    attachment->dropDatabase(&status);
+    if (status.Failed()) {
+        EFbError error = status.ToError();
+        m_impl->Close();
+        throw error;
+    }
+    m_impl->attachment = nullptr;
+}
+
+bool TFbDatabase::IsReadOnly() const
+{
+    Firebird::IAttachment *attachment = m_impl->Attachment();
+    const unsigned char items[] = {isc_info_db_read_only, isc_info_end};
+    unsigned char buffer[32] = {};
+    TStatus status;
+    attachment->getInfo(&status, sizeof items, items, sizeof buffer, buffer);
+    status.Check();
+    if (buffer[0] != isc_info_db_read_only)
+        return false;
+    const int length = buffer[1] | (buffer[2] << 8);
+    int value = 0;
+    for (int i = length - 1; i >= 0; --i)
+        value = (value << 8) | buffer[3 + i];
+    return value != 0;
+}
+
+bool TFbDatabase::Ping() const
+{
+    if (!m_impl->attachment)
+        return false;
+    TStatus status;
+    m_impl->attachment->ping(&status);
+    return !status.Failed();
+}
+
+void TFbDatabase::ExecuteImmediate(const QString &sql, TFbTransaction *transaction)
+{
+    Firebird::IAttachment *attachment = m_impl->Attachment();
+    const QByteArray text = FbEncodeText(sql);
+    const auto run = [&](Firebird::ITransaction *handle) {
+        TStatus status;
+        attachment->execute(&status, handle, 0, text.constData(), FbClient::SqlDialect,
+                            nullptr, nullptr, nullptr, nullptr);
+        status.Check();
+    };
+    if (transaction) {
+        run(transaction->GetImpl().Handle());
+        return;
+    }
+    TFbTransaction own(*this, TFbTransaction::Mode::Write);
+    run(own.GetImpl().Handle());
+    own.Commit();
+}

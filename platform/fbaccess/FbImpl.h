@@ -1,0 +1,128 @@
+// Internal: the objects behind the public classes and how they meet.
+//
+// A database knows its live transactions and queries: disconnecting
+// unprepares the queries and rolls the transactions back; destroying the
+// database first leaves them inert. Ending a transaction closes the cursors
+// of the queries that run on it.
+#pragma once
+
+#include "FbDatabase.h"
+#include "FbQuery.h"
+#include "FbSqlText.h"
+#include "FbTransaction.h"
+
+#include <firebird/Interface.h>
+
+#include <QHash>
+#include <QStringList>
+#include <QVariant>
+
+#include <optional>
+#include <vector>
+
+class TFbDatabase::Impl {
+public:
+    ~Impl();
+
+    // The attachment; raises a client error when not connected.
+    Firebird::IAttachment *Attachment() const;
+    // Unprepares every query and rolls back every transaction; raises nothing.
+    void ReleaseDependents();
+    void CloseCursorsOf(const TFbTransaction::Impl *transaction);
+    // Detaches (or drops) without the hook; raises nothing when dropping is false.
+    void Close();
+
+    QString name;
+    QString user;
+    QString password;
+    int connectTimeout = 15;
+    int tag = 0;
+    Hook beforeDisconnect;
+    Firebird::IAttachment *attachment = nullptr;
+    std::vector<TFbTransaction::Impl *> transactions;
+    std::vector<TFbQuery::Impl *> queries;
+};
+
+class TFbTransaction::Impl {
+public:
+    Impl(TFbDatabase &database, Mode mode);
+    ~Impl();
+
+    // The handle, starting the transaction when it is not active.
+    Firebird::ITransaction *Handle();
+    void Start();
+    void End(bool commit);
+    // Rolls back whatever happens, raising nothing.
+    void Abandon();
+
+    TFbDatabase *database;
+    Mode mode;
+    Firebird::ITransaction *handle = nullptr;
+};
+
+class TFbQuery::Impl {
+public:
+    struct Column {
+        QString name;
+        TFbFieldKind kind;
+        unsigned type;
+        int scale;
+        unsigned length;
+        unsigned charset;
+        unsigned offset;
+        unsigned nullOffset;
+    };
+
+    // One input position's message layout; the input message is rebuilt
+    // only when a position's layout changes.
+    struct Slot {
+        unsigned type = 0;
+        int subType = 0;
+        unsigned length = 0;
+        int scale = 0;
+        unsigned charset = 0;
+        bool operator==(const Slot &) const = default;
+    };
+
+    Impl(TFbDatabase &database, TFbTransaction &transaction);
+    ~Impl();
+
+    void SetSQL(const QString &text);
+    void Prepare();
+    void Unprepare();
+    void CloseCursor();
+    void Exec();
+    bool Fetch();
+    QVariant Decode(int index) const;
+    int ParamIndex(const QString &name) const;
+
+    TFbDatabase *database;
+    TFbTransaction *transaction;
+
+    QString sql;
+    TFbParsedSql parsed;
+    QStringList paramNames;
+    std::vector<int> positionParam;
+    std::vector<QVariant> paramValues;
+
+    Firebird::IStatement *statement = nullptr;
+    unsigned statementType = 0;
+    Firebird::IMessageMetadata *inDescribed = nullptr;
+    Firebird::IMessageMetadata *inMeta = nullptr;
+    std::vector<Slot> inSlots;
+    std::vector<std::byte> inBuffer;
+    Firebird::IMessageMetadata *outMeta = nullptr;
+    std::vector<std::byte> outBuffer;
+    std::vector<Column> columns;
+    QHash<QString, int> columnIndex;
+
+    Firebird::IResultSet *cursor = nullptr;
+    bool rowValid = false;
+    bool eof = true;
+    int rowsAffected = 0;
+    mutable std::vector<std::optional<QByteArray>> blobCache;
+
+private:
+    void BuildInput(Firebird::IAttachment *attachment, Firebird::ITransaction *handle);
+    void ResetRow();
+};

@@ -1,0 +1,626 @@
+#include "FbQuery.h"
+
+#include "FbClient.h"
+#include "FbDatabase.h"
+#include "FbImpl.h"
+#include "FbText.h"
+#include "FbTransaction.h"
+
+#include <algorithm>
+#include <cstring>
+
+using FbClient::TStatus;
+
+namespace {
+
+// BLOB segments are at most 64 KiB - 1.
+constexpr unsigned SegmentSize = 0xFFFF;
+
+bool IsTextType(unsigned type)
+{
+    return type == SQL_TEXT || type == SQL_VARYING;
+}
+
+TFbFieldKind KindOf(unsigned type, int subType, int scale)
+{
+    switch (type) {
+    case SQL_SHORT:
+    case SQL_LONG:
+        return scale < 0 ? TFbFieldKind::Float : TFbFieldKind::Integer;
+    case SQL_INT64:
+        return scale < 0 ? TFbFieldKind::Float : TFbFieldKind::BigInt;
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT:
+        return TFbFieldKind::Float;
+    case SQL_TEXT:
+    case SQL_VARYING:
+        return TFbFieldKind::Text;
+    case SQL_TYPE_DATE:
+        return TFbFieldKind::Date;
+    case SQL_TYPE_TIME:
+        return TFbFieldKind::Time;
+    case SQL_TIMESTAMP:
+        return TFbFieldKind::Timestamp;
+    case SQL_BLOB:
+        return subType == 1 ? TFbFieldKind::TextBlob : TFbFieldKind::Blob;
+    case SQL_BOOLEAN:
+        return TFbFieldKind::Boolean;
+    default:
+        return TFbFieldKind::Blob;
+    }
+}
+
+template <typename T>
+T Read(const std::byte *at)
+{
+    T value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
+
+template <typename T>
+void Write(std::byte *at, const T &value)
+{
+    std::memcpy(at, &value, sizeof value);
+}
+
+double Scaled(qint64 value, int scale)
+{
+    double result = double(value);
+    for (int i = scale; i < 0; ++i)
+        result /= 10.0;
+    return result;
+}
+
+ISC_TIME EncodeTime(const QTime &time)
+{
+    return FbClient::Util()->encodeTime(unsigned(time.hour()), unsigned(time.minute()), unsigned(time.second()),
+                                        unsigned(time.msec()) * 10);
+}
+
+ISC_DATE EncodeDate(const QDate &date)
+{
+    return FbClient::Util()->encodeDate(unsigned(date.year()), unsigned(date.month()), unsigned(date.day()));
+}
+
+QDate DecodeDate(ISC_DATE value)
+{
+    unsigned year = 0, month = 0, day = 0;
+    FbClient::Util()->decodeDate(value, &year, &month, &day);
+    return QDate(int(year), int(month), int(day));
+}
+
+QTime DecodeTime(ISC_TIME value)
+{
+    unsigned hours = 0, minutes = 0, seconds = 0, fractions = 0;
+    FbClient::Util()->decodeTime(value, &hours, &minutes, &seconds, &fractions);
+    return QTime(int(hours), int(minutes), int(seconds), int(fractions / 10));
+}
+
+ISC_QUAD WriteBlob(Firebird::IAttachment *attachment, Firebird::ITransaction *transaction, const QByteArray &bytes)
+{
+    ISC_QUAD id{};
+    TStatus status;
+    Firebird::IBlob *blob = attachment->createBlob(&status, transaction, &id, 0, nullptr);
+    status.Check();
+    for (qsizetype at = 0; at < bytes.size() && !status.Failed(); at += SegmentSize) {
+        const unsigned length = unsigned(std::min<qsizetype>(SegmentSize, bytes.size() - at));
+        blob->putSegment(&status, length, bytes.constData() + at);
+    }
+    if (status.Failed()) {
+        EFbError error = status.ToError();
+        blob->cancel(&status);
+        if (status.Failed())
+            blob->release();
+        throw error;
+    }
+    blob->close(&status);
+    if (status.Failed()) {
+        EFbError error = status.ToError();
+        blob->release();
+        throw error;
+    }
+    return id;
+}
+
+QByteArray ReadBlob(Firebird::IAttachment *attachment, Firebird::ITransaction *transaction, ISC_QUAD id)
+{
+    TStatus status;
+    Firebird::IBlob *blob = attachment->openBlob(&status, transaction, &id, 0, nullptr);
+    status.Check();
+    QByteArray bytes;
+    char chunk[SegmentSize];
+    for (;;) {
+        unsigned length = 0;
+        const int result = blob->getSegment(&status, sizeof chunk, chunk, &length);
+        if (result == Firebird::IStatus::RESULT_OK || result == Firebird::IStatus::RESULT_SEGMENT) {
+            bytes.append(chunk, length);
+            continue;
+        }
+        break;
+    }
+    if (status.Failed()) {
+        EFbError error = status.ToError();
+        blob->release();
+        throw error;
+    }
+    blob->close(&status);
+    if (status.Failed())
+        blob->release();
+    return bytes;
+}
+
+void ReleaseMeta(Firebird::IMessageMetadata *&meta)
+{
+    if (meta)
+        meta->release();
+    meta = nullptr;
+}
+
+} // namespace
+
+// --- Impl ---
+
+TFbQuery::Impl::Impl(TFbDatabase &database, TFbTransaction &transaction)
+    : database(&database)
+    , transaction(&transaction)
+{
+    database.GetImpl().queries.push_back(this);
+}
+
+TFbQuery::Impl::~Impl()
+{
+    if (!database)
+        return;
+    Unprepare();
+    auto &list = database->GetImpl().queries;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
+void TFbQuery::Impl::SetSQL(const QString &text)
+{
+    Unprepare();
+    sql = text;
+    parsed = FbParseNamedParams(text);
+    paramNames.clear();
+    positionParam.clear();
+    for (const QString &name : parsed.names) {
+        const int existing = name.isEmpty() ? -1 : ParamIndex(name);
+        if (existing >= 0) {
+            positionParam.push_back(existing);
+        } else {
+            positionParam.push_back(int(paramNames.size()));
+            paramNames.append(name);
+        }
+    }
+    paramValues.assign(paramNames.size(), QVariant());
+}
+
+int TFbQuery::Impl::ParamIndex(const QString &name) const
+{
+    for (qsizetype i = 0; i < paramNames.size(); ++i)
+        if (!paramNames.at(i).isEmpty() && paramNames.at(i).compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+void TFbQuery::Impl::Prepare()
+{
+    if (statement)
+        return;
+    if (!database)
+        FbClient::ThrowClientError(QStringLiteral("The query's database no longer exists."));
+    if (sql.trimmed().isEmpty())
+        FbClient::ThrowClientError(QStringLiteral("The query has no SQL text."));
+    Firebird::IAttachment *attachment = database->GetImpl().Attachment();
+    Firebird::ITransaction *handle = transaction->GetImpl().Handle();
+    const QByteArray text = FbEncodeText(parsed.sql);
+    TStatus status;
+    statement = attachment->prepare(&status, handle, 0, text.constData(), FbClient::SqlDialect,
+                                    Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+    if (status.Failed()) {
+        statement = nullptr;
+        status.Check();
+    }
+    try {
+        statementType = statement->getType(&status);
+        status.Check();
+        inDescribed = statement->getInputMetadata(&status);
+        status.Check();
+        outMeta = statement->getOutputMetadata(&status);
+        status.Check();
+        const unsigned inCount = inDescribed->getCount(&status);
+        status.Check();
+        if (inCount != positionParam.size())
+            FbClient::ThrowClientError(QStringLiteral("The statement has %1 parameters, the text names %2.")
+                                           .arg(inCount).arg(positionParam.size()));
+        const unsigned count = outMeta->getCount(&status);
+        status.Check();
+        for (unsigned i = 0; i < count; ++i) {
+            Column column;
+            const char *alias = outMeta->getAlias(&status, i);
+            const char *field = outMeta->getField(&status, i);
+            column.name = FbDecodeText(alias && *alias ? alias : field);
+            column.type = outMeta->getType(&status, i) & ~1u;
+            const int subType = outMeta->getSubType(&status, i);
+            column.scale = outMeta->getScale(&status, i);
+            column.length = outMeta->getLength(&status, i);
+            column.charset = outMeta->getCharSet(&status, i);
+            column.offset = outMeta->getOffset(&status, i);
+            column.nullOffset = outMeta->getNullOffset(&status, i);
+            status.Check();
+            column.kind = KindOf(column.type, subType, column.scale);
+            columnIndex.insert(column.name.toUpper(), int(columns.size()));
+            columns.push_back(column);
+        }
+        outBuffer.assign(outMeta->getMessageLength(&status), std::byte{0});
+        status.Check();
+        blobCache.assign(columns.size(), std::nullopt);
+    } catch (...) {
+        Unprepare();
+        throw;
+    }
+}
+
+void TFbQuery::Impl::Unprepare()
+{
+    CloseCursor();
+    ReleaseMeta(inDescribed);
+    ReleaseMeta(inMeta);
+    ReleaseMeta(outMeta);
+    inSlots.clear();
+    inBuffer.clear();
+    outBuffer.clear();
+    columns.clear();
+    columnIndex.clear();
+    blobCache.clear();
+    if (statement) {
+        TStatus status;
+        statement->free(&status);
+        if (status.Failed())
+            statement->release();
+        statement = nullptr;
+    }
+    rowsAffected = 0;
+}
+
+void TFbQuery::Impl::CloseCursor()
+{
+    if (cursor) {
+        TStatus status;
+        cursor->close(&status);
+        if (status.Failed())
+            cursor->release();
+        cursor = nullptr;
+    }
+    ResetRow();
+}
+
+void TFbQuery::Impl::ResetRow()
+{
+    rowValid = false;
+    eof = true;
+    std::fill(blobCache.begin(), blobCache.end(), std::nullopt);
+}
+
+void TFbQuery::Impl::BuildInput(Firebird::IAttachment *attachment, Firebird::ITransaction *handle)
+{
+    TStatus status;
+    const unsigned count = unsigned(positionParam.size());
+    std::vector<Slot> slots(count);
+    std::vector<QByteArray> texts(count);
+    for (unsigned p = 0; p < count; ++p) {
+        const QVariant &value = paramValues[size_t(positionParam[p])];
+        Slot described;
+        described.type = inDescribed->getType(&status, p) & ~1u;
+        described.subType = inDescribed->getSubType(&status, p);
+        described.length = inDescribed->getLength(&status, p);
+        described.scale = inDescribed->getScale(&status, p);
+        described.charset = inDescribed->getCharSet(&status, p);
+        status.Check();
+        Slot &slot = slots[p];
+        const int typeId = value.typeId();
+        if (!value.isValid() || described.type == SQL_BOOLEAN) {
+            slot = described;
+        } else if (described.type == SQL_BLOB) {
+            slot = {SQL_BLOB, described.subType, sizeof(ISC_QUAD), 0, described.charset};
+        } else if (typeId == QMetaType::QString || typeId == QMetaType::QByteArray
+                   || !(value.canConvert<qint64>() || typeId == QMetaType::QDate || typeId == QMetaType::QTime
+                        || typeId == QMetaType::QDateTime)) {
+            const bool bytes = typeId == QMetaType::QByteArray;
+            texts[p] = bytes ? value.toByteArray() : FbEncodeText(value.toString());
+            const unsigned charset = IsTextType(described.type)
+                ? described.charset
+                : (bytes ? FbClient::CharsetOctets : FbClient::CharsetWin1251);
+            const unsigned room = IsTextType(described.type) ? described.length : 0;
+            slot = {SQL_VARYING, 0, std::max<unsigned>({unsigned(texts[p].size()), room, 1u}), 0, charset};
+        } else if (typeId == QMetaType::Double || typeId == QMetaType::Float) {
+            slot = {SQL_DOUBLE, 0, sizeof(double), 0, 0};
+        } else if (typeId == QMetaType::QDate) {
+            slot = {SQL_TYPE_DATE, 0, sizeof(ISC_DATE), 0, 0};
+        } else if (typeId == QMetaType::QTime) {
+            slot = {SQL_TYPE_TIME, 0, sizeof(ISC_TIME), 0, 0};
+        } else if (typeId == QMetaType::QDateTime) {
+            slot = {SQL_TIMESTAMP, 0, sizeof(ISC_TIMESTAMP), 0, 0};
+        } else {
+            slot = {SQL_INT64, 0, sizeof(ISC_INT64), 0, 0};
+        }
+    }
+
+    if (!inMeta || slots != inSlots) {
+        ReleaseMeta(inMeta);
+        Firebird::IMetadataBuilder *builder = inDescribed->getBuilder(&status);
+        status.Check();
+        for (unsigned p = 0; p < count && !status.Failed(); ++p) {
+            const Slot &slot = slots[p];
+            builder->setType(&status, p, slot.type | 1u);
+            builder->setSubType(&status, p, slot.subType);
+            builder->setLength(&status, p, slot.length);
+            builder->setScale(&status, p, slot.scale);
+            if (IsTextType(slot.type) || slot.type == SQL_BLOB)
+                builder->setCharSet(&status, p, slot.charset);
+        }
+        if (!status.Failed())
+            inMeta = builder->getMetadata(&status);
+        builder->release();
+        if (status.Failed()) {
+            inMeta = nullptr;
+            status.Check();
+        }
+        inSlots = slots;
+        inBuffer.assign(inMeta->getMessageLength(&status), std::byte{0});
+        status.Check();
+    }
+
+    for (unsigned p = 0; p < count; ++p) {
+        const QVariant &value = paramValues[size_t(positionParam[p])];
+        const Slot &slot = slots[p];
+        std::byte *data = inBuffer.data() + inMeta->getOffset(&status, p);
+        std::byte *null = inBuffer.data() + inMeta->getNullOffset(&status, p);
+        status.Check();
+        Write<ISC_SHORT>(null, value.isValid() ? 0 : -1);
+        if (!value.isValid())
+            continue;
+        switch (slot.type) {
+        case SQL_BLOB: {
+            const QByteArray bytes = value.typeId() == QMetaType::QByteArray ? value.toByteArray()
+                                                                             : FbEncodeText(value.toString());
+            Write(data, WriteBlob(attachment, handle, bytes));
+            break;
+        }
+        case SQL_BOOLEAN:
+            Write<FB_BOOLEAN>(data, value.toBool() ? FB_TRUE : FB_FALSE);
+            break;
+        case SQL_VARYING:
+            Write<ISC_USHORT>(data, ISC_USHORT(texts[p].size()));
+            std::memcpy(data + sizeof(ISC_USHORT), texts[p].constData(), size_t(texts[p].size()));
+            break;
+        case SQL_DOUBLE:
+            Write<double>(data, value.toDouble());
+            break;
+        case SQL_TYPE_DATE:
+            Write(data, EncodeDate(value.toDate()));
+            break;
+        case SQL_TYPE_TIME:
+            Write(data, EncodeTime(value.toTime()));
+            break;
+        case SQL_TIMESTAMP: {
+            const QDateTime when = value.toDateTime();
+            Write(data, ISC_TIMESTAMP{EncodeDate(when.date()), EncodeTime(when.time())});
+            break;
+        }
+        default:
+            Write<ISC_INT64>(data, value.toLongLong());
+            break;
+        }
+    }
+}
+
+void TFbQuery::Impl::Exec()
+{
+    Prepare();
+    CloseCursor();
+    Firebird::IAttachment *attachment = database->GetImpl().Attachment();
+    Firebird::ITransaction *handle = transaction->GetImpl().Handle();
+    if (!positionParam.empty())
+        BuildInput(attachment, handle);
+    Firebird::IMessageMetadata *in = positionParam.empty() ? nullptr : inMeta;
+    void *inData = positionParam.empty() ? nullptr : inBuffer.data();
+    TStatus status;
+    rowsAffected = 0;
+    const bool select = statementType == isc_info_sql_stmt_select || statementType == isc_info_sql_stmt_select_for_upd;
+    if (select) {
+        cursor = statement->openCursor(&status, handle, in, inData, outMeta, 0);
+        if (status.Failed()) {
+            cursor = nullptr;
+            status.Check();
+        }
+        eof = false;
+        Fetch();
+        return;
+    }
+    statement->execute(&status, handle, in, inData, columns.empty() ? nullptr : outMeta,
+                       columns.empty() ? nullptr : outBuffer.data());
+    status.Check();
+    rowsAffected = int(statement->getAffectedRecords(&status));
+    status.Clear();
+    // EXECUTE PROCEDURE and INSERT ... RETURNING give one row.
+    rowValid = !columns.empty();
+    eof = columns.empty();
+}
+
+bool TFbQuery::Impl::Fetch()
+{
+    std::fill(blobCache.begin(), blobCache.end(), std::nullopt);
+    if (!cursor) {
+        rowValid = false;
+        eof = true;
+        return false;
+    }
+    TStatus status;
+    const int result = cursor->fetchNext(&status, outBuffer.data());
+    if (status.Failed()) {
+        EFbError error = status.ToError();
+        CloseCursor();
+        throw error;
+    }
+    rowValid = result == Firebird::IStatus::RESULT_OK;
+    eof = !rowValid;
+    return rowValid;
+}
+
+QVariant TFbQuery::Impl::Decode(int index) const
+{
+    if (!rowValid)
+        FbClient::ThrowClientError(QStringLiteral("The query has no current row."));
+    const Column &column = columns[size_t(index)];
+    const std::byte *null = outBuffer.data() + column.nullOffset;
+    if (Read<ISC_SHORT>(null) != 0)
+        return QVariant();
+    const std::byte *data = outBuffer.data() + column.offset;
+    switch (column.type) {
+    case SQL_TEXT: {
+        qsizetype length = column.length;
+        const char *text = reinterpret_cast<const char *>(data);
+        if (column.charset != FbClient::CharsetOctets)
+            while (length > 0 && text[length - 1] == ' ')
+                --length;
+        return QByteArray(text, length);
+    }
+    case SQL_VARYING:
+        return QByteArray(reinterpret_cast<const char *>(data) + sizeof(ISC_USHORT), Read<ISC_USHORT>(data));
+    case SQL_SHORT:
+        return column.scale < 0 ? QVariant(Scaled(Read<ISC_SHORT>(data), column.scale))
+                                : QVariant(qint64(Read<ISC_SHORT>(data)));
+    case SQL_LONG:
+        return column.scale < 0 ? QVariant(Scaled(Read<ISC_LONG>(data), column.scale))
+                                : QVariant(qint64(Read<ISC_LONG>(data)));
+    case SQL_INT64:
+        return column.scale < 0 ? QVariant(Scaled(Read<ISC_INT64>(data), column.scale))
+                                : QVariant(qint64(Read<ISC_INT64>(data)));
+    case SQL_FLOAT:
+        return double(Read<float>(data));
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT:
+        return Read<double>(data);
+    case SQL_TYPE_DATE:
+        return DecodeDate(Read<ISC_DATE>(data));
+    case SQL_TYPE_TIME:
+        return DecodeTime(Read<ISC_TIME>(data));
+    case SQL_TIMESTAMP: {
+        const auto stamp = Read<ISC_TIMESTAMP>(data);
+        return QDateTime(DecodeDate(stamp.timestamp_date), DecodeTime(stamp.timestamp_time));
+    }
+    case SQL_BOOLEAN:
+        return Read<FB_BOOLEAN>(data) != FB_FALSE;
+    case SQL_BLOB: {
+        std::optional<QByteArray> &cached = blobCache[size_t(index)];
+        if (!cached)
+            cached = ReadBlob(database->GetImpl().Attachment(), transaction->GetImpl().Handle(),
+                              Read<ISC_QUAD>(data));
+        return *cached;
+    }
+    case SQL_NULL:
+        return QVariant();
+    default:
+        FbClient::ThrowClientError(QStringLiteral("The column %1 has a type this layer does not read.").arg(column.name));
+    }
+}
+
+// --- TFbParam ---
+
+void TFbParam::SetNull() { SetValue(QVariant()); }
+void TFbParam::SetInteger(int value) { SetValue(QVariant(qint64(value))); }
+void TFbParam::SetInt64(qint64 value) { SetValue(QVariant(value)); }
+void TFbParam::SetDouble(double value) { SetValue(QVariant(value)); }
+void TFbParam::SetString(const QString &value) { SetValue(QVariant(value)); }
+void TFbParam::SetDate(const QDate &value) { SetValue(value.isValid() ? QVariant(value) : QVariant()); }
+void TFbParam::SetDateTime(const QDateTime &value) { SetValue(value.isValid() ? QVariant(value) : QVariant()); }
+void TFbParam::SetBytes(const QByteArray &value) { SetValue(QVariant(value)); }
+
+void TFbParam::SetValue(const QVariant &value)
+{
+    m_query->m_impl->paramValues[size_t(m_index)] = value;
+}
+
+// --- TFbQuery ---
+
+TFbQuery::TFbQuery(TFbDatabase &database, TFbTransaction &transaction, const QString &sql)
+    : m_impl(std::make_unique<Impl>(database, transaction))
+{
+    m_impl->SetSQL(sql);
+}
+
+TFbQuery::~TFbQuery() = default;
+
+TFbDatabase &TFbQuery::Database() const
+{
+    if (!m_impl->database)
+        FbClient::ThrowClientError(QStringLiteral("The query's database no longer exists."));
+    return *m_impl->database;
+}
+
+TFbTransaction &TFbQuery::Transaction() const { return *m_impl->transaction; }
+QString TFbQuery::SQL() const { return m_impl->sql; }
+void TFbQuery::SetSQL(const QString &sql) { m_impl->SetSQL(sql); }
+void TFbQuery::Prepare() { m_impl->Prepare(); }
+bool TFbQuery::Prepared() const { return m_impl->statement != nullptr; }
+int TFbQuery::ParamCount() const { return int(m_impl->paramNames.size()); }
+
+QString TFbQuery::ParamName(int index) const
+{
+    if (index < 0 || index >= ParamCount())
+        FbClient::ThrowClientError(QStringLiteral("Parameter index %1 is out of range.").arg(index));
+    return m_impl->paramNames.at(index);
+}
+
+TFbParam TFbQuery::ParamByName(const QString &name)
+{
+    const int index = m_impl->ParamIndex(name);
+    if (index < 0)
+        FbClient::ThrowClientError(QStringLiteral("Parameter \"%1\" not found.").arg(name));
+    return TFbParam(this, index);
+}
+
+TFbParam TFbQuery::Params(int index)
+{
+    if (index < 0 || index >= ParamCount())
+        FbClient::ThrowClientError(QStringLiteral("Parameter index %1 is out of range.").arg(index));
+    return TFbParam(this, index);
+}
+
+void TFbQuery::SetParam(const QString &name, const QVariant &value) { ParamByName(name).SetValue(value); }
+void TFbQuery::Exec() { m_impl->Exec(); }
+
+bool TFbQuery::Next()
+{
+    if (m_impl->cursor)
+        return m_impl->Fetch();
+    m_impl->rowValid = false;
+    m_impl->eof = true;
+    return false;
+}
+
+bool TFbQuery::Eof() const { return m_impl->eof; }
+bool TFbQuery::Open() const { return m_impl->cursor != nullptr; }
+void TFbQuery::Close() { m_impl->CloseCursor(); }
+int TFbQuery::RowsAffected() const { return m_impl->rowsAffected; }
+int TFbQuery::FieldCount() const { return int(m_impl->columns.size()); }
+
+QString TFbQuery::FieldName(int index) const
+{
+    return m_impl->columns.at(size_t(index)).name;
+}
+
+TFbFieldKind TFbQuery::FieldKind(int index) const
+{
+    return m_impl->columns.at(size_t(index)).kind;
+}
+
+int TFbQuery::FieldIndex(const QString &name) const
+{
+    return m_impl->columnIndex.value(name.toUpper(), -1);
+}
+
+QVariant TFbQuery::RawValue(int index) const { return m_impl->Decode(index); }

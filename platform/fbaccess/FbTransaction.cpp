@@ -1,0 +1,126 @@
+#include "FbTransaction.h"
+
+#include "FbClient.h"
+#include "FbDatabase.h"
+#include "FbImpl.h"
+
+#include <algorithm>
+
+using FbClient::TStatus;
+
+namespace {
+
+// Seconds a writing transaction waits for a row another one has locked.
+constexpr int WriteLockTimeout = 10;
+
+} // namespace
+
+TFbTransaction::Impl::Impl(TFbDatabase &database, Mode mode)
+    : database(&database)
+    , mode(mode)
+{
+    database.GetImpl().transactions.push_back(this);
+}
+
+TFbTransaction::Impl::~Impl()
+{
+    Abandon();
+    if (database) {
+        auto &list = database->GetImpl().transactions;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    }
+}
+
+Firebird::ITransaction *TFbTransaction::Impl::Handle()
+{
+    if (!handle)
+        Start();
+    return handle;
+}
+
+void TFbTransaction::Impl::Start()
+{
+    if (!database)
+        FbClient::ThrowClientError(QStringLiteral("The transaction's database no longer exists."));
+    if (handle)
+        FbClient::ThrowClientError(QStringLiteral("The transaction is active already."));
+    Firebird::IAttachment *attachment = database->GetImpl().Attachment();
+    TStatus status;
+    Firebird::IXpbBuilder *tpb = FbClient::Util()->getXpbBuilder(&status, Firebird::IXpbBuilder::TPB, nullptr, 0);
+    status.Check();
+    if (mode == Mode::Read) {
+        tpb->insertTag(&status, isc_tpb_read);
+        tpb->insertTag(&status, isc_tpb_read_committed);
+        tpb->insertTag(&status, isc_tpb_rec_version);
+        tpb->insertTag(&status, isc_tpb_nowait);
+    } else {
+        tpb->insertTag(&status, isc_tpb_write);
+        tpb->insertTag(&status, isc_tpb_read_committed);
+        tpb->insertTag(&status, isc_tpb_rec_version);
+        tpb->insertTag(&status, isc_tpb_wait);
+        tpb->insertInt(&status, isc_tpb_lock_timeout, WriteLockTimeout);
+    }
+    if (!status.Failed())
+        handle = attachment->startTransaction(&status, tpb->getBufferLength(&status), tpb->getBuffer(&status));
+    tpb->dispose();
+    if (status.Failed()) {
+        handle = nullptr;
+        status.Check();
+    }
+}
+
+void TFbTransaction::Impl::End(bool commit)
+{
+    if (!handle)
+        FbClient::ThrowClientError(QStringLiteral("The transaction is not active."));
+    if (database)
+        database->GetImpl().CloseCursorsOf(this);
+    TStatus status;
+    if (commit) {
+        handle->commit(&status);
+        // A failed commit leaves the transaction active: the caller may retry
+        // or roll back.
+        status.Check();
+    } else {
+        handle->rollback(&status);
+        if (status.Failed()) {
+            handle->release();
+            handle = nullptr;
+            status.Check();
+        }
+    }
+    handle = nullptr;
+}
+
+void TFbTransaction::Impl::Abandon()
+{
+    if (!handle)
+        return;
+    if (database)
+        database->GetImpl().CloseCursorsOf(this);
+    TStatus status;
+    handle->rollback(&status);
+    if (status.Failed())
+        handle->release();
+    handle = nullptr;
+}
+
+TFbTransaction::TFbTransaction(TFbDatabase &database, Mode mode)
+    : m_impl(std::make_unique<Impl>(database, mode))
+{
+}
+
+TFbTransaction::~TFbTransaction() = default;
+
+TFbDatabase &TFbTransaction::Database() const
+{
+    if (!m_impl->database)
+        FbClient::ThrowClientError(QStringLiteral("The transaction's database no longer exists."));
+    return *m_impl->database;
+}
+
+TFbTransaction::Mode TFbTransaction::GetMode() const { return m_impl->mode; }
+bool TFbTransaction::Active() const { return m_impl->handle != nullptr; }
+void TFbTransaction::StartTransaction() { m_impl->Start(); }
+void TFbTransaction::Commit() { m_impl->End(true); }
+void TFbTransaction::Rollback() { m_impl->End(false); }
