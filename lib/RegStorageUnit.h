@@ -1,0 +1,274 @@
+// Settings storage: named, typed settings with a default each, read and
+// written as the values of one registry key.
+//
+// TStorage holds the items and walks them; a back end (TRegStorage) supplies
+// Open, Close, LoadItem and SaveItem. Modules register what they need and
+// keep the item:
+//
+//     auto *width = storage.Reg(QStringLiteral("LeftPanelWidth"), 250);
+//     storage.Load();                       // once, after registration
+//     width->SetValue(300);                 // when the user changes it
+//     storage.Save();                       // at shutdown
+//
+// Names ignore letter case, but the item class takes part in the match:
+// registering a name again with the same class returns the first item
+// unchanged, with its first default. A setting equal to its default is not
+// stored at all.
+//
+// Errors are ERegStorageError. Load and Save try every item, close the back
+// end and then throw the first error, so one bad value costs only its own
+// item. The destructor saves once more (unless SaveOnDestroy is off) and
+// never throws.
+#pragma once
+
+#include "KContnrs.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <stdexcept>
+#include <typeinfo>
+
+class TStorage;
+class TRegKey;
+
+// UTF-8 message, shown to the user as it stands.
+class ERegStorageError : public std::runtime_error {
+public:
+    explicit ERegStorageError(const QString &message) : std::runtime_error(message.toStdString()) {}
+    QString Message() const { return QString::fromUtf8(what()); }
+};
+
+class TStorageItem {
+public:
+    TStorageItem(TStorage *storage, const QString &name);
+    virtual ~TStorageItem() = default;
+    TStorageItem(const TStorageItem &) = delete;
+    TStorageItem &operator=(const TStorageItem &) = delete;
+
+    const QString &Name() const { return FName; }
+    // The name in upper case, used for look-up.
+    const QString &KeyName() const { return FKeyName; }
+    TStorage *Storage() const { return FStorage; }
+    // Set by every change of value or default; cleared by Load and Save.
+    bool Changed() const { return FChanged; }
+    void SetChanged(bool changed) { FChanged = changed; }
+
+    virtual bool IsDefault() const = 0;
+    virtual void ResetToDefault() = 0;
+
+    // Reads this one item from the storage; the item is unchanged afterwards.
+    void Load();
+    // Writes this one item, and only when it has changed.
+    void Save();
+
+protected:
+    friend class TStorage;
+    // Creates parts of the item; runs once, right after construction.
+    virtual void CreateOpt() {}
+
+private:
+    QString FName;
+    TStorage *FStorage;
+    bool FChanged = false;
+    QString FKeyName;
+};
+
+// An item with a value and a default of type T, equal when == says so.
+template<class T>
+class TStorageItemOf : public TStorageItem {
+public:
+    using ValueType = T;
+    using TStorageItem::TStorageItem;
+
+    const T &Value() const { return FValue; }
+    const T &Def() const { return FDef; }
+    void SetValue(const T &value)
+    {
+        FValue = value;
+        SetChanged(true);
+    }
+    // Sets the default and the value.
+    void SetDef(const T &value)
+    {
+        FDef = value;
+        SetValue(value);
+    }
+    bool IsDefault() const override { return FValue == FDef; }
+    void ResetToDefault() override { SetValue(FDef); }
+
+protected:
+    T FValue {};
+    T FDef {};
+};
+
+// Stored as REG_DWORD.
+class TStorageItem_Integer : public TStorageItemOf<qint32> {
+public:
+    using TStorageItemOf::TStorageItemOf;
+};
+
+// Stored as REG_DWORD 1 or 0; any non-zero number reads as true.
+class TStorageItem_Boolean : public TStorageItemOf<bool> {
+public:
+    using TStorageItemOf::TStorageItemOf;
+};
+
+// Stored as REG_BINARY of 8 bytes, little-endian IEEE.
+class TStorageItem_Double : public TStorageItemOf<double> {
+public:
+    using TStorageItemOf::TStorageItemOf;
+};
+
+// Stored as REG_SZ.
+class TStorageItem_String : public TStorageItemOf<QString> {
+public:
+    using TStorageItemOf::TStorageItemOf;
+};
+
+// A list of lines, stored as one REG_SZ: every line followed by CR LF.
+class TStorageItem_Strings : public TStorageItemOf<QStringList> {
+public:
+    using TStorageItemOf::TStorageItemOf;
+
+    // The value list for editing in place; marks the item changed.
+    QStringList &EditValue()
+    {
+        SetChanged(true);
+        return FValue;
+    }
+    // The value list's joined text, and setting the value list from text.
+    QString Text() const { return JoinLines(FValue); }
+    void SetText(const QString &text) { SetValue(SplitLines(text)); }
+    // Sets the default list, then the value list, from text.
+    void SetDefText(const QString &text) { SetDef(SplitLines(text)); }
+
+    // Every line followed by CR LF; an empty list gives the empty string.
+    static QString JoinLines(const QStringList &lines);
+    // Lines end at CR, LF or CR LF; a break at the very end adds no empty
+    // line, and a NUL character ends the text.
+    static QStringList SplitLines(const QString &text);
+};
+
+// The storage's items in registration order; owns them.
+class TStorageList : public TTypedObjectList<TStorageItem> {
+public:
+    // The first item whose key name is name in upper case and whose class is
+    // exactly itemClass.
+    TStorageItem *Find(const QString &name, const std::type_info &itemClass) const;
+    template<class Item>
+    Item *Find(const QString &name) const
+    {
+        return static_cast<Item *>(Find(name, typeid(Item)));
+    }
+};
+
+class TStorage : public QObject {
+    Q_OBJECT
+public:
+    explicit TStorage(QObject *owner = nullptr);
+    ~TStorage() override;
+
+    const TStorageList &Items() const { return FItems; }
+    bool SaveOnDestroy() const { return FSaveOnDestroy; }
+    void SetSaveOnDestroy(bool save) { FSaveOnDestroy = save; }
+
+    TStorageItem_String *Reg(const QString &name, const QString &def);
+    TStorageItem_String *Reg(const QString &name, const char *def) { return Reg(name, QString::fromUtf8(def)); }
+    TStorageItem_Integer *Reg(const QString &name, qint32 def);
+    TStorageItem_Boolean *Reg(const QString &name, bool def);
+    TStorageItem_Double *Reg(const QString &name, double def);
+    TStorageItem_Strings *Reg(const QString &name, const QStringList &def);
+    TStorageItem_Strings *RegStringsFromString(const QString &name, const QString &def);
+
+    // Finds the item of that name and exactly that class (true) or creates
+    // and appends a new one (false).
+    template<class Item>
+    bool procReg(const QString &name, Item *&item)
+    {
+        item = FItems.Find<Item>(name);
+        if (item)
+            return true;
+        auto created = std::make_unique<Item>(this, name);
+        created->CreateOpt();
+        item = static_cast<Item *>(FItems.Add(std::move(created)));
+        return false;
+    }
+
+    // Read or write every item; see the file comment for errors.
+    void Load();
+    void Save();
+    void ResetToDefault();
+
+    // The back end. Open and Close bracket the item operations; Close may
+    // throw to report what the walk left undone (e.g. a failed write).
+    virtual bool SaveItem(TStorageItem *item);
+    virtual bool LoadItem(TStorageItem *item);
+    virtual void Open() {}
+    virtual void Close() {}
+
+protected:
+    // Saves (when SaveOnDestroy) and closes, reporting failures to the log
+    // instead of throwing. A back end calls it first in its destructor, while
+    // its overrides still run.
+    void FinishOnDestroy() noexcept;
+
+private:
+    friend class TStorageItem;
+    template<class Item>
+    Item *RegItem(const QString &name, const typename Item::ValueType &def);
+    template<class Walk>
+    void Session(Walk walk);
+
+    TStorageList FItems;
+    bool FSaveOnDestroy = true;
+    bool FFinished = false;
+};
+
+enum TRootKey { rkCurrentUser = 0, rkLocalMachines = 1 };
+
+// Settings under a registry key, kept in the registry stand-in: one file per
+// root key in the registry's export layout (see RegHive.h),
+//   current user:  $XDG_CONFIG_HOME/bedrock/HKEY_CURRENT_USER.reg
+//   local machine: /etc/xdg/bedrock/HKEY_LOCAL_MACHINE.reg, where the folder
+//                  /etc/xdg is replaced by $CATALOG_MACHINE_CONFIG_DIR if set.
+// Open reads the file, Close writes it back atomically when a value changed.
+// A file that cannot be read or parsed is never overwritten: loading then
+// gives the defaults and reports the fault (parse errors) after Close, and
+// saving reports it instead of writing.
+class TRegStorage : public TStorage {
+    Q_OBJECT
+public:
+    explicit TRegStorage(QObject *owner = nullptr);
+    ~TRegStorage() override;
+
+    // A path such as "\Software\VELT_Catalog_3".
+    const QString &Key() const { return FKey; }
+    void SetKey(const QString &key) { FKey = key; }
+    TRootKey RootKey() const { return FRootKey; }
+    void SetRootKey(TRootKey rootKey) { FRootKey = rootKey; }
+    // The key without a trailing backslash, as computed by Open.
+    const QString &WorkingKey() const { return FWorkingKey; }
+    bool IsOpen() const { return FRegistry != nullptr; }
+
+    // The file that holds the values of a root key.
+    static QString FileName(TRootKey rootKey);
+    static QString RootName(TRootKey rootKey);
+
+    bool SaveItem(TStorageItem *item) override;
+    bool LoadItem(TStorageItem *item) override;
+    void Open() override;
+    void Close() override;
+
+private:
+    struct Registry;
+    // The working key of the open registry, created in memory when missing.
+    TRegKey *WorkKey();
+
+    QString FKey;
+    TRootKey FRootKey = rkCurrentUser;
+    std::unique_ptr<Registry> FRegistry;
+    QString FWorkingKey;
+};

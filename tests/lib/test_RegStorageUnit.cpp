@@ -1,0 +1,345 @@
+#include "RegHive.h"
+#include "RegStorageUnit.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+const QString kKey = QStringLiteral("\\Software\\VELT_Catalog_3\\");
+
+QByteArray ReadAll(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteAll(const QString &fileName, const QByteArray &data)
+{
+    QDir().mkpath(QFileInfo(fileName).absolutePath());
+    QFile file(fileName);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(data);
+}
+
+// The settings of one imagined program, registered as its modules would.
+struct Settings {
+    explicit Settings(TRootKey root = rkCurrentUser, const QString &prefix = QString())
+    {
+        storage.SetKey(kKey);
+        storage.SetRootKey(root);
+        width = storage.Reg(prefix + QStringLiteral("LeftPanelWidth"), 250);
+        flag = storage.Reg(prefix + QStringLiteral("ShowHints"), true);
+        scale = storage.Reg(prefix + QStringLiteral("Scale"), 1.5);
+        title = storage.Reg(prefix + QStringLiteral("Title"), "Каталог");
+        details = storage.RegStringsFromString(prefix + QStringLiteral("Details"), QStringLiteral("x"));
+    }
+
+    TRegStorage storage;
+    TStorageItem_Integer *width;
+    TStorageItem_Boolean *flag;
+    TStorageItem_Double *scale;
+    TStorageItem_String *title;
+    TStorageItem_Strings *details;
+};
+
+class RegStorageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(machineDir.isValid());
+        qputenv("CATALOG_MACHINE_CONFIG_DIR", QFile::encodeName(machineDir.path()));
+        QFile::remove(userFile);
+    }
+    void TearDown() override { qunsetenv("CATALOG_MACHINE_CONFIG_DIR"); }
+
+    QTemporaryDir machineDir;
+    const QString userFile = TRegStorage::FileName(rkCurrentUser);
+};
+
+TEST(StorageRegistration, NamesIgnoreCaseButClassesDiffer)
+{
+    TStorage storage;
+    TStorageItem_Integer *a = storage.Reg(QStringLiteral("A"), 5);
+    EXPECT_EQ(storage.Reg(QStringLiteral("a"), 7), a);
+    EXPECT_EQ(a->Def(), 5);
+    EXPECT_EQ(a->Value(), 5);
+    EXPECT_EQ(a->KeyName(), QStringLiteral("A"));
+
+    TStorageItem_String *s = storage.Reg(QStringLiteral("a"), "text");
+    EXPECT_EQ(s->Value(), QStringLiteral("text"));
+    EXPECT_EQ(storage.Items().Count(), 2);
+
+    TStorageItem_Integer *found = nullptr;
+    EXPECT_TRUE(storage.procReg(QStringLiteral("A"), found));
+    EXPECT_EQ(found, a);
+    TStorageItem_Boolean *created = nullptr;
+    EXPECT_FALSE(storage.procReg(QStringLiteral("A"), created));
+    EXPECT_EQ(storage.Items().Find<TStorageItem_Boolean>(QStringLiteral("a")), created);
+
+    // Cyrillic names are matched without case, too.
+    TStorageItem_Double *d = storage.Reg(QStringLiteral("Ширина"), 2.0);
+    EXPECT_EQ(storage.Reg(QStringLiteral("шИРИНА"), 3.0), d);
+
+    a->SetValue(9);
+    storage.ResetToDefault();
+    EXPECT_EQ(a->Value(), 5);
+    EXPECT_TRUE(a->IsDefault());
+}
+
+TEST(StorageStrings, LineEncoding)
+{
+    const struct {
+        QString text;
+        QStringList lines;
+    } cases[] = {
+        { QStringLiteral("x"), { QStringLiteral("x") } },
+        { QStringLiteral("p\r\nq\r\n"), { QStringLiteral("p"), QStringLiteral("q") } },
+        { QStringLiteral("a\rb\nc\r\n\r\nd"), { QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QString(), QStringLiteral("d") } },
+        { QStringLiteral("\r\n"), { QString() } },
+        { QString(), {} },
+        { QString(QStringLiteral("a\nb") + QChar(0) + QStringLiteral("c\n")), { QStringLiteral("a"), QStringLiteral("b") } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(TStorageItem_Strings::SplitLines(c.text), c.lines);
+    }
+    EXPECT_EQ(TStorageItem_Strings::JoinLines({ QStringLiteral("p"), QStringLiteral("q") }), QStringLiteral("p\r\nq\r\n"));
+    EXPECT_EQ(TStorageItem_Strings::JoinLines({}), QString());
+
+    TStorage storage;
+    TStorageItem_Strings *item = storage.RegStringsFromString(QStringLiteral("L"), QStringLiteral("x"));
+    EXPECT_EQ(item->Value(), QStringList { QStringLiteral("x") });
+    item->SetChanged(false);
+    item->EditValue().append(QStringLiteral("y"));
+    EXPECT_TRUE(item->Changed());
+    EXPECT_FALSE(item->IsDefault());
+}
+
+TEST_F(RegStorageTest, RoundTripThroughTheFile)
+{
+    {
+        Settings s;
+        s.storage.Load();
+        EXPECT_EQ(s.width->Value(), 250);
+        EXPECT_EQ(s.details->Value(), QStringList { QStringLiteral("x") });
+        s.width->SetValue(-21);
+        s.flag->SetValue(false);
+        s.scale->SetValue(0.1);
+        s.title->SetValue(QStringLiteral("Путь C:\\\"VELT\"\r\nвторая строка"));
+        s.details->SetValue({ QStringLiteral("p"), QStringLiteral("q") });
+        s.storage.Save();
+        EXPECT_FALSE(s.storage.IsOpen());
+    }
+    const QString text = QString::fromUtf8(ReadAll(userFile));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Windows Registry Editor Version 5.00\n"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("\n[HKEY_CURRENT_USER\\Software\\VELT_Catalog_3]\n"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("\n\"LeftPanelWidth\"=dword:ffffffeb\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\n\"ShowHints\"=dword:00000000\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\n\"Scale\"=hex:9a,99,99,99,99,99,b9,3f\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\n\"Title\"=\"Путь C:\\\\\\\"VELT\\\"\\r\\nвторая строка\"\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\n\"Details\"=\"p\\r\\nq\\r\\n\"\n")));
+    EXPECT_EQ(QFileInfo(userFile).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
+
+    // Another spelling of the names reads the same values.
+    Settings again(rkCurrentUser);
+    TStorageItem_Integer *upper = again.storage.Reg(QStringLiteral("LEFTPANELWIDTH"), 250);
+    again.storage.Load();
+    EXPECT_EQ(upper->Value(), -21);
+    EXPECT_EQ(again.width->Value(), -21);
+    EXPECT_FALSE(again.flag->Value());
+    EXPECT_EQ(again.scale->Value(), 0.1);
+    EXPECT_EQ(again.title->Value(), QStringLiteral("Путь C:\\\"VELT\"\r\nвторая строка"));
+    EXPECT_EQ(again.details->Value(), (QStringList { QStringLiteral("p"), QStringLiteral("q") }));
+    EXPECT_TRUE(again.width->Changed());
+
+    // Back to the defaults: nothing is stored, also where values were.
+    again.storage.ResetToDefault();
+    again.storage.SetSaveOnDestroy(false);
+    again.storage.Save();
+    const QString cleared = QString::fromUtf8(ReadAll(userFile));
+    EXPECT_FALSE(cleared.contains(u'='));
+    EXPECT_TRUE(cleared.contains(QStringLiteral("[HKEY_CURRENT_USER\\Software\\VELT_Catalog_3]")));
+}
+
+TEST_F(RegStorageTest, StoredFormsThatDifferFromWhatWasWritten)
+{
+    WriteAll(userFile,
+             "REGEDIT4\r\n\r\n"
+             "; written by hand\r\n"
+             "[HKEY_CURRENT_USER\\Software\\Other]\r\n"
+             "@=\"kept\"\r\n"
+             "\"Path\"=hex(2):25,00,48,00,00,00\r\n\r\n"
+             "[HKEY_CURRENT_USER\\SOFTWARE\\velt_catalog_3]\r\n"
+             "\"showhints\"=dword:00000002\r\n"
+             "\"Details\"=\"\"\r\n"
+             "\"Scale\"=hex:00,00,00,00,\\\r\n"
+             "  00,00,04,40\r\n");
+    {
+        Settings s;
+        s.storage.Load();
+        EXPECT_TRUE(s.flag->Value());
+        EXPECT_EQ(s.scale->Value(), 2.5);
+        EXPECT_TRUE(s.details->Value().isEmpty());
+        EXPECT_FALSE(s.details->IsDefault());
+        s.flag->SetDef(false);
+        s.flag->SetValue(true);
+        s.storage.Save();
+    }
+    const QString text = QString::fromUtf8(ReadAll(userFile));
+    EXPECT_TRUE(text.contains(QStringLiteral("\n\"ShowHints\"=dword:00000001\n"))) << qPrintable(text);
+    EXPECT_FALSE(text.contains(QStringLiteral("showhints")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\n\"Details\"=\"\"\n")));
+    // Values of other keys and types the storage does not use survive.
+    EXPECT_TRUE(text.contains(QStringLiteral("[HKEY_CURRENT_USER\\Software\\Other]\n@=\"kept\"\n\"Path\"=hex(2):25,00,48,00,00,00\n")))
+        << qPrintable(text);
+}
+
+TEST_F(RegStorageTest, WrongTypedValueCostsOnlyItsItem)
+{
+    WriteAll(userFile,
+             "Windows Registry Editor Version 5.00\n\n"
+             "[HKEY_CURRENT_USER\\Software\\VELT_Catalog_3]\n"
+             "\"LeftPanelWidth\"=\"wide\"\n"
+             "\"ShowHints\"=dword:00000000\n"
+             "\"Scale\"=hex:00,00,00,00\n"
+             "\"Title\"=\"Мой\"\n");
+    Settings s;
+    s.storage.SetSaveOnDestroy(false);
+    try {
+        s.storage.Load();
+        FAIL() << "no error reported";
+    } catch (const ERegStorageError &e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("'LeftPanelWidth'"))) << e.what();
+    }
+    EXPECT_FALSE(s.storage.IsOpen());
+    EXPECT_EQ(s.width->Value(), 250);
+    EXPECT_FALSE(s.flag->Value());
+    EXPECT_EQ(s.scale->Value(), 1.5);
+    EXPECT_EQ(s.title->Value(), QStringLiteral("Мой"));
+
+    // The per-item load reports it too and still clears the change mark.
+    s.title->SetValue(QStringLiteral("x"));
+    s.title->Load();
+    EXPECT_EQ(s.title->Value(), QStringLiteral("Мой"));
+    EXPECT_FALSE(s.title->Changed());
+    EXPECT_THROW(s.width->Load(), ERegStorageError);
+}
+
+TEST_F(RegStorageTest, UnparsableFileIsReportedAndKept)
+{
+    const QByteArray broken = "Windows Registry Editor Version 5.00\n\n"
+                              "[HKEY_CURRENT_USER\\Software\\VELT_Catalog_3]\n"
+                              "\"LeftPanelWidth\"=dword:zz\n";
+    WriteAll(userFile, broken);
+    {
+        Settings s;
+        s.width->SetValue(1);
+        EXPECT_THROW(s.storage.Load(), ERegStorageError);
+        EXPECT_EQ(s.width->Value(), 250);
+        s.width->SetValue(300);
+        try {
+            s.storage.Save();
+            FAIL() << "a broken file was overwritten";
+        } catch (const ERegStorageError &e) {
+            EXPECT_TRUE(e.Message().contains(userFile)) << e.what();
+        }
+        // The destructor saves once more, and must not throw.
+    }
+    EXPECT_EQ(ReadAll(userFile), broken);
+}
+
+TEST_F(RegStorageTest, PerItemSaveWritesOnlyChangedItems)
+{
+    Settings s;
+    s.storage.SetSaveOnDestroy(false);
+    s.storage.Load();
+    s.width->SetValue(1);
+    s.title->SetValue(QStringLiteral("t"));
+    s.title->SetChanged(false);
+    s.width->Save();
+    EXPECT_FALSE(s.width->Changed());
+    const QString text = QString::fromUtf8(ReadAll(userFile));
+    EXPECT_TRUE(text.contains(QStringLiteral("\"LeftPanelWidth\"=dword:00000001")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Title")));
+}
+
+TEST_F(RegStorageTest, LocalMachineRootHasItsOwnFile)
+{
+    const QString machineFile = TRegStorage::FileName(rkLocalMachines);
+    EXPECT_TRUE(machineFile.startsWith(machineDir.path() + u'/'));
+    {
+        Settings s(rkLocalMachines);
+        s.width->SetValue(7);
+    }
+    EXPECT_TRUE(QString::fromUtf8(ReadAll(machineFile))
+                    .contains(QStringLiteral("[HKEY_LOCAL_MACHINE\\Software\\VELT_Catalog_3]\n\"LeftPanelWidth\"=dword:00000007")));
+    EXPECT_FALSE(QFile::exists(userFile));
+    Settings user;
+    user.storage.Load();
+    EXPECT_EQ(user.width->Value(), 250);
+    Settings machine(rkLocalMachines);
+    machine.storage.Load();
+    EXPECT_EQ(machine.width->Value(), 7);
+}
+
+TEST_F(RegStorageTest, FailedWriteReachesSaveButNotTheDestructor)
+{
+    // A machine folder that is a file: nothing can be written below it.
+    const QString blocker = machineDir.filePath(QStringLiteral("blocker"));
+    WriteAll(blocker, "x");
+    qputenv("CATALOG_MACHINE_CONFIG_DIR", QFile::encodeName(blocker));
+    auto s = std::make_unique<Settings>(rkLocalMachines);
+    s->storage.Load();
+    s->width->SetValue(3);
+    EXPECT_THROW(s->storage.Save(), ERegStorageError);
+    EXPECT_FALSE(s->storage.IsOpen());
+    EXPECT_NO_THROW(s.reset());
+}
+
+TEST(RegHive, RejectsWhatIsNoExport)
+{
+    const char *const broken[] = {
+        "just text\n",
+        "Windows Registry Editor Version 5.00\n\"A\"=dword:1\n",
+        "Windows Registry Editor Version 5.00\n[HKEY_LOCAL_MACHINE\\X]\n",
+        "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\X]\n\"A\"=\"open\n",
+        "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\X]\n\"A\"=hex:1,2,\\\n",
+        "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\X]\n\"A\"=-\n",
+        "Windows Registry Editor Version 5.00\n[-HKEY_CURRENT_USER\\X]\n",
+    };
+    for (const char *text : broken) {
+        SCOPED_TRACE(text);
+        TRegHive hive(QStringLiteral("HKEY_CURRENT_USER"));
+        QString error;
+        EXPECT_FALSE(hive.Parse(text, &error));
+        EXPECT_TRUE(error.startsWith(QStringLiteral("строка ")));
+        EXPECT_TRUE(hive.Keys().empty());
+    }
+    TRegHive empty(QStringLiteral("HKEY_CURRENT_USER"));
+    EXPECT_TRUE(empty.Parse(QByteArray(), nullptr));
+}
+
+TEST(RegHive, LongBinaryValuesWrapAndReadBack)
+{
+    TRegHive hive(QStringLiteral("HKEY_CURRENT_USER"));
+    QByteArray bytes;
+    for (int i = 0; i < 100; ++i)
+        bytes.append(static_cast<char>(i * 7));
+    hive.CreateKey(QStringLiteral("\\A\\B\\"))->SetValue(TRegValue::FromBinary(QStringLiteral("Blob"), bytes));
+    const QByteArray text = hive.Serialize();
+    for (const QByteArray &line : text.split('\n'))
+        EXPECT_LE(line.size(), 80);
+    TRegHive back(QStringLiteral("HKEY_CURRENT_USER"));
+    ASSERT_TRUE(back.Parse(text, nullptr));
+    ASSERT_NE(back.Key(QStringLiteral("a\\b")), nullptr);
+    EXPECT_EQ(back.Key(QStringLiteral("a\\b"))->Value(QStringLiteral("BLOB"))->bytes, bytes);
+}
+
+} // namespace
