@@ -1,0 +1,87 @@
+#include "ConnectionList.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace ConnectionList {
+
+namespace {
+constexpr const char *kCodePage = "windows-1251";
+}
+
+QStringList ReadFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists())
+        return {};
+    if (!file.open(QIODevice::ReadOnly))
+        throw EConnectionList("the connection list cannot be read: " + QFile::encodeName(path).toStdString());
+    QStringDecoder decode(kCodePage);
+    const QString text = decode(file.readAll());
+    QStringList lines = text.split(QChar(u'\n'));
+    for (QString &line : lines) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+    }
+    if (!lines.isEmpty() && lines.constLast().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+void WriteFile(const QString &path, const QStringList &lines)
+{
+    QStringEncoder encode(kCodePage);
+    QByteArray bytes;
+    for (const QString &line : lines)
+        bytes += QByteArray(encode(line)) + '\n';
+    if (encode.hasError())
+        throw EConnectionList("the connection list holds characters outside code page 1251");
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw EConnectionList("the connection list cannot be written: " + QFile::encodeName(path).toStdString());
+}
+
+void AddRecent(const TConnectionLine &line, QStringList &lines, int max)
+{
+    lines.removeIf([&line](const QString &text) {
+        const auto other = TConnectionLine::Parse(text);
+        return other && other->SameConnection(line);
+    });
+    lines.prepend(line.ToString());
+    while (lines.size() > max)
+        lines.removeLast();
+}
+
+QStringList Protected(const QStringList &lines, const TPasswordProtection &protection, TProtectionScope scope)
+{
+    QStringList result;
+    result.reserve(lines.size());
+    for (const QString &text : lines) {
+        auto line = TConnectionLine::Parse(text);
+        const auto password = line ? protection.Reprotect(line->Password, scope) : std::nullopt;
+        if (!password) {
+            result.append(text);
+            continue;
+        }
+        line->Password = *password;
+        // Fields after the fourth carry nothing; they go with the rewrite.
+        result.append(line->ToString());
+    }
+    return result;
+}
+
+void RegisterDatabase(const QString &listFile, const QString &database, const QString &password,
+                      const TPasswordProtection &protection)
+{
+    if (database.isEmpty() || !TConnectionLine::IsValidField(database))
+        throw EConnectionList("a database name must not hold a comma or a line break");
+    QStringList lines = Protected(ReadFile(listFile), protection, TProtectionScope::Machine);
+    const TConnectionLine line{QString(), database, QStringLiteral("SYSDBA"),
+                               protection.Protect(password, TProtectionScope::Machine)};
+    lines.prepend(line.ToString());
+    WriteFile(listFile, lines);
+}
+
+} // namespace ConnectionList

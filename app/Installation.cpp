@@ -1,0 +1,58 @@
+#include "Installation.h"
+
+#include <RegStorageUnit.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+const QString kCatalogKey = QStringLiteral("\\Software\\VELT_Catalog_3");
+
+QString KeyFileIn(const QString &folder)
+{
+    return folder + QStringLiteral("/VELT_Catalog_3/password.key");
+}
+
+} // namespace
+
+TInstallation::TInstallation(const QString &executable)
+    : TInstallation(executable, TPasswordProtection::DefaultUserKeyFile(), KeyFileIn(MachineFolder()))
+{
+}
+
+TInstallation::TInstallation(const QString &executable, QString userKeyFile, QString machineKeyFile)
+    : m_protection(std::make_unique<TPasswordProtection>(std::move(userKeyFile), std::move(machineKeyFile)))
+{
+    const QFileInfo info(executable);
+    m_dir = info.absolutePath();
+    m_base = m_dir + u'/' + info.completeBaseName();
+}
+
+TInstallation::~TInstallation() = default;
+
+QString TInstallation::MachineFolder()
+{
+    // The settings of the local machine live in a sub-folder of it.
+    return QFileInfo(QFileInfo(TRegStorage::FileName(rkLocalMachines)).absolutePath()).absolutePath();
+}
+
+QString TInstallation::DefaultPassword() const
+{
+    if (m_defaultPasswordRead)
+        return m_defaultPassword;
+    m_defaultPasswordRead = true;
+    TRegStorage machine;
+    machine.SetSaveOnDestroy(false);
+    machine.SetRootKey(rkLocalMachines);
+    machine.SetKey(kCatalogKey);
+    const auto *item = machine.Reg(QStringLiteral("DefaultPassword"), QString());
+    try {
+        machine.Load();
+    } catch (const ERegStorageError &) {
+        // An unreadable file of the computer gives no default password.
+        return m_defaultPassword;
+    }
+    m_defaultPassword = item->Value();
+    return m_defaultPassword;
+}
