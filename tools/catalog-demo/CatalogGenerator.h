@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+namespace CatalogDemo {
+
+struct GeneratorOptions
+{
+    std::uint64_t seed = 1;
+    // Extra models of bulk data for benchmarks, each with 2,000 tree items,
+    // 200 drawings and about 10,000 details; 0 for the demo catalogue alone.
+    int scale = 0;
+};
+
+// Writes a new catalogue database file: the schema, the demo catalogue and
+// the bulk models. The file appears only when complete: it is built under a
+// temporary name beside it and renamed at the end. Throws std::runtime_error
+// (or the database layer's EFbError) when the file exists already or the
+// work fails; nothing is left behind then.
+void GenerateCatalogue(const QString &path, const GeneratorOptions &options);
+
+} // namespace CatalogDemo
