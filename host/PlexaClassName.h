@@ -1,4 +1,5 @@
-// The readable C++ name of a class, for the class objects of the host.
+// The name of a class as the host's class objects report it: the C++ class
+// name without the namespaces around it ("TFrmPartsTree").
 #pragma once
 
 #include <QString>
@@ -6,11 +7,11 @@
 #include <typeinfo>
 
 namespace PlexaDetail {
-QString DemangledName(const char *mangled);
+QString UnqualifiedName(const char *mangled);
 }
 
 template<class T>
 QString PlexaClassName()
 {
-    return PlexaDetail::DemangledName(typeid(T).name());
+    return PlexaDetail::UnqualifiedName(typeid(T).name());
 }

@@ -2,7 +2,7 @@
 
 #include "PlexaUnit.h"
 
-#include <QMessageBox>
+#include <KDialogs.h>
 
 namespace {
 
@@ -53,6 +53,5 @@ TPlexaView *TViewController::ShowMain()
 
 void TViewController::Error(const QString &message, const QString &detail)
 {
-    QMessageBox::critical(nullptr, QStringLiteral("Ошибка"),
-                          detail.isEmpty() ? message : QString(message + QLatin1Char('(') + detail + QLatin1Char(')')));
+    ShowErrMessage(detail.isEmpty() ? message : QString(message + QLatin1Char('(') + detail + QLatin1Char(')')));
 }
