@@ -42,7 +42,15 @@ function(catalog_test name)
     TEST_PREFIX "${name}."
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;CATALOG_APP_DIR=${CATALOG_APP_DIR};CATALOG_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
-      TIMEOUT 300)
+    TEST_LIST ${name}_TESTS
+    PROPERTIES TIMEOUT 300)
+  # gtest_discover_tests keeps only the first entry of a list-valued property,
+  # so the environment is set by a CTest script that runs after discovery.
+  set(environment "QT_QPA_PLATFORM=offscreen;CATALOG_APP_DIR=${CATALOG_APP_DIR};CATALOG_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  set(script "${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake")
+  file(WRITE "${script}"
+    "if(${name}_TESTS)\n"
+    "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"${environment}\")\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
 endfunction()
