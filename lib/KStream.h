@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <type_traits>
+#include <utility>
 
 class QBuffer;
 class QIODevice;
@@ -77,14 +78,11 @@ template<class Procedure>
     && std::is_void_v<std::invoke_result_t<Procedure &, QIODevice *>>
 bool SaveToFile(const QString &fileName, Procedure writer)
 {
-    if constexpr (std::is_constructible_v<bool, Procedure &>) {
-        if (!static_cast<bool>(writer))
-            return false;
-    }
-    return SaveToFile(fileName, TStreamOperation([&writer](QIODevice *stream) {
-                          writer(stream);
-                          return true;
-                      }));
+    const std::function<void(QIODevice *)> procedure(std::move(writer));
+    return procedure && SaveToFile(fileName, TStreamOperation([&procedure](QIODevice *stream) {
+                                       procedure(stream);
+                                       return true;
+                                   }));
 }
 
 template<class Procedure>
@@ -92,12 +90,9 @@ template<class Procedure>
     && std::is_void_v<std::invoke_result_t<Procedure &, QIODevice *>>
 bool LoadFromFile(const QString &fileName, Procedure reader)
 {
-    if constexpr (std::is_constructible_v<bool, Procedure &>) {
-        if (!static_cast<bool>(reader))
-            return false;
-    }
-    return LoadFromFile(fileName, TStreamOperation([&reader](QIODevice *stream) {
-                            reader(stream);
-                            return true;
-                        }));
+    const std::function<void(QIODevice *)> procedure(std::move(reader));
+    return procedure && LoadFromFile(fileName, TStreamOperation([&procedure](QIODevice *stream) {
+                                         procedure(stream);
+                                         return true;
+                                     }));
 }
