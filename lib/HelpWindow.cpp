@@ -5,7 +5,6 @@
 #include "HelpSitemap.h"
 
 #include <QDir>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
@@ -29,8 +28,7 @@ QTreeWidget *NewSitemapTree(const QString &objectName)
     tree->setObjectName(objectName);
     tree->setHeaderHidden(true);
     tree->setUniformRowHeights(true);
-    tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    tree->header()->setStretchLastSection(false);
+    tree->setTextElideMode(Qt::ElideRight);
     return tree;
 }
 
@@ -57,7 +55,7 @@ THelpWindow::THelpWindow(QWidget *parent)
     , m_browser(new THelpBrowser)
 {
     setWindowTitle(tr("Справка"));
-    resize(960, 680);
+    resize(1000, 700);
     m_browser->setObjectName(QStringLiteral("helpBrowser"));
     m_tabs->setObjectName(QStringLiteral("helpTabs"));
     m_indexFilter->setObjectName(QStringLiteral("helpIndexFilter"));
@@ -75,9 +73,9 @@ THelpWindow::THelpWindow(QWidget *parent)
     forward->setEnabled(false);
     connect(m_browser, &QTextBrowser::backwardAvailable, back, &QAction::setEnabled);
     connect(m_browser, &QTextBrowser::forwardAvailable, forward, &QAction::setEnabled);
-    toolBar->addAction(style()->standardIcon(QStyle::SP_DirHomeIcon), tr("Начало"), this, &THelpWindow::ShowHome);
+    toolBar->addAction(tr("Начало"), this, &THelpWindow::ShowHome);
     toolBar->addSeparator();
-    toolBar->addAction(QIcon::fromTheme(QStringLiteral("document-print")), tr("Печать"), this, &THelpWindow::Print);
+    toolBar->addAction(tr("Печать"), this, &THelpWindow::Print);
 
     auto *indexPage = new QWidget;
     auto *show = new QPushButton(tr("Показать"));
@@ -93,7 +91,7 @@ THelpWindow::THelpWindow(QWidget *parent)
     splitter->addWidget(m_tabs);
     splitter->addWidget(m_browser);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({300, 660});
+    splitter->setSizes({330, 630});
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -167,6 +165,8 @@ void THelpWindow::ShowIndex(const QString &keyword)
         ++it;
     if (*it)
         OpenItem(*it);
+    else if (IsOpen() && CurrentTopic().isEmpty())
+        ShowHome();
     Present();
     m_indexFilter->setFocus();
 }
@@ -231,6 +231,7 @@ void THelpWindow::FillContents(const std::vector<THelpSitemapItem> &items, QTree
     for (const THelpSitemapItem &item : items) {
         auto *node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_contents);
         node->setText(0, item.name);
+        node->setToolTip(0, item.name);
         node->setData(0, TopicRole, item.locals.value(0));
         node->setIcon(0, style()->standardIcon(item.children.empty() ? QStyle::SP_FileIcon : QStyle::SP_DirIcon));
         FillContents(item.children, node);
@@ -258,16 +259,22 @@ void THelpWindow::FilterIndex(const QString &text)
     const QString needle = text.trimmed();
     for (int i = 0; i < m_index->topLevelItemCount(); ++i)
         FilterItem(m_index->topLevelItem(i), needle, false);
-    // The first entry that begins with the text, else the first one shown.
+    // The first keyword that begins with the text, else the first entry that
+    // does, else the first one shown.
     QTreeWidgetItem *first = nullptr;
-    QTreeWidgetItem *best = nullptr;
-    for (QTreeWidgetItemIterator it(m_index, QTreeWidgetItemIterator::NotHidden); *it && !best; ++it) {
+    QTreeWidgetItem *keyword = nullptr;
+    QTreeWidgetItem *entry = nullptr;
+    for (QTreeWidgetItemIterator it(m_index, QTreeWidgetItemIterator::NotHidden); *it && !keyword; ++it) {
         if (!first)
             first = *it;
-        if ((*it)->text(0).startsWith(needle, Qt::CaseInsensitive))
-            best = *it;
+        if ((*it)->text(0).startsWith(needle, Qt::CaseInsensitive)) {
+            if (!(*it)->parent())
+                keyword = *it;
+            else if (!entry)
+                entry = *it;
+        }
     }
-    if (QTreeWidgetItem *current = best ? best : first) {
+    if (QTreeWidgetItem *current = keyword ? keyword : entry ? entry : first) {
         m_index->setCurrentItem(current);
         m_index->scrollToItem(current, QAbstractItemView::PositionAtTop);
     }

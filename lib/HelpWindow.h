@@ -30,7 +30,7 @@ public:
     // The contents tab; the default topic when no topic is shown yet.
     void ShowContents();
     // The index tab filtered by keyword; an entry of exactly that keyword
-    // opens its topic.
+    // opens its topic, else the default topic shows when none is shown yet.
     void ShowIndex(const QString &keyword);
     // A topic by its path in the file ("connect.htm", "/a/b.htm#part");
     // false when the file has no such topic.
