@@ -6,13 +6,17 @@
 #include <QIODevice>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+constexpr std::size_t ReadChunk = 1 << 20;
 
 // Opens a regular file for reading without blocking on a FIFO or a device
 // that happens to carry the name; -1 for anything else.
@@ -27,6 +31,26 @@ int OpenRegularFile(const QString &fileName)
         return -1;
     }
     return fd;
+}
+
+// Feeds the whole of a regular file to hash; false when it cannot be read to
+// its end.
+bool DigestFile(const QString &fileName, QCryptographicHash &hash)
+{
+    const int fd = OpenRegularFile(fileName);
+    if (fd < 0)
+        return false;
+    std::vector<char> buffer(ReadChunk);
+    ssize_t count = 0;
+    while ((count = ::read(fd, buffer.data(), buffer.size())) != 0) {
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            break;
+        hash.addData(QByteArrayView(buffer.data(), count));
+    }
+    ::close(fd);
+    return count == 0;
 }
 
 } // namespace
@@ -59,16 +83,7 @@ void TMD5Class::EncodeString(const QByteArray &text, TMD5Bytes &digest) const
 bool TMD5Class::EncodeFile(const QString &fileName, TMD5Bytes &digest) const
 {
     TMD5Context context;
-    bool read = false;
-    const int fd = OpenRegularFile(fileName);
-    if (fd >= 0) {
-        QFile file;
-        if (file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-            read = context.FHash.addData(&file) && file.atEnd();
-        } else {
-            ::close(fd);
-        }
-    }
+    const bool read = DigestFile(fileName, context.FHash);
     if (!read)
         context.FHash.reset();
     Final(context, digest);
