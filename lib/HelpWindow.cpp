@@ -78,12 +78,12 @@ THelpWindow::THelpWindow(QWidget *parent)
     toolBar->addAction(tr("Печать"), this, &THelpWindow::Print);
 
     auto *indexPage = new QWidget;
-    auto *show = new QPushButton(tr("Показать"));
+    auto *showButton = new QPushButton(tr("Показать"));
     auto *indexLayout = new QVBoxLayout(indexPage);
     indexLayout->addWidget(new QLabel(tr("Введите ключевое слово:")));
     indexLayout->addWidget(m_indexFilter);
     indexLayout->addWidget(m_index, 1);
-    indexLayout->addWidget(show, 0, Qt::AlignRight);
+    indexLayout->addWidget(showButton, 0, Qt::AlignRight);
     m_tabs->addTab(m_contents, tr("Содержание"));
     m_tabs->addTab(indexPage, tr("Указатель"));
 
@@ -103,7 +103,7 @@ THelpWindow::THelpWindow(QWidget *parent)
     connect(m_index, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem *item) { OpenItem(item); });
     connect(m_indexFilter, &QLineEdit::textEdited, this, &THelpWindow::FilterIndex);
     connect(m_indexFilter, &QLineEdit::returnPressed, this, [this] { OpenItem(m_index->currentItem()); });
-    connect(show, &QPushButton::clicked, this, [this] { OpenItem(m_index->currentItem()); });
+    connect(showButton, &QPushButton::clicked, this, [this] { OpenItem(m_index->currentItem()); });
     connect(m_browser, &QTextBrowser::sourceChanged, this, &THelpWindow::FollowTopic);
 }
 

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 class QLineEdit;
 class QTabWidget;
@@ -26,7 +27,7 @@ public:
     bool IsOpen() const;
     const QString &FileName() const { return m_fileName; }
 
-    // Each shows the window in front.
+    // The requests below show the window in front.
     // The contents tab; the default topic when no topic is shown yet.
     void ShowContents();
     // The index tab filtered by keyword; an entry of exactly that keyword
