@@ -209,7 +209,7 @@ private:
     THotSpotNotify m_onLink;
     THotSpotNotify m_onSelect;
     QString m_caption;
-    QTimer m_timer;
+    QTimer m_timer{this};
     int m_dragX = 0;
     int m_dragY = 0;
     int m_wheelDelta = 0;

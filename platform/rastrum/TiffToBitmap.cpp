@@ -6,9 +6,11 @@
 
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -115,6 +117,122 @@ TiffPtr Open(MemoryFile &file)
                                      &SizeProc, &MapProc, &UnmapProc, options.get()));
 }
 
+// One sample of 1 or 8 bits per pixel in strips, top row first: bilevel
+// scans, greyscale and palette pictures, read strip by strip straight into
+// a QImage of one bit or one byte per pixel.
+bool IsPlainSingleSample(TIFF *tif)
+{
+    uint16_t samples = 0, bits = 0, photometric = 0, orientation = 0, planar = 0;
+    if (TIFFIsTiled(tif) || !TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples)
+        || !TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits)
+        || !TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric)
+        || !TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation)
+        || !TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar))
+        return false;
+    if (samples != 1 || orientation != ORIENTATION_TOPLEFT || planar != PLANARCONFIG_CONTIG)
+        return false;
+    switch (photometric) {
+    case PHOTOMETRIC_MINISWHITE:
+    case PHOTOMETRIC_MINISBLACK:
+        return bits == 1 || bits == 8;
+    case PHOTOMETRIC_PALETTE:
+        return bits == 8;
+    default:
+        return false;
+    }
+}
+
+QList<QRgb> ColourTable(TIFF *tif, uint16_t photometric, uint16_t bits)
+{
+    QList<QRgb> table;
+    if (photometric == PHOTOMETRIC_PALETTE) {
+        uint16_t *red = nullptr, *green = nullptr, *blue = nullptr;
+        if (!TIFFGetField(tif, TIFFTAG_COLORMAP, &red, &green, &blue))
+            return {};
+        // Some writers store 8-bit values in the 16-bit map.
+        bool eightBit = true;
+        for (int i = 0; i < 256 && eightBit; ++i)
+            eightBit = red[i] < 256 && green[i] < 256 && blue[i] < 256;
+        const int shift = eightBit ? 0 : 8;
+        for (int i = 0; i < 256; ++i)
+            table.append(qRgb(red[i] >> shift, green[i] >> shift, blue[i] >> shift));
+    } else if (bits == 1) {
+        table = {qRgb(0, 0, 0), qRgb(255, 255, 255)};
+        if (photometric == PHOTOMETRIC_MINISWHITE)
+            std::swap(table[0], table[1]);
+    }
+    return table;
+}
+
+QImage ReadStrips(TIFF *tif, uint32_t width, uint32_t height)
+{
+    uint16_t bits = 0, photometric = 0;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric);
+    const QImage::Format format = bits == 1 ? QImage::Format_Mono
+        : photometric == PHOTOMETRIC_PALETTE ? QImage::Format_Indexed8
+                                             : QImage::Format_Grayscale8;
+    QImage image(int(width), int(height), format);
+    if (image.isNull())
+        return {};
+    if (format != QImage::Format_Grayscale8) {
+        const QList<QRgb> table = ColourTable(tif, photometric, bits);
+        if (table.isEmpty())
+            return {};
+        image.setColorTable(table);
+    }
+
+    uint32_t rowsPerStrip = height;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+    rowsPerStrip = std::clamp<uint32_t>(rowsPerStrip, 1, height);
+    const tmsize_t rowBytes = TIFFScanlineSize(tif);
+    const tmsize_t stripBytes = TIFFStripSize(tif);
+    if (rowBytes <= 0 || stripBytes < rowBytes || rowBytes > image.bytesPerLine())
+        return {};
+    std::vector<uint8_t> strip(static_cast<size_t>(stripBytes));
+    for (uint32_t top = 0; top < height; top += rowsPerStrip) {
+        const uint32_t rows = std::min(rowsPerStrip, height - top);
+        const tmsize_t wanted = rowBytes * tmsize_t(rows);
+        if (wanted > stripBytes
+            || TIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, top, 0), strip.data(), wanted) < wanted)
+            return {};
+        for (uint32_t r = 0; r < rows; ++r)
+            std::memcpy(image.scanLine(int(top + r)), strip.data() + tmsize_t(r) * rowBytes, size_t(rowBytes));
+    }
+    if (format == QImage::Format_Grayscale8 && photometric == PHOTOMETRIC_MINISWHITE)
+        image.invertPixels();
+    return image;
+}
+
+// Everything else, through libtiff's RGBA reader: any sample layout,
+// colour space, tiling and orientation.
+QImage ReadRgba(TIFF *tif, uint32_t width, uint32_t height)
+{
+    char message[1024];
+    if (!TIFFRGBAImageOK(tif, message))
+        return {};
+    uint16_t extraSamples = 0;
+    uint16_t *extraKinds = nullptr;
+    const bool alpha = TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &extraSamples, &extraKinds) && extraSamples > 0;
+
+    // libtiff's raster is rows of packed ABGR words, red in the low byte:
+    // in memory on a little-endian machine, the bytes R, G, B, A.
+    QImage image(int(width), int(height),
+                 alpha ? QImage::Format_RGBA8888_Premultiplied : QImage::Format_RGBX8888);
+    if (image.isNull() || image.bytesPerLine() != qsizetype(width) * 4)
+        return {};
+    auto *raster = reinterpret_cast<uint32_t *>(image.bits());
+    if (!TIFFReadRGBAImageOriented(tif, width, height, raster, ORIENTATION_TOPLEFT, 1))
+        return {};
+#if Q_BYTE_ORDER == Q_BIG_ENDIAN
+    for (qsizetype i = 0, n = qsizetype(width) * height; i < n; ++i) {
+        const uint32_t p = raster[i];
+        raster[i] = (TIFFGetR(p) << 24) | (TIFFGetG(p) << 16) | (TIFFGetB(p) << 8) | TIFFGetA(p);
+    }
+#endif
+    return image;
+}
+
 } // namespace
 
 bool TiffToBitmap(const QByteArray &data, QImage &bitmap)
@@ -131,24 +249,10 @@ bool TiffToBitmap(const QByteArray &data, QImage &bitmap)
     if (width == 0 || height == 0 || quint64(width) > quint64(RastrumMaxImageBytes / 4) / height)
         return true;
 
-    char message[1024];
-    if (!TIFFRGBAImageOK(tif.get(), message))
+    QImage image = IsPlainSingleSample(tif.get()) ? ReadStrips(tif.get(), width, height)
+                                                  : ReadRgba(tif.get(), width, height);
+    if (image.isNull())
         return true;
-
-    // libtiff's raster is rows of packed ABGR words, red in the low byte:
-    // in memory on a little-endian machine, the bytes R, G, B, A.
-    QImage image(int(width), int(height), QImage::Format_RGBA8888_Premultiplied);
-    if (image.isNull() || image.bytesPerLine() != qsizetype(width) * 4)
-        return true;
-    auto *raster = reinterpret_cast<uint32_t *>(image.bits());
-    if (!TIFFReadRGBAImageOriented(tif.get(), width, height, raster, ORIENTATION_TOPLEFT, 1))
-        return true;
-#if Q_BYTE_ORDER == Q_BIG_ENDIAN
-    for (qsizetype i = 0, n = qsizetype(width) * height; i < n; ++i) {
-        const uint32_t p = raster[i];
-        raster[i] = (TIFFGetR(p) << 24) | (TIFFGetG(p) << 16) | (TIFFGetB(p) << 8) | TIFFGetA(p);
-    }
-#endif
     bitmap = std::move(image);
     return false;
 }

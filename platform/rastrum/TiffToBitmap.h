@@ -23,6 +23,8 @@ inline constexpr qint64 RastrumMaxImageBytes = qint64(1) << 30;
 
 // Decodes the TIFF file that starts at the stream's current position and
 // runs to its end. Returns true on failure (the image is unchanged), false
-// when the image holds the picture (premultiplied RGBA, full size).
+// when the image holds the picture at full size: one bit per pixel for a
+// bilevel scan, one byte for greyscale and palette pictures in strips,
+// RGBX (RGBA premultiplied when the file has alpha) for everything else.
 bool TiffToBitmap(QIODevice &stream, QImage &bitmap);
 bool TiffToBitmap(const QByteArray &data, QImage &bitmap);

@@ -19,7 +19,9 @@ QImage VerticalLines(int w, int h, int step)
     return image;
 }
 
-TEST(ShrinkKeepingDarkest, EveryBlackPixelSurvivesUnevenBlocks)
+class ShrinkFormat : public ::testing::TestWithParam<QImage::Format> {};
+
+TEST_P(ShrinkFormat, EveryBlackPixelSurvivesUnevenBlocks)
 {
     // 10 x 7 into 3 x 2: blocks of 3 or 4 columns and 3 or 4 rows.
     for (int y = 0; y < 7; ++y) {
@@ -27,7 +29,7 @@ TEST(ShrinkKeepingDarkest, EveryBlackPixelSurvivesUnevenBlocks)
             QImage picture(10, 7, QImage::Format_RGB32);
             picture.fill(Qt::white);
             picture.setPixel(x, y, qRgb(0, 0, 0));
-            const QImage shrunk = ShrinkKeepingDarkest(picture, QSize(3, 2));
+            const QImage shrunk = ShrinkKeepingDarkest(picture.convertToFormat(GetParam()), QSize(3, 2));
             ASSERT_EQ(shrunk.size(), QSize(3, 2));
             int black = 0;
             for (int ty = 0; ty < 2; ++ty) {
@@ -38,6 +40,21 @@ TEST(ShrinkKeepingDarkest, EveryBlackPixelSurvivesUnevenBlocks)
         }
     }
 }
+
+TEST_P(ShrinkFormat, AveragesEachBlock)
+{
+    // Two columns of 0 and 255 under one block of two: half grey.
+    QImage picture(4, 2, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    picture.setPixel(0, 0, qRgb(0, 0, 0));
+    picture.setPixel(0, 1, qRgb(0, 0, 0));
+    const QImage shrunk = ShrinkAveraging(picture.convertToFormat(GetParam()), QSize(2, 1));
+    ASSERT_EQ(shrunk.size(), QSize(2, 1));
+    EXPECT_NEAR(qGray(shrunk.pixel(0, 0)), 128, 1);
+    EXPECT_EQ(shrunk.pixel(1, 0), qRgb(255, 255, 255));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ShrinkFormat, ::testing::Values(QImage::Format_RGB32, QImage::Format_Grayscale8));
 
 TEST(ShrinkKeepingDarkest, TakesTheSmallestValueOfEachChannel)
 {
@@ -71,6 +88,32 @@ TEST(THotSpotScaler, FastKeepsLinesSmoothAveragesAndIsThenReused)
     EXPECT_LT(qRed(smooth.pixel(0, 1)), 255);
 
     EXPECT_EQ(DrawScaled(scaler, quarter, true), smooth);
+}
+
+TEST(THotSpotScaler, KeepsGreyPicturesInOneBytePerPixel)
+{
+    QImage mono(9, 2, QImage::Format_Mono);
+    mono.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+    mono.fill(0);
+    mono.setPixel(8, 1, 1);
+    QImage indexed(2, 1, QImage::Format_Indexed8);
+    indexed.setColorTable({qRgb(200, 200, 200), qRgb(10, 10, 10)});
+    indexed.setPixel(0, 0, 1);
+    indexed.setPixel(1, 0, 0);
+
+    THotSpotScaler scaler;
+    scaler.SetPicture(mono);
+    EXPECT_EQ(scaler.Picture().format(), QImage::Format_Grayscale8);
+    EXPECT_EQ(scaler.Picture().pixel(8, 1), qRgb(0, 0, 0));
+    EXPECT_EQ(scaler.Picture().pixel(7, 1), qRgb(255, 255, 255));
+    scaler.SetPicture(indexed);
+    EXPECT_EQ(scaler.Picture().format(), QImage::Format_Grayscale8);
+    EXPECT_EQ(scaler.Picture().pixel(0, 0), qRgb(10, 10, 10));
+    EXPECT_EQ(scaler.Picture().pixel(1, 0), qRgb(200, 200, 200));
+
+    indexed.setColor(0, qRgb(200, 0, 0));
+    scaler.SetPicture(indexed);
+    EXPECT_EQ(scaler.Picture().format(), QImage::Format_RGB32);
 }
 
 TEST(THotSpotScaler, EnlargesOnlyWhatIsVisibleAndLaysTransparencyOnWhite)

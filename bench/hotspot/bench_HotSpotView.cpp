@@ -1,0 +1,169 @@
+// Drawing open and redraw.
+//
+//   OpenDrawing/<format>   a 6000 x 4000 drawing from its stored bytes to the
+//                          first painted frame of a 1920 x 1080 view (decode,
+//                          hot spots, fit, smooth shrink, paint)
+//   QImageDecode/<format>  the same bytes through QImage alone: the floor
+//   PanFast/<scale>        one pan step drawn in fast mode
+//   PanQuality/<scale>     one pan step drawn in quality mode
+//   ZoomStepFast           one wheel step: a new scale, shrunk keeping the
+//                          darkest pixels
+//
+// Run: build/bench/bench_hotspot (QT_QPA_PLATFORM defaults to offscreen).
+#include "HotSpotTestData.h"
+#include "HotSpotViewUnit.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTimer>
+
+#include <cstdlib>
+
+namespace {
+
+const QSize DrawingSize(6000, 4000);
+const QSize ScreenSize(1920, 1080);
+
+QImage BigDrawing()
+{
+    static const QImage drawing = MakeDrawing(DrawingSize, 9);
+    return drawing;
+}
+
+// The stored picture: TIFF as a CCITT Group 4 bilevel scan, the others as drawn.
+const QByteArray &Stored(const char *format)
+{
+    static std::map<QByteArray, QByteArray> files;
+    QByteArray &file = files[format];
+    if (file.isEmpty()) {
+        const QImage drawing = QByteArray(format) == "tiff"
+            ? BigDrawing().convertToFormat(QImage::Format_Mono, Qt::ThresholdDither)
+            : BigDrawing();
+        file = EncodePicture(drawing, format);
+    }
+    return file;
+}
+
+const char *const Formats[] = {"tiff", "gif", "jpeg", "bmp"};
+
+TMemoryHotSpotSource MakeSource(const char *format)
+{
+    TMemoryHotSpotSource source;
+    source.drawings[1] = {Stored(format), QStringLiteral("Двигатель"), QString()};
+    std::vector<THotSpotRow> rows;
+    for (int i = 0; i < 60; ++i) {
+        const int x = 200 + (i % 10) * 560;
+        const int y = 200 + (i / 10) * 600;
+        rows.push_back({100 + i, i % 6 == 5 ? 1000 + i : 0, x, y, x + 120, y + 100, QString::number(i + 1)});
+    }
+    source.hotSpots[1] = rows;
+    return source;
+}
+
+void OpenDrawing(benchmark::State &state)
+{
+    const char *format = Formats[state.range(0)];
+    state.SetLabel(format);
+    TMemoryHotSpotSource source = MakeSource(format);
+    THotSpotView view;
+    view.SetSource(&source);
+    view.resize(ScreenSize);
+    view.show();
+    view.Redraw();
+    QTimer *fastMode = view.findChild<QTimer *>();
+    for (auto _ : state) {
+        // Opened in a view that has been at rest: the first frame is drawn in quality.
+        fastMode->stop();
+        view.Load(1);
+        view.repaint();
+    }
+    state.SetBytesProcessed(state.iterations() * Stored(format).size());
+}
+
+void QImageDecode(benchmark::State &state)
+{
+    const char *format = Formats[state.range(0)];
+    state.SetLabel(format);
+    const QByteArray &file = Stored(format);
+    for (auto _ : state) {
+        QImage image = QImage::fromData(file, format);
+        benchmark::DoNotOptimize(image.constBits());
+        if (image.isNull())
+            state.SkipWithError("Qt cannot decode it");
+    }
+    state.SetBytesProcessed(state.iterations() * file.size());
+}
+
+// A 1920 x 1080 view of the big drawing at a given scale; one step of a pan
+// back and forth, drawn fast or in quality (the view's fast-mode timer is
+// stopped before the frame is drawn, as if the pause had passed).
+void Pan(benchmark::State &state, bool quality)
+{
+    TMemoryHotSpotSource source = MakeSource("tiff");
+    THotSpotView view;
+    view.SetSource(&source);
+    view.SetAutofit(false);
+    view.resize(ScreenSize);
+    view.show();
+    view.Load(1);
+    view.SetScale(int(state.range(0)));
+    QTimer *fastMode = view.findChild<QTimer *>();
+    int step = 0;
+    for (auto _ : state) {
+        view.BeginUpdate();
+        view.SetPosX(view.HorzOffset() + ((step++ & 1) ? -37 : 37));
+        view.SetPosY(view.VertOffset() + ((step & 2) ? -21 : 21));
+        if (quality)
+            fastMode->stop();
+        view.EndUpdate();
+        view.repaint();
+    }
+}
+
+void PanFast(benchmark::State &state)
+{
+    Pan(state, false);
+}
+
+void PanQuality(benchmark::State &state)
+{
+    Pan(state, true);
+}
+
+void ZoomStepFast(benchmark::State &state)
+{
+    TMemoryHotSpotSource source = MakeSource("tiff");
+    THotSpotView view;
+    view.SetSource(&source);
+    view.resize(ScreenSize);
+    view.show();
+    view.Load(1);
+    int step = 0;
+    for (auto _ : state) {
+        // Two scales by turns: each step shrinks the picture afresh.
+        view.SetScale((step++ & 1) ? 50 : 54);
+        view.repaint();
+    }
+}
+
+BENCHMARK(OpenDrawing)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(QImageDecode)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(PanFast)->Arg(26)->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
+BENCHMARK(PanQuality)->Arg(26)->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
+BENCHMARK(ZoomStepFast)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
