@@ -1,5 +1,7 @@
 #include "KDialogs.h"
 
+#include "HelpContext.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -75,7 +77,7 @@ void BuildBox(QMessageBox &box, const QString &msg, TMsgDlgType type, TMsgDlgBut
     box.setIcon(IconOf(type));
     box.setText(msg);
     box.setWindowTitle(MsgDlgCaption(type));
-    box.setProperty("helpContext", helpCtx);
+    SetHelpContext(&box, helpCtx);
     QAbstractButton *defaultButton = nullptr;
     QAbstractButton *escapeButton = nullptr;
     for (const ButtonInfo &info : kButtons) {
@@ -87,8 +89,9 @@ void BuildBox(QMessageBox &box, const QString &msg, TMsgDlgType type, TMsgDlgBut
         button->setText(QString::fromUtf8(info.text));
         button->setProperty("modalResult", info.result);
         if (info.button == mbHelp) {
-            // Help keeps the box open.
+            // Help shows the box's topic and keeps the box open.
             QObject::disconnect(button, &QAbstractButton::clicked, nullptr, nullptr);
+            QObject::connect(button, &QAbstractButton::clicked, &box, [&box] { ShowHelpFor(&box); });
         }
         if (info.button == mbOK || (info.button == mbYes && !buttons.Contains(mbOK)))
             defaultButton = button;

@@ -82,8 +82,9 @@ QString MsgDlgCaption(TMsgDlgType type);
 
 // Shows a modal message box and returns the code of the pressed button.
 // Closing its window gives mrCancel; the Escape key presses Cancel, else No
-// (a box with a single button takes Escape as that button). The Help button
-// leaves the box open. Without a widget application the message goes to the
+// (a box with a single button takes Escape as that button). The box carries
+// help context helpCtx (F1); its Help button shows that topic and leaves the
+// box open. Without a widget application the message goes to the
 // standard error stream and the result is mrCancel.
 int MessageDlg(const QString &msg, TMsgDlgType type, TMsgDlgButtons buttons, int helpCtx = 0);
 void ShowErrMessage(const QString &msg);

@@ -1,3 +1,4 @@
+#include "HelpContext.h"
 #include "KDialogs.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +42,7 @@ TEST(MessageDlg, CaptionIconAndButtonsByKind)
             seen = r;
             EXPECT_EQ(r.box->windowTitle(), QString::fromUtf8(k.caption));
             EXPECT_EQ(r.box->icon(), k.icon);
+            EXPECT_EQ(HelpContext(r.box), 12);
             return mrRetry;
         });
         EXPECT_EQ(MessageDlg(QStringLiteral("Текст"), k.type, { mbRetry, mbAbort }, 12), mrRetry);
