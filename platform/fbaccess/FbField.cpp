@@ -83,6 +83,8 @@ double TFbField::AsDouble() const
 
 QString TFbField::AsString() const
 {
+    if (Kind() == TFbFieldKind::Text)
+        return m_source->TextValue(m_index);
     const QVariant value = m_source->RawValue(m_index);
     if (!value.isValid())
         return QString();
@@ -163,6 +165,12 @@ QVariant TFbField::AsVariant() const
     if (value.isValid() && IsTextKind(Kind()))
         return FbDecodeText(value.toByteArray());
     return value;
+}
+
+QString TFbRowSource::TextValue(int index) const
+{
+    const QVariant value = RawValue(index);
+    return value.isValid() ? FbDecodeText(value.toByteArray()) : QString();
 }
 
 TFbField TFbRowSource::FieldByName(const QString &name) const

@@ -56,6 +56,9 @@ public:
     // The column's index by name without regard to letter case, or -1.
     virtual int FieldIndex(const QString &name) const = 0;
     virtual QVariant RawValue(int index) const = 0;
+    // A text column's value decoded (empty for NULL); a source may read it
+    // straight from its buffer.
+    virtual QString TextValue(int index) const;
 
     // Raises EFbError (client kind) for an unknown name.
     TFbField FieldByName(const QString &name) const;

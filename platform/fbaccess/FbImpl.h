@@ -13,6 +13,7 @@
 
 #include <firebird/Interface.h>
 
+#include <QByteArrayView>
 #include <QHash>
 #include <QStringList>
 #include <QVariant>
@@ -94,6 +95,8 @@ public:
     void Exec();
     bool Fetch();
     QVariant Decode(int index) const;
+    // A text column's bytes in the row buffer; a null view for NULL.
+    QByteArrayView TextBytes(int index) const;
     int ParamIndex(const QString &name) const;
 
     TFbDatabase *database;
@@ -114,7 +117,8 @@ public:
     Firebird::IMessageMetadata *outMeta = nullptr;
     std::vector<std::byte> outBuffer;
     std::vector<Column> columns;
-    QHash<QString, int> columnIndex;
+    // Column by name: the server's names, and other spellings once used.
+    mutable QHash<QString, int> columnIndex;
 
     Firebird::IResultSet *cursor = nullptr;
     bool rowValid = false;

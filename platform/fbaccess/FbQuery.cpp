@@ -251,7 +251,8 @@ void TFbQuery::Impl::Prepare()
             column.nullOffset = outMeta->getNullOffset(&status, i);
             status.Check();
             column.kind = KindOf(column.type, subType, column.scale);
-            columnIndex.insert(column.name.toUpper(), int(columns.size()));
+            if (!columnIndex.contains(column.name))
+                columnIndex.insert(column.name, int(columns.size()));
             columns.push_back(column);
         }
         outBuffer.assign(outMeta->getMessageLength(&status), std::byte{0});
@@ -470,6 +471,24 @@ bool TFbQuery::Impl::Fetch()
     return rowValid;
 }
 
+QByteArrayView TFbQuery::Impl::TextBytes(int index) const
+{
+    if (!rowValid)
+        FbClient::ThrowClientError(QStringLiteral("The query has no current row."));
+    const Column &column = columns[size_t(index)];
+    if (Read<ISC_SHORT>(outBuffer.data() + column.nullOffset) != 0)
+        return QByteArrayView();
+    const char *data = reinterpret_cast<const char *>(outBuffer.data() + column.offset);
+    if (column.type == SQL_VARYING)
+        return QByteArrayView(data + sizeof(ISC_USHORT), Read<ISC_USHORT>(outBuffer.data() + column.offset));
+    qsizetype length = column.length;
+    if (column.charset != FbClient::CharsetOctets)
+        while (length > 0 && data[length - 1] == ' ')
+            --length;
+    // An empty CHAR value still is a value: point at its buffer.
+    return QByteArrayView(data, length);
+}
+
 QVariant TFbQuery::Impl::Decode(int index) const
 {
     if (!rowValid)
@@ -480,16 +499,9 @@ QVariant TFbQuery::Impl::Decode(int index) const
         return QVariant();
     const std::byte *data = outBuffer.data() + column.offset;
     switch (column.type) {
-    case SQL_TEXT: {
-        qsizetype length = column.length;
-        const char *text = reinterpret_cast<const char *>(data);
-        if (column.charset != FbClient::CharsetOctets)
-            while (length > 0 && text[length - 1] == ' ')
-                --length;
-        return QByteArray(text, length);
-    }
+    case SQL_TEXT:
     case SQL_VARYING:
-        return QByteArray(reinterpret_cast<const char *>(data) + sizeof(ISC_USHORT), Read<ISC_USHORT>(data));
+        return TextBytes(index).toByteArray();
     case SQL_SHORT:
         return column.scale < 0 ? QVariant(Scaled(Read<ISC_SHORT>(data), column.scale))
                                 : QVariant(qint64(Read<ISC_SHORT>(data)));
@@ -620,7 +632,24 @@ TFbFieldKind TFbQuery::FieldKind(int index) const
 
 int TFbQuery::FieldIndex(const QString &name) const
 {
-    return m_impl->columnIndex.value(name.toUpper(), -1);
+    // Names as the server gives them (upper case), and every spelling asked
+    // for before, hit the table at once; a new spelling is compared once and
+    // remembered.
+    if (const auto hit = m_impl->columnIndex.constFind(name); hit != m_impl->columnIndex.cend())
+        return *hit;
+    for (size_t i = 0; i < m_impl->columns.size(); ++i) {
+        if (m_impl->columns[i].name.compare(name, Qt::CaseInsensitive) == 0) {
+            m_impl->columnIndex.insert(name, int(i));
+            return int(i);
+        }
+    }
+    return -1;
 }
 
 QVariant TFbQuery::RawValue(int index) const { return m_impl->Decode(index); }
+
+QString TFbQuery::TextValue(int index) const
+{
+    const QByteArrayView bytes = m_impl->TextBytes(index);
+    return bytes.data() ? FbDecodeText(bytes) : QString();
+}

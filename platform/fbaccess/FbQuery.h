@@ -87,6 +87,7 @@ public:
     TFbFieldKind FieldKind(int index) const override;
     int FieldIndex(const QString &name) const override;
     QVariant RawValue(int index) const override;
+    QString TextValue(int index) const override;
 
     class Impl;
 
