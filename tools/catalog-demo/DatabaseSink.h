@@ -19,7 +19,7 @@ namespace CatalogDemo {
 class DatabaseSink final : public CatalogSink
 {
 public:
-    explicit DatabaseSink(TFbDatabase &database, int rowsPerTransaction = 250000);
+    explicit DatabaseSink(TFbDatabase &database, int rowsPerTransaction = 20000);
     ~DatabaseSink() override;
 
     void Add(const DicGroupRow &row) override;

@@ -1,0 +1,66 @@
+#include "DemoCatalogueFiles.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QProcess>
+
+#include <stdexcept>
+
+namespace {
+
+QString ToolPath()
+{
+    return QDir(qEnvironmentVariable("CATALOG_APP_DIR")).filePath(QStringLiteral("catalog-demo"));
+}
+
+} // namespace
+
+ToolRun RunCatalogDemo(const QStringList &arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(ToolPath(), arguments);
+    ToolRun run;
+    if (!process.waitForStarted() || !process.waitForFinished(10 * 60 * 1000)) {
+        run.output = process.errorString();
+        return run;
+    }
+    run.output = QString::fromLocal8Bit(process.readAll());
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return run;
+}
+
+QString DemoCatalogueCopy(std::uint64_t seed, int scale, const QString &dir)
+{
+    const QFileInfo tool(ToolPath());
+    QDir cache(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("catalog-demo-cache")));
+    cache.mkpath(QStringLiteral("."));
+    const QString stem = QStringLiteral("seed%1-scale%2-").arg(seed).arg(scale);
+    const QString name = QString(stem + QString::number(tool.lastModified().toMSecsSinceEpoch()) +
+                                 QStringLiteral(".fdb"));
+    {
+        QLockFile lock(cache.filePath(QString(stem + QStringLiteral("lock"))));
+        lock.setStaleLockTime(0);
+        lock.lock();
+        if (!cache.exists(name)) {
+            // Files of earlier builds of the tool are of no more use.
+            for (const QString &old : cache.entryList({QString(stem + QStringLiteral("*.fdb"))}, QDir::Files))
+                cache.remove(old);
+            const ToolRun run = RunCatalogDemo({QStringLiteral("--seed"), QString::number(seed),
+                                                QStringLiteral("--scale"), QString::number(scale),
+                                                cache.filePath(name)});
+            if (run.exitCode != 0)
+                throw std::runtime_error(QString(QStringLiteral("catalog-demo failed: ") + run.output).toStdString());
+        }
+    }
+    const QString copy = QDir(dir).filePath(QStringLiteral("seed%1-scale%2.fdb").arg(seed).arg(scale));
+    QFile::remove(copy);
+    if (!QFile::copy(cache.filePath(name), copy))
+        throw std::runtime_error("cannot copy the demo catalogue");
+    QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return copy;
+}
