@@ -234,6 +234,9 @@ bool SaveToFile(const QString &fileName, const TStreamOperation &writer)
         return false;
     return Guarded([&] {
         QSaveFile file(fileName);
+        // In a folder that takes no new files an existing file is written
+        // in place, as a plain file stream would.
+        file.setDirectWriteFallback(true);
         return file.open(QIODevice::WriteOnly) && writer(&file) && file.commit();
     });
 }

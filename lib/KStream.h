@@ -56,7 +56,8 @@ std::int64_t StreamAppendString(QIODevice *stream, const QByteArray &s);
 std::int64_t StreamAppendStream(QIODevice *stream, QIODevice *source, std::int64_t n);
 
 // Writes the whole stream to the file. The file is replaced only once all of
-// it is written: a failure leaves any former file as it was.
+// it is written: a failure leaves any former file as it was (except in a
+// folder that takes no new files, where the file is written in place).
 bool SaveToFile(const QString &fileName, QIODevice *stream);
 // Copies the whole file into the stream at the stream's position.
 bool LoadFromFile(const QString &fileName, QIODevice *stream);
@@ -64,9 +65,10 @@ bool LoadFromFile(const QString &fileName, QIODevice *stream);
 // Operations that write or read a whole file through its stream.
 using TStreamOperation = std::function<bool(QIODevice *stream)>;
 
-// Creates the file and hands its stream to writer; writer's result is the
-// result, and the file is replaced only when it is true. False, with the file
-// untouched, for a missing writer and when writer throws.
+// Creates the file and hands its write-only stream to writer; writer's
+// result is the result, and the file is replaced only when it is true.
+// False, with the file untouched, for a missing writer and when writer
+// throws.
 bool SaveToFile(const QString &fileName, const TStreamOperation &writer);
 // Opens the file for reading and hands its stream to reader.
 bool LoadFromFile(const QString &fileName, const TStreamOperation &reader);
