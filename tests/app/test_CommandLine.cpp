@@ -1,4 +1,5 @@
 // The program's command line.
+#include "AppTestSupport.h"
 #include "CommandLine.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 // Connection lines, the list of recent connections and the list file.
+#include "AppTestSupport.h"
 #include "ConnectionList.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 // Protected passwords: sealing, opening, keys.
+#include "AppTestSupport.h"
 #include "PasswordProtection.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,133 @@
+#include "CatalogProgram.h"
+
+#include "ConnectionList.h"
+#include "FrmCatalogUnit.h"
+#include "FrmConnectUnit.h"
+#include "Installation.h"
+
+#include <DmPartsBaseUnit.h>
+#include <HelpManager.h>
+#include <KDialogs.h>
+#include <KSystem.h>
+#include <PartsBaseUnit.h>
+#include <PlexaUnit.h>
+
+#include <cstdio>
+
+namespace {
+
+const QString kConnectFailed = QStringLiteral("Не удалось открыть базу данных!");
+
+void ConnectCatalogue(const QString &server, const QString &database, const QString &user, const QString &password)
+{
+    DmPartsBase()->Connect(server, database, user, password);
+}
+
+void ReportToConsole(const QString &message)
+{
+    std::fprintf(stderr, "Catalog: %s\n", message.toLocal8Bit().constData());
+}
+
+} // namespace
+
+TCatalogProgram::TCatalogProgram(const QString &executable, const QStringList &arguments)
+    : TCatalogProgram(std::make_unique<TInstallation>(executable), arguments)
+{
+}
+
+TCatalogProgram::TCatalogProgram(std::unique_ptr<TInstallation> installation, const QStringList &arguments)
+    : FInstallation(std::move(installation)), FArguments(arguments), FFrmCatalog(std::make_unique<TFrmCatalog>())
+{
+    FFrmConnect = new TFrmConnect(Catalog->Storage(), *FInstallation, ConnectCatalogue, FFrmCatalog.get());
+}
+
+TCatalogProgram::~TCatalogProgram() = default;
+
+bool TCatalogProgram::Startup()
+{
+    THelpManager::Instance().SetHelpFile(FInstallation->HelpFile());
+    FCommandLine = TCommandLine::Parse(FArguments);
+    FViewController.reset();
+
+    LoadPackagesFromDir(FInstallation->PluginDir());
+    try {
+        Catalog->Storage().Load();
+    } catch (const ERegStorageError &error) {
+        // The values that could be read are loaded; the rest keep their
+        // defaults, and the file is left as it is.
+        ShowErrMessage(error.Message());
+    }
+
+    if (FCommandLine.RegDb) {
+        if (!FCommandLine.Argument.isEmpty() && !RegisterDatabase())
+            FExitCode = 1;
+        return false;
+    }
+
+    FFrmCatalog->showMaximized();
+    if (!Connect())
+        return false;
+
+    FViewController = std::make_unique<TCatalogViewController>(*FFrmCatalog);
+    AddActions();
+    Catalog->Actions().MakeTree();
+    Catalog->SetViewController(FViewController.get());
+    FFrmCatalog->BuildMainMenu(Catalog->Actions().Tree());
+    FFrmCatalog->BuildViewToolBar(Catalog->Actions().Tree());
+    Catalog->Start();
+    return true;
+}
+
+bool TCatalogProgram::Connect()
+{
+    if (FCommandLine.NoAsk || !FCommandLine.Argument.isEmpty()) {
+        const bool connected = FCommandLine.NoAsk ? FFrmConnect->AutoConnect()
+                                                  : FFrmConnect->ConnectLine(FCommandLine.Argument);
+        if (!connected) {
+            ShowErrMessage(kConnectFailed);
+            FExitCode = 1;
+        }
+        return connected;
+    }
+    return ExecDialog(FFrmConnect) == QDialog::Accepted;
+}
+
+bool TCatalogProgram::RegisterDatabase()
+{
+    try {
+        ConnectionList::RegisterDatabase(FInstallation->ListFile(), FCommandLine.Argument,
+                                         FInstallation->DefaultPassword(), FInstallation->Protection());
+        return true;
+    } catch (const EConnectionList &error) {
+        ReportToConsole(QString::fromUtf8(error.what()));
+    } catch (const EPasswordProtection &error) {
+        ReportToConsole(QString::fromUtf8(error.what()));
+    }
+    return false;
+}
+
+void TCatalogProgram::AddActions()
+{
+    TCatalogViewController *controller = FViewController.get();
+    TPlexaActions &actions = Catalog->Actions();
+
+    TPlexaAction *exit = actions.AddNew(QStringLiteral("Exit"));
+    exit->SetOnExec([controller](TPlexa &app, QObject *sender) { return controller->ExitExecute(app, sender); });
+    exit->Paths() << QStringLiteral("Главное меню\\Файл(priority=0)\\Выход(image=Exit)");
+
+    TPlexaAction *help = actions.AddNew(QStringLiteral("Help"));
+    help->SetOnExec([controller](TPlexa &app, QObject *sender) { return controller->HelpExecute(app, sender); });
+    help->Paths() << QStringLiteral("Главное меню\\Справка(priority=10000)\\Помощь(image=Help)");
+}
+
+void TCatalogProgram::Shutdown()
+{
+    Catalog->Stop();
+    try {
+        Catalog->Storage().Save();
+    } catch (const ERegStorageError &error) {
+        ShowErrMessage(error.Message());
+    }
+    FViewController.reset();
+    DestroyCatalog();
+}

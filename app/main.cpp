@@ -1,0 +1,34 @@
+// Catalog: the viewer of the electronic spare-parts catalogue. It loads the
+// plug-ins beside it, connects to a catalogue database and shows the main
+// window; every feature lives in a plug-in.
+#include "CatalogApplication.h"
+#include "CatalogProgram.h"
+#include "FrmCatalogUnit.h"
+
+#include <HelpManager.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char **argv)
+{
+    TCatalogApplication app(argc, argv);
+    THelpManager::Instance().SetHelpFile(QStringLiteral("Catalog.chm"));
+
+    int exitCode = 0;
+    try {
+        TCatalogProgram program(QCoreApplication::applicationFilePath(), app.arguments().mid(1));
+        QObject::connect(&program.MainWindow(), &TFrmCatalog::Closed, &app, &QCoreApplication::quit);
+        if (program.Startup())
+            app.exec();
+        program.Shutdown();
+        exitCode = program.ExitCode();
+    } catch (...) {
+        // An error that escapes start-up ends the program at once: no
+        // shutdown, no settings saved.
+        TCatalogApplication::Report(std::current_exception());
+        std::fflush(nullptr);
+        std::_Exit(EXIT_FAILURE);
+    }
+    return exitCode;
+}

@@ -1,0 +1,380 @@
+// The connection dialog against real databases: an embedded file and a
+// private server on the loopback interface.
+#include "AppTestSupport.h"
+#include "ConnectPictures.h"
+#include "ConnectionList.h"
+#include "FrmConnectUnit.h"
+#include "Installation.h"
+
+#include <FbDatabase.h>
+#include <FbTestDatabase.h>
+#include <FbTestServer.h>
+#include <RegStorageUnit.h>
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <memory>
+
+namespace {
+
+using namespace ConnectPictures;
+
+// The installation's folder with its list file and the computer's settings
+// holding the default password.
+class FrmConnectTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("CATALOG_MACHINE_CONFIG_DIR", QFile::encodeName(dir.filePath(QStringLiteral("machine"))));
+        TRegStorage machine;
+        machine.SetRootKey(rkLocalMachines);
+        machine.SetKey(QStringLiteral("\\Software\\VELT_Catalog_3"));
+        machine.Reg(QStringLiteral("DefaultPassword"), QString())->SetValue(QStringLiteral("qopvently"));
+        machine.Save();
+        installation = std::make_unique<TInstallation>(dir.filePath(QStringLiteral("Catalog")),
+                                                       dir.filePath(QStringLiteral("user.key")),
+                                                       dir.filePath(QStringLiteral("machine.key")));
+    }
+    void TearDown() override { qunsetenv("CATALOG_MACHINE_CONFIG_DIR"); }
+
+    void WriteList(const QByteArray &text) const
+    {
+        QFile file(installation->ListFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+
+    // The dialog over a connector that attaches db the way the database
+    // module does, counting its attempts.
+    std::unique_ptr<TFrmConnect> MakeForm()
+    {
+        auto form = std::make_unique<TFrmConnect>(
+            storage, *installation,
+            [this](const QString &server, const QString &database, const QString &user, const QString &password) {
+                ++attempts;
+                db.Disconnect();
+                db.SetDatabaseName(server.isEmpty() ? database : QString(server + u':' + database));
+                db.SetUserName(user);
+                db.SetPassword(password);
+                db.Connect();
+            });
+        return form;
+    }
+
+    template<class W>
+    static W *Child(const TFrmConnect &form, const char *name)
+    {
+        W *widget = form.findChild<W *>(QLatin1StringView(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    static QStringList Items(const TFrmConnect &form, const char *name)
+    {
+        QStringList items;
+        const auto *box = Child<QComboBox>(form, name);
+        for (int i = 0; i < box->count(); ++i)
+            items << box->itemText(i);
+        return items;
+    }
+    static QString Memo(const TFrmConnect &form) { return Child<QPlainTextEdit>(form, "Memo1")->toPlainText(); }
+    static QString Password(const TFrmConnect &form) { return Child<QLineEdit>(form, "EdPassword")->text(); }
+    static bool ControlsEnabled(const TFrmConnect &form)
+    {
+        for (const char *name : {"EdServer", "EdDatabase", "EdUsername", "EdPassword", "BitBtn1", "BitBtn2", "BitBtn3"}) {
+            if (!Child<QWidget>(form, name)->isEnabled())
+                return false;
+        }
+        return true;
+    }
+    QString TopPassword(const TFrmConnect &form) const
+    {
+        const auto line = TConnectionLine::Parse(form.ConnectionsList()->Value().value(0));
+        return line ? line->Password : QString();
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<TInstallation> installation;
+    TStorage storage;
+    TFbDatabase db;
+    int attempts = 0;
+};
+
+// A listening socket whose queue is full: further connections get no answer,
+// as from a host that drops packets.
+class TSilentPort {
+public:
+    TSilentPort()
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        ::bind(m_listener, reinterpret_cast<sockaddr *>(&address), sizeof address);
+        ::listen(m_listener, 0);
+        ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        m_filler = ::socket(AF_INET, SOCK_STREAM, 0);
+        ::connect(m_filler, reinterpret_cast<sockaddr *>(&address), sizeof address);
+    }
+    ~TSilentPort()
+    {
+        ::close(m_filler);
+        ::close(m_listener);
+    }
+    int Port() const { return m_port; }
+
+private:
+    int m_listener = -1;
+    int m_filler = -1;
+    int m_port = 0;
+};
+
+// A loopback port nobody listens on.
+int UnusedPort()
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
+    ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+} // namespace
+
+TEST_F(FrmConnectTest, WithoutListAndSettingOffersTheDefaultConnection)
+{
+    const auto form = MakeForm();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Подключение"));
+    EXPECT_EQ(form->StatusIndex(), Ready);
+    EXPECT_EQ(Memo(*form), TFrmConnect::HintText(0));
+    form->show();
+    EXPECT_EQ(Items(*form, "EdServer"), QStringList{QStringLiteral("localhost")});
+    EXPECT_EQ(Items(*form, "EdDatabase"), QStringList{QStringLiteral("Catalog.gdb")});
+    EXPECT_EQ(Items(*form, "EdUsername"), QStringList{QStringLiteral("SYSDBA")});
+    EXPECT_EQ(Password(*form), QStringLiteral("qopvently"));
+    EXPECT_EQ(form->focusWidget(), Child<QWidget>(*form, "BitBtn1"));
+
+    // Tab order: Connect, server, database, user, password, Exit, Auto, hint.
+    QStringList order;
+    QWidget *widget = Child<QWidget>(*form, "BitBtn1");
+    for (int i = 0; i < 8; ++i, widget = widget->nextInFocusChain()) {
+        while (widget->focusPolicy() == Qt::NoFocus || !widget->objectName().size())
+            widget = widget->nextInFocusChain();
+        order << widget->objectName();
+    }
+    EXPECT_EQ(order, (QStringList{"BitBtn1", "EdServer", "EdDatabase", "EdUsername", "EdPassword", "BitBtn2",
+                                  "BitBtn3", "Memo1"}));
+}
+
+TEST_F(FrmConnectTest, FieldHintsNeverShowThePassword)
+{
+    const auto form = MakeForm();
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    const std::pair<const char *, int> fields[] = {{"EdServer", 1}, {"EdDatabase", 2}, {"EdUsername", 3}, {"EdPassword", 4}};
+    for (const auto &[name, hint] : fields) {
+        Child<QWidget>(*form, name)->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        EXPECT_EQ(Memo(*form), TFrmConnect::HintText(hint)) << name;
+    }
+    EXPECT_TRUE(TFrmConnect::HintText(4).startsWith(QStringLiteral("Введите пароль выбранного пользователя.")));
+    EXPECT_FALSE(TFrmConnect::HintText(4).contains(QStringLiteral("qopvently")));
+    EXPECT_EQ(TFrmConnect::HintText(99), TFrmConnect::HintText(0));
+}
+
+TEST_F(FrmConnectTest, FillsFromTheListFileEachValueOnce)
+{
+    WriteList("srv1,/data/a.fdb,SYSDBA,first\n"
+              "SRV1,/data/b.fdb,sysdba,second\n"
+              "srv2,/data/a.fdb,GUEST,third\n"
+              "srv3,/data/c.fdb,NOPASS,\n");
+    const auto form = MakeForm();
+    form->show();
+    EXPECT_EQ(Items(*form, "EdServer"), (QStringList{"srv1", "srv2"}));
+    EXPECT_EQ(Items(*form, "EdDatabase"), (QStringList{"/data/a.fdb", "/data/b.fdb"}));
+    EXPECT_EQ(Items(*form, "EdUsername"), (QStringList{"SYSDBA", "GUEST"}));
+    EXPECT_EQ(Password(*form), QStringLiteral("first")); // a plain password of a hand-written list
+    EXPECT_EQ(Child<QComboBox>(*form, "EdServer")->currentText(), QStringLiteral("srv1"));
+    // The file supplied the default, not a stored value.
+    EXPECT_EQ(form->ConnectionsList()->Def().size(), 4);
+    EXPECT_TRUE(form->ConnectionsList()->IsDefault());
+}
+
+TEST_F(FrmConnectTest, AStoredSettingWinsOverTheListFile)
+{
+    WriteList("srv1,/data/a.fdb,SYSDBA,first\n");
+    TRegStorage stored;
+    stored.SetKey(QStringLiteral("\\Software\\VELT_Catalog_3"));
+    stored.Reg(QStringLiteral("ConnectionsList"), QStringList())
+        ->SetValue({QString(QStringLiteral("mine,/my.fdb,ME,") +
+                            installation->Protection().Protect(QStringLiteral("own"), TProtectionScope::User))});
+    stored.Save();
+
+    TRegStorage settings;
+    settings.SetKey(QStringLiteral("\\Software\\VELT_Catalog_3"));
+    TFrmConnect form(settings, *installation, [](auto &&...) {});
+    settings.Load();
+    form.show();
+    EXPECT_EQ(Items(form, "EdServer"), QStringList{QStringLiteral("mine")});
+    EXPECT_EQ(Password(form), QStringLiteral("own"));
+}
+
+TEST_F(FrmConnectTest, ASuccessGoesOnTopWithTheUsersProtectedPassword)
+{
+    TFbTestDatabase database;
+    database.Close();
+    WriteList(QByteArray("srv,/elsewhere.fdb,SYSDBA,handwritten\n,") + QFile::encodeName(database.Path())
+              + ",SYSDBA,old\n");
+    const auto form = MakeForm();
+    form->show();
+    EXPECT_TRUE(form->ConnectFields(QString(), database.Path(), QStringLiteral("sysdba"), QStringLiteral("typed")));
+    EXPECT_TRUE(db.Connected());
+
+    // Moved to the top rather than repeated; no password left in the clear.
+    const QStringList lines = form->ConnectionsList()->Value();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines.at(0).startsWith(QString(u',' + database.Path() + QStringLiteral(",sysdba,{u1}"))));
+    EXPECT_EQ(installation->Protection().Reveal(TopPassword(*form)), QStringLiteral("typed"));
+    EXPECT_TRUE(lines.at(1).startsWith(QStringLiteral("srv,/elsewhere.fdb,SYSDBA,{u1}")));
+    EXPECT_FALSE(lines.join(u'\n').contains(QStringLiteral("handwritten")));
+}
+
+TEST_F(FrmConnectTest, ElevenConnectionsKeepTheLastTen)
+{
+    TFbTestDatabase database;
+    database.Close();
+    const auto form = MakeForm();
+    for (int i = 1; i <= 11; ++i)
+        ASSERT_TRUE(form->ConnectFields(QString(), database.Path(), QStringLiteral("USER%1").arg(i), QStringLiteral("p")));
+    const QStringList lines = form->ConnectionsList()->Value();
+    ASSERT_EQ(lines.size(), 10);
+    EXPECT_TRUE(lines.first().contains(QStringLiteral(",USER11,")));
+    EXPECT_TRUE(lines.last().contains(QStringLiteral(",USER2,")));
+}
+
+TEST_F(FrmConnectTest, ConnectButtonClosesWithOkAfterSuccess)
+{
+    TFbTestDatabase database;
+    database.Close();
+    const auto form = MakeForm();
+    form->show();
+    Child<QComboBox>(*form, "EdServer")->setEditText(QString());
+    Child<QComboBox>(*form, "EdDatabase")->setEditText(database.Path());
+    Child<QPushButton>(*form, "BitBtn1")->click();
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_EQ(form->StatusIndex(), Connected);
+    EXPECT_TRUE(ControlsEnabled(*form));
+}
+
+TEST_F(FrmConnectTest, ConnectionLinesNeedFourFieldsAndAcceptProtectedPasswords)
+{
+    TFbTestDatabase database;
+    database.Close();
+    const auto form = MakeForm();
+    EXPECT_FALSE(form->ConnectLine(QString(u',' + database.Path() + QStringLiteral(",SYSDBA"))));
+    EXPECT_FALSE(form->ConnectLine(QString(u',' + database.Path() + QStringLiteral(",SYSDBA,"))));
+    EXPECT_FALSE(form->ConnectLine(QString(u',' + database.Path() + QStringLiteral(",SYSDBA,{u1}damaged"))));
+    EXPECT_EQ(attempts, 0);
+    const QString hidden = installation->Protection().Protect(QStringLiteral("secret"), TProtectionScope::User);
+    EXPECT_TRUE(form->ConnectLine(QString(u',' + database.Path() + QStringLiteral(",SYSDBA,") + hidden)));
+    EXPECT_EQ(attempts, 1);
+}
+
+TEST_F(FrmConnectTest, AutoTriesTheListInOrder)
+{
+    TFbTestDatabase database;
+    database.Close();
+    const auto form = MakeForm();
+    form->show();
+
+    form->ConnectionsList()->SetValue({});
+    Child<QPushButton>(*form, "BitBtn3")->click();
+    EXPECT_NE(form->result(), QDialog::Accepted);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(ControlsEnabled(*form));
+    EXPECT_EQ(attempts, 0);
+
+    const QString good = QString(u',' + database.Path() + QStringLiteral(",SYSDBA,p"));
+    form->ConnectionsList()->SetValue({QString(u',' + dir.filePath(QStringLiteral("missing.fdb")) + QStringLiteral(",SYSDBA,p")),
+                                       QStringLiteral(",/x.fdb,SYSDBA,"), good});
+    EXPECT_TRUE(form->AutoConnect());
+    EXPECT_EQ(attempts, 2); // the line without a password is no connection
+    EXPECT_TRUE(form->ConnectionsList()->Value().first().startsWith(QString(u',' + database.Path() + u',')));
+}
+
+TEST_F(FrmConnectTest, ServerErrorsShowTheirHintsAndPictures)
+{
+    TFbTestServer &server = TFbTestServer::Instance();
+    TFbTestDatabase database(server.DataDir());
+    database.Close();
+    const auto form = MakeForm();
+    form->show();
+
+    EXPECT_FALSE(form->ConnectFields(server.Server(), QDir(server.DataDir()).filePath(QStringLiteral("none.fdb")),
+                                     server.User(), server.Password()));
+    EXPECT_EQ(Memo(*form), TFrmConnect::HintText(11));
+    EXPECT_EQ(form->StatusIndex(), DatabaseError);
+
+    EXPECT_FALSE(form->ConnectFields(server.Server(), database.Path(), server.User(), QStringLiteral("wrong")));
+    EXPECT_EQ(Memo(*form), TFrmConnect::HintText(12));
+    EXPECT_EQ(form->StatusIndex(), LoginError);
+    EXPECT_FALSE(Memo(*form).contains(QStringLiteral("wrong")));
+
+    EXPECT_FALSE(form->ConnectFields(QStringLiteral("127.0.0.1/%1").arg(UnusedPort()), database.Path(), server.User(),
+                                     server.Password()));
+    EXPECT_EQ(Memo(*form), TFrmConnect::HintText(10));
+    EXPECT_EQ(form->StatusIndex(), ServerError);
+
+    EXPECT_TRUE(form->ConnectionsList()->IsDefault()); // failures add nothing
+    EXPECT_TRUE(form->ConnectFields(server.Server(), database.Path(), server.User(), server.Password()));
+    EXPECT_EQ(form->ConnectionsList()->Value().size(), 2);
+}
+
+TEST_F(FrmConnectTest, AHostThatDropsPacketsFailsWhileTheWindowRepaints)
+{
+    const TSilentPort silent;
+    const auto form = MakeForm();
+    form->show();
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+    timer.start(100);
+    EXPECT_FALSE(form->ConnectFields(QStringLiteral("127.0.0.1/%1").arg(silent.Port()), QStringLiteral("/x.fdb"),
+                                     QStringLiteral("SYSDBA"), QStringLiteral("p")));
+    EXPECT_EQ(Memo(*form), TFrmConnect::HintText(10));
+    EXPECT_EQ(form->StatusIndex(), ServerError);
+    EXPECT_GT(ticks, 10); // the event loop ran all along
+    EXPECT_EQ(attempts, 0);
+}
+
+TEST_F(FrmConnectTest, OtherDatabaseErrorsShowTheServersText)
+{
+    QFile notADatabase(dir.filePath(QStringLiteral("text.fdb")));
+    ASSERT_TRUE(notADatabase.open(QIODevice::WriteOnly));
+    notADatabase.write(QByteArray(8192, 'x'));
+    notADatabase.close();
+    const auto form = MakeForm();
+    EXPECT_FALSE(form->ConnectFields(QString(), notADatabase.fileName(), QStringLiteral("SYSDBA"), QStringLiteral("p")));
+    EXPECT_TRUE(Memo(*form).startsWith(QStringLiteral("Ошибка: EFbDatabaseError\n"))) << Memo(*form).toStdString();
+    EXPECT_EQ(form->StatusIndex(), OtherError);
+    EXPECT_TRUE(form->ConnectionsList()->IsDefault());
+}
