@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 namespace {
 
@@ -424,8 +425,15 @@ void THotSpotView::CheckPos()
 const QString &THotSpotView::HintOf(THotSpot *hotSpot) const
 {
     if (!hotSpot->hintFetched) {
-        hotSpot->hint = GetHSHintText(hotSpot->id);
-        hotSpot->hintFetched = true;
+        // Hovering is no place for an error box, and an exception must not
+        // leave an event handler: a failed query shows no details and is
+        // tried again on the next move.
+        try {
+            hotSpot->hint = GetHSHintText(hotSpot->id);
+            hotSpot->hintFetched = true;
+        } catch (const std::exception &) {
+            hotSpot->hint.clear();
+        }
     }
     return hotSpot->hint;
 }

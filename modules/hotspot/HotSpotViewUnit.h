@@ -188,7 +188,8 @@ private:
     void DoLink(THotSpot *hotSpot);
     void DoSelect();
     void DoTimer();
-    // The cached details of a hot spot, fetched on first use.
+    // The cached details of a hot spot, fetched on first use; empty while
+    // the source fails.
     const QString &HintOf(THotSpot *hotSpot) const;
     QRect ScreenRect(const THotSpot &hotSpot) const;
 

@@ -10,6 +10,7 @@
 #include <tiffio.h>
 
 #include <random>
+#include <stdexcept>
 
 QImage MakeDrawing(const QSize &size, unsigned seed)
 {
@@ -157,6 +158,8 @@ std::vector<THotSpotRow> TMemoryHotSpotSource::HotSpots(int picId, const QString
 std::vector<THotSpotDetailRow> TMemoryHotSpotSource::Details(int spotId)
 {
     ++detailQueries[spotId];
+    if (detailsFail)
+        throw std::runtime_error("connection lost");
     return details[spotId];
 }
 

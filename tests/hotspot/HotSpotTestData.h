@@ -23,6 +23,7 @@ public:
     std::map<int, std::vector<THotSpotDetailRow>> details; // by id_spot
     std::map<int, int> detailQueries;                       // by id_spot
     std::vector<std::vector<THotSpotRow>> saved;
+    bool detailsFail = false; // Details throws, as a lost connection would
 
     std::optional<THotSpotDrawing> Drawing(int picId) override;
     std::vector<THotSpotRow> HotSpots(int picId, const QString &filter) override;

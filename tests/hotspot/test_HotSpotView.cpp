@@ -398,6 +398,19 @@ TEST_F(HotSpotView, HoverShowsTheDetailsFetchedOnce)
     EXPECT_TRUE(view.toolTip().isEmpty());
 }
 
+TEST_F(HotSpotView, HoverSurvivesAFailingSourceAndAsksAgain)
+{
+    LoadAtFullSize();
+    source.detailsFail = true;
+    Move(QPoint(120, 115), Qt::NoButton);
+    EXPECT_EQ(view.cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_TRUE(view.toolTip().isEmpty());
+    source.detailsFail = false;
+    Move(QPoint(121, 115), Qt::NoButton);
+    EXPECT_EQ(source.detailQueries[11], 2);
+    EXPECT_FALSE(view.toolTip().isEmpty());
+}
+
 TEST_F(HotSpotView, TooltipShowsTheDetailsOfTheHotSpotUnderTheMouse)
 {
     LoadAtFullSize();
