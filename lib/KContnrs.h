@@ -18,6 +18,8 @@
 // destructor destroy it); a free item belongs to whoever holds it.
 #pragma once
 
+#include <cstddef>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <utility>
@@ -114,7 +116,7 @@ template<class T>
 class TypedIterator {
 public:
     using Base = std::vector<void *>::const_iterator;
-    using iterator_category = std::random_access_iterator_tag;
+    using iterator_category = std::bidirectional_iterator_tag;
     using value_type = T *;
     using difference_type = std::ptrdiff_t;
     using pointer = T *const *;
@@ -129,12 +131,12 @@ public:
         return *this;
     }
     TypedIterator operator++(int) { return TypedIterator(m_it++); }
+    TypedIterator operator--(int) { return TypedIterator(m_it--); }
     TypedIterator &operator--()
     {
         --m_it;
         return *this;
     }
-    difference_type operator-(const TypedIterator &other) const { return m_it - other.m_it; }
     bool operator==(const TypedIterator &other) const = default;
 
 private:
