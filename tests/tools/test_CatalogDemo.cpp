@@ -677,6 +677,12 @@ TEST(CatalogDemoTool, ScaleAddsBulkModels)
     EXPECT_GT(grown("detail"), 9500);
     EXPECT_GT(grown("det4spot"), 9500);
     EXPECT_EQ(bulk.Count(QStringLiteral("select count(*) from dictree where id_parent is null")), 2);
+    // Filled fast, the files end with the usual settings and every index.
+    for (Catalogue *db : {&demo, &bulk}) {
+        EXPECT_EQ(db->Count(QStringLiteral("select mon$forced_writes from mon$database")), 1);
+        EXPECT_LT(db->Count(QStringLiteral("select mon$page_buffers from mon$database")), 65536);
+        EXPECT_EQ(db->Count(QStringLiteral("select count(*) from rdb$indices where rdb$index_inactive = 1")), 0);
+    }
 
     // The bulk drawings decode, and their links lead to drawings of groups.
     const int first = demo.Count(QStringLiteral("select max(id_pic) from picture")) + 1;

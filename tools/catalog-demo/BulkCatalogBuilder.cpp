@@ -93,7 +93,8 @@ void BulkCatalogBuilder::AddModel(int index)
 
     const auto addPart = [&](int spot, const QString &code2) {
         DetailRow row{0, code1, code2, QStringLiteral("00"), QStringLiteral("00"), DetailName(), !m_rnd.Chance(12)};
-        const QList<int> makers{m_rnd.Pick(m_makers)};
+        // Most bulk details come without a known maker, as in real catalogues.
+        const QList<int> makers = m_rnd.Chance(30) ? QList<int>{m_rnd.Pick(m_makers)} : QList<int>{};
         row.id = m_writer.AddDetail(row, makers);
         m_positions.Fill(spot, row, makers, m_rnd.Between(1, 4));
     };

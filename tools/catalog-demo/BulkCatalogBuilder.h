@@ -15,8 +15,8 @@ class CatalogWriter;
 // Bulk content for benchmarks: each model is a root item with 20
 // assemblies of 9 groups of 10 sub-groups (2,001 tree items), a drawing for
 // every assembly and group (200), 22 positions of two details each on every
-// group drawing (about 10,000 details with their variants) and one maker per
-// detail. The drawings reuse a handful of pictures rendered once, with their
+// group drawing (about 10,000 details with their variants), a maker for
+// about a third of the details. The drawings reuse a handful of pictures rendered once, with their
 // hot spots where those pictures have their balloons.
 class BulkCatalogBuilder
 {

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 namespace CatalogDemo {
 
@@ -12,6 +13,8 @@ struct GeneratorOptions
     // Extra models of bulk data for benchmarks, each with 2,000 tree items,
     // 200 drawings and about 10,000 details; 0 for the demo catalogue alone.
     int scale = 0;
+    // Told how far the work has come, a line at a time.
+    std::function<void(const QString &)> progress;
 };
 
 // Writes a new catalogue database file: the schema, the demo catalogue and

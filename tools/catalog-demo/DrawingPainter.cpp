@@ -11,6 +11,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <stdexcept>
 #include <vector>
 
 namespace CatalogDemo {
@@ -509,9 +510,9 @@ RenderedDrawing DrawingPainter::Render(const DrawingRequest &request)
 
     // Balloons and tags first take their places, spread evenly round the ring.
     const QList<Slot> slots = MakeSlots(g);
-    const int wanted = int(request.callouts.size() + request.links.size());
-    Q_ASSERT(wanted <= slots.size());
-    const int count = std::min<int>(wanted, int(slots.size()));
+    const int count = int(request.callouts.size() + request.links.size());
+    if (count > slots.size())
+        throw std::invalid_argument("more balloons than the drawing has room for");
     QList<QPoint> places;
     const double step = count > 0 ? double(slots.size()) / count : 0.0;
     const double phase = rnd.Between(0, 99) / 100.0 * step;

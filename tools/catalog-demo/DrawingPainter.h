@@ -38,6 +38,8 @@ struct RenderedDrawing
 class DrawingPainter
 {
 public:
+    // Throws std::invalid_argument when the balloons do not fit round the
+    // sheet (a full-size sheet takes about 38).
     static RenderedDrawing Render(const DrawingRequest &request);
 };
 

@@ -46,6 +46,7 @@ int main(int argc, char **argv)
     if (!ok || options.scale < 0 || options.scale > 1000)
         return usage(QStringLiteral("the scale must be an integer from 0 to 1000"));
 
+    options.progress = [](const QString &line) { std::fprintf(stderr, "catalog-demo: %s\n", qPrintable(line)); };
     const QString path = parser.positionalArguments().first();
     try {
         CatalogDemo::GenerateCatalogue(path, options);
