@@ -157,6 +157,10 @@ TEST_F(DemoCatalogue, TreeStartsWithTheVehicleAndItsModelsExpanded)
     EXPECT_EQ(assemblies[0]["ID_DICGROUP"].toInt(), 13);
     for (const Row &a : assemblies)
         EXPECT_GT(a["SUBITEMS_CNT"].toInt(), 0) << a["VALUE_"].toString().toStdString();
+    const QList<Row> single = Db().Rows(kItemRows + QStringLiteral("where dt.id_dictree = %1")
+                                                        .arg(assemblies[0]["ID_DICTREE"].toInt()));
+    ASSERT_EQ(single.size(), 1);
+    EXPECT_EQ(single[0]["VALUE_"], assemblies[0]["VALUE_"]);
 }
 
 TEST_F(DemoCatalogue, PathsRunFromTheRootToDetailItems)
