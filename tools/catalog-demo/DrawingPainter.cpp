@@ -327,36 +327,30 @@ QList<QPointF> DrawParts(QPainter &p, const QRect &area, int count, DemoRandom &
     return anchors;
 }
 
-struct Slot
-{
-    QPoint centre;
-    bool vertical; // on the left or right edge
-};
-
 // Candidate places for balloons and tags, clockwise from the top left:
 // wide spacing along the top and bottom (tags are wide), dense along the
 // sides, none in the corners or over the title block.
-QList<Slot> MakeSlots(const Geometry &g)
+QList<QPoint> MakeSlots(const Geometry &g)
 {
-    QList<Slot> slots;
+    QList<QPoint> slots;
     const QRect r = g.ring;
     const int corner = 90;
     const auto allowed = [&](const QPoint &c) {
         const QRect extent(c - QPoint(kTagSize.width() / 2, kTagSize.height() / 2), kTagSize);
         return !extent.adjusted(-12, -12, 12, 12).intersects(g.titleBlock) && g.frame.contains(extent);
     };
-    const auto add = [&](const QPoint &c, bool vertical) {
+    const auto add = [&](const QPoint &c) {
         if (allowed(c))
-            slots << Slot{c, vertical};
+            slots << c;
     };
     for (int x = r.left() + corner; x <= r.right() - corner; x += 150)
-        add(QPoint(x, r.top()), false);
+        add(QPoint(x, r.top()));
     for (int y = r.top() + corner; y <= r.bottom() - corner; y += 64)
-        add(QPoint(r.right(), y), true);
+        add(QPoint(r.right(), y));
     for (int x = r.right() - corner; x >= r.left() + corner; x -= 150)
-        add(QPoint(x, r.bottom()), false);
+        add(QPoint(x, r.bottom()));
     for (int y = r.bottom() - corner; y >= r.top() + corner; y -= 64)
-        add(QPoint(r.left(), y), true);
+        add(QPoint(r.left(), y));
     return slots;
 }
 
@@ -509,7 +503,7 @@ RenderedDrawing DrawingPainter::Render(const DrawingRequest &request)
     p.setRenderHint(QPainter::TextAntialiasing);
 
     // Balloons and tags first take their places, spread evenly round the ring.
-    const QList<Slot> slots = MakeSlots(g);
+    const QList<QPoint> slots = MakeSlots(g);
     const int count = int(request.callouts.size() + request.links.size());
     if (count > slots.size())
         throw std::invalid_argument("more balloons than the drawing has room for");
@@ -517,7 +511,7 @@ RenderedDrawing DrawingPainter::Render(const DrawingRequest &request)
     const double step = count > 0 ? double(slots.size()) / count : 0.0;
     const double phase = rnd.Between(0, 99) / 100.0 * step;
     for (int i = 0; i < count; ++i)
-        places << slots[int(phase + i * step) % slots.size()].centre;
+        places << slots[int(phase + i * step) % slots.size()];
 
     const QList<QPointF> anchors = DrawParts(p, g.parts, count, rnd);
     const QList<int> anchorOfPlace = MatchAnchors(anchors, places);
