@@ -74,6 +74,7 @@ public:
     // Deletes the connected database (tests); the object is disconnected after.
     void DropDatabase();
 
+    // The layer's own parts meet through this.
     class Impl;
     Impl &GetImpl() const { return *m_impl; }
 

@@ -30,7 +30,7 @@ public:
     // Unprepares every query and rolls back every transaction; raises nothing.
     void ReleaseDependents();
     void CloseCursorsOf(const TFbTransaction::Impl *transaction);
-    // Detaches (or drops) without the hook; raises nothing when dropping is false.
+    // Detaches without the hook; raises nothing.
     void Close();
 
     QString name;

@@ -28,6 +28,7 @@ public:
     void Commit();
     void Rollback();
 
+    // The layer's own parts meet through this.
     class Impl;
     Impl &GetImpl() const { return *m_impl; }
 
