@@ -14,11 +14,14 @@
 //   mkdir -p build-fuzz/corpus
 //   CATALOG_FUZZ_SEEDS=build-fuzz/corpus build-fuzz/fuzz/fuzz_picture
 //   build-fuzz/fuzz/fuzz_picture build-fuzz/corpus -max_total_time=300 \
-//       -max_len=65536 -rss_limit_mb=4096 -jobs=2 -workers=2
+//       -max_len=65536 -jobs=2 -workers=2
 //
 // A crash leaves crash-<hash> in the current folder; reproduce it with
-// build-fuzz/fuzz/fuzz_picture crash-<hash>. Pictures may declare up to
-// 1 GiB of pixels, hence the memory limit above the default.
+// build-fuzz/fuzz/fuzz_picture crash-<hash>. Inputs that declare more than
+// 4 megapixels are skipped, and pictures that decode to more are not
+// shrunk: a few bytes can declare up to the decoders' 1 GiB bound, and
+// filling that much memory takes seconds under the sanitizer (the refusal
+// beyond the bound is covered by the unit tests).
 #include "HotSpotViewPicture.h"
 #include "HotSpotViewScaler.h"
 #include "TiffToBitmap.h"
@@ -28,6 +31,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
 
@@ -87,9 +91,29 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     return 0;
 }
 
+namespace {
+
+bool IsHuge(const QSize &size)
+{
+    return size.isValid() && qint64(size.width()) * size.height() > 4 * 1024 * 1024;
+}
+
+// The size the picture declares, as far as any of Qt's readers can tell.
+bool DeclaresHugePicture(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return IsHuge(QImageReader(&buffer).size());
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    if (DeclaresHugePicture(bytes))
+        return 0;
 
     QImage tiff;
     if (!TiffToBitmap(bytes, tiff) && tiff.isNull())
@@ -100,6 +124,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     if (picture.isNull())
         std::abort();
+    if (IsHuge(picture.size()))
+        return 0;
     THotSpotScaler scaler;
     scaler.SetPicture(picture);
     const QSize small = scaler.Picture().size() / 3;
