@@ -1,0 +1,340 @@
+#include "FrmPartsDetailUnit.h"
+
+#include "DetailHighlight.h"
+#include "DetailsExport.h"
+#include "PartsDetailPlugin.h"
+
+#include <HelpContext.h>
+#include <KDialogs.h>
+#include <KEdit.h>
+#include <RegStorageUnit.h>
+
+#include <QCollator>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+enum Column { NameColumn = 0, NumberColumn = 1, QuantityColumn = 2 };
+
+const int FastSearchHelpContext = 60;
+const int RecentSearches = 10;
+
+QString SaveFilter()
+{
+    return QStringLiteral("Текстовый документ (*.txt)|*.txt|Документ MS Excel (*.xlsx)|*.xlsx");
+}
+
+QLabel *Caption(const QString &text, QWidget *parent)
+{
+    auto *caption = new QLabel(text, parent);
+    QFont font = caption->font();
+    font.setBold(true);
+    caption->setFont(font);
+    return caption;
+}
+
+QFrame *Box(QWidget *parent)
+{
+    auto *box = new QFrame(parent);
+    box->setFrameShape(QFrame::StyledPanel);
+    box->setFrameShadow(QFrame::Sunken);
+    return box;
+}
+
+QPushButton *Button(const QString &text, const QString &objectName, QWidget *parent, QLayout *layout)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(objectName);
+    layout->addWidget(button);
+    return button;
+}
+
+} // namespace
+
+TFrmPartsDetail::TFrmPartsDetail()
+{
+    setObjectName(QStringLiteral("FrmPartsDetail"));
+    FSplitter1 = new QSplitter(Qt::Horizontal, this);
+    FSplitter1->setObjectName(QStringLiteral("Splitter1"));
+    FSplitter1->setChildrenCollapsible(false);
+    FSplitter1->addWidget(CreateLeftPanel());
+    CreateDetails();
+    FSplitter1->addWidget(FDetails);
+    FSplitter1->setStretchFactor(0, 0);
+    FSplitter1->setStretchFactor(1, 1);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(FSplitter1);
+
+    FTimer2 = new QTimer(this);
+    FTimer2->setObjectName(QStringLiteral("Timer2"));
+    FTimer2->setInterval(1000);
+
+    connect(FSplitter1, &QSplitter::splitterMoved, this, &TFrmPartsDetail::Splitter1Moved);
+    connect(FBtnDel, &QPushButton::clicked, this, &TFrmPartsDetail::BtnDelClick);
+    connect(FBtnChange, &QPushButton::clicked, this, &TFrmPartsDetail::BtnChangeClick);
+    connect(FBtnPrint, &QPushButton::clicked, this, &TFrmPartsDetail::BtnPrintClick);
+    connect(FBitBtn1, &QPushButton::clicked, this, &TFrmPartsDetail::BitBtn1Click);
+    connect(FDetails, &QTableWidget::cellDoubleClicked, this, &TFrmPartsDetail::DetailsDblClick);
+    connect(FEdFastSearch, &QComboBox::editTextChanged, this, &TFrmPartsDetail::EdFastSearchChange);
+    connect(FTimer2, &QTimer::timeout, this, &TFrmPartsDetail::Timer2Timer);
+}
+
+QWidget *TFrmPartsDetail::CreateLeftPanel()
+{
+    FLeftPanel = new QWidget(this);
+    FLeftPanel->setObjectName(QStringLiteral("LeftPanel"));
+    auto *panel = new QVBoxLayout(FLeftPanel);
+
+    panel->addWidget(Caption(QStringLiteral("Быстрый поиск деталей"), FLeftPanel));
+    QFrame *searchBox = Box(FLeftPanel);
+    auto *search = new QVBoxLayout(searchBox);
+    search->addWidget(new QLabel(QStringLiteral("Наименование или полный номер:"), searchBox));
+    FEdFastSearch = new QComboBox(searchBox);
+    FEdFastSearch->setObjectName(QStringLiteral("EdFastSearch"));
+    FEdFastSearch->setEditable(true);
+    FEdFastSearch->setInsertPolicy(QComboBox::NoInsert);
+    FEdFastSearch->setToolTip(QStringLiteral("Включает подсветку деталей\n"
+                                             "Специальные символы:\n"
+                                             "  * - любое количество произвольных символов\n"
+                                             "  ? - один произвольный символ"));
+    SetHelpContext(FEdFastSearch, FastSearchHelpContext);
+    search->addWidget(FEdFastSearch);
+    panel->addWidget(searchBox);
+
+    panel->addWidget(Caption(QStringLiteral("Действия"), FLeftPanel));
+    QFrame *actionsBox = Box(FLeftPanel);
+    auto *actions = new QVBoxLayout(actionsBox);
+    FBtnDel = Button(QStringLiteral("Удалить"), QStringLiteral("BtnDel"), actionsBox, actions);
+    FBtnChange = Button(QStringLiteral("Изменить"), QStringLiteral("BtnChange"), actionsBox, actions);
+    FBtnPrint = Button(QStringLiteral("Сохранить"), QStringLiteral("BtnPrint"), actionsBox, actions);
+    FBitBtn1 = Button(QStringLiteral("Очистить список"), QStringLiteral("BitBtn1"), actionsBox, actions);
+    panel->addWidget(actionsBox);
+    panel->addStretch();
+    return FLeftPanel;
+}
+
+void TFrmPartsDetail::CreateDetails()
+{
+    FDetails = new QTableWidget(0, 3, this);
+    FDetails->setObjectName(QStringLiteral("Details"));
+    FDetails->setHorizontalHeaderLabels(
+        {QStringLiteral("Наименование детали"), QStringLiteral("Полный номер детали"), QStringLiteral("Количество")});
+    FDetails->setSelectionBehavior(QAbstractItemView::SelectRows);
+    FDetails->setSelectionMode(QAbstractItemView::SingleSelection);
+    FDetails->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FDetails->setShowGrid(true);
+    FDetails->setWordWrap(false);
+    FDetails->verticalHeader()->hide();
+    FDetails->verticalHeader()->setDefaultSectionSize(FDetails->fontMetrics().height() + 6);
+    QHeaderView *header = FDetails->horizontalHeader();
+    header->setHighlightSections(false);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->resizeSection(NameColumn, 350);
+    header->resizeSection(NumberColumn, 150);
+    header->setStretchLastSection(true);
+}
+
+void TFrmPartsDetail::CreateOpt()
+{
+    FDetails->setRowCount(0);
+    LoadDetails();
+    SortByName();
+    RepaintDetails();
+}
+
+void TFrmPartsDetail::RefreshView()
+{
+    CreateOpt();
+}
+
+void TFrmPartsDetail::showEvent(QShowEvent *event)
+{
+    TPlexaView_KeepAlive::showEvent(event);
+    FormShow();
+}
+
+void TFrmPartsDetail::LoadDetails()
+{
+    FForeignLines.clear();
+    FDetails->setUpdatesEnabled(false);
+    for (const QString &text : PartsDetailPlugin->Details()->Value()) {
+        if (const std::optional<TBasketLine> line = ParseBasketLine(text))
+            AddRow(*line);
+        else
+            FForeignLines << text;
+    }
+    FDetails->setUpdatesEnabled(true);
+}
+
+void TFrmPartsDetail::SaveDetails()
+{
+    QStringList lines;
+    for (const TBasketLine &line : Rows())
+        lines << line.Text();
+    PartsDetailPlugin->Details()->SetValue(lines + FForeignLines);
+}
+
+void TFrmPartsDetail::AddRow(const TBasketLine &line)
+{
+    const int row = FDetails->rowCount();
+    FDetails->insertRow(row);
+    auto *name = new QTableWidgetItem(line.Name);
+    name->setData(Qt::UserRole, line.IdDetail);
+    FDetails->setItem(row, NameColumn, name);
+    FDetails->setItem(row, NumberColumn, new QTableWidgetItem(line.FullNumber));
+    FDetails->setItem(row, QuantityColumn, new QTableWidgetItem(line.Quantity));
+}
+
+TBasketLine TFrmPartsDetail::Row(int row) const
+{
+    TBasketLine line;
+    line.Name = FDetails->item(row, NameColumn)->text();
+    line.FullNumber = FDetails->item(row, NumberColumn)->text();
+    line.Quantity = FDetails->item(row, QuantityColumn)->text();
+    line.IdDetail = FDetails->item(row, NameColumn)->data(Qt::UserRole).toInt();
+    return line;
+}
+
+QList<TBasketLine> TFrmPartsDetail::Rows() const
+{
+    QList<TBasketLine> rows;
+    for (int row = 0; row < FDetails->rowCount(); ++row)
+        rows << Row(row);
+    return rows;
+}
+
+void TFrmPartsDetail::SortByName()
+{
+    QList<TBasketLine> rows = Rows();
+    QCollator collator(QLocale(QLocale::Russian, QLocale::Russia));
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(rows.begin(), rows.end(), [&collator](const TBasketLine &a, const TBasketLine &b) {
+        return collator.compare(a.Name, b.Name) < 0;
+    });
+    FDetails->setRowCount(0);
+    for (const TBasketLine &line : rows)
+        AddRow(line);
+}
+
+int TFrmPartsDetail::SelectedRow() const
+{
+    const QList<QTableWidgetSelectionRange> ranges = FDetails->selectedRanges();
+    return ranges.isEmpty() ? -1 : ranges.first().topRow();
+}
+
+void TFrmPartsDetail::ChangeDetail()
+{
+    const int row = SelectedRow();
+    if (row < 0)
+        return;
+    const TBasketLine line = Row(row);
+    if (const std::optional<int> quantity = PartsDetailPlugin->EditDetail(line.Name, line.FullNumber, line.Quantity))
+        FDetails->item(row, QuantityColumn)->setText(QString::number(*quantity));
+    SaveDetails();
+}
+
+void TFrmPartsDetail::FormShow()
+{
+    const int width = PartsDetailPlugin->LeftPanelWidth()->Value();
+    const int total = FSplitter1->width() - FSplitter1->handleWidth();
+    FSplitter1->setSizes({width, std::max(total - width, 0)});
+}
+
+void TFrmPartsDetail::Splitter1Moved()
+{
+    PartsDetailPlugin->LeftPanelWidth()->SetValue(FLeftPanel->width());
+}
+
+void TFrmPartsDetail::BtnDelClick()
+{
+    const int row = SelectedRow();
+    if (row < 0 || !ShowYesNoDialog(QStringLiteral("Вы действительно хотите удалить деталь из списка?")))
+        return;
+    FDetails->removeRow(row);
+    SaveDetails();
+}
+
+void TFrmPartsDetail::BtnChangeClick()
+{
+    ChangeDetail();
+}
+
+void TFrmPartsDetail::DetailsDblClick()
+{
+    ChangeDetail();
+}
+
+void TFrmPartsDetail::BtnPrintClick()
+{
+    const std::unique_ptr<QFileDialog> dialog = CreateSaveDialog(this, SaveFilter(), QString(), QString(), QString());
+    if (ExecDialog(dialog.get()) != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return;
+    const QString fileName = dialog->selectedFiles().first();
+    const bool spreadsheet = dialog->nameFilters().indexOf(dialog->selectedNameFilter()) == 1;
+    try {
+        if (spreadsheet)
+            SaveDetailsExcel(fileName, Rows());
+        else
+            SaveDetailsText(fileName, Rows());
+    } catch (const EDetailsExportError &error) {
+        ShowErrMessage(spreadsheet ? QStringLiteral("Ошибка сохранения лог-файла в формате excel!") : error.Message());
+    }
+}
+
+void TFrmPartsDetail::BitBtn1Click()
+{
+    FDetails->setRowCount(0);
+    FForeignLines.clear();
+    SaveDetails();
+}
+
+void TFrmPartsDetail::EdFastSearchChange()
+{
+    FTimer2->start();
+}
+
+void TFrmPartsDetail::Timer2Timer()
+{
+    RepaintDetails();
+    FTimer2->stop();
+    const QString text = FEdFastSearch->currentText();
+    if (text.isEmpty())
+        return;
+    // Reordering the drop-down moves its current entry; the field keeps what
+    // the user typed, and where.
+    const int cursor = FEdFastSearch->lineEdit()->cursorPosition();
+    const QSignalBlocker blocker(FEdFastSearch);
+    AddRecent(text, FEdFastSearch, RecentSearches);
+    FEdFastSearch->setCurrentIndex(0);
+    FEdFastSearch->lineEdit()->setCursorPosition(cursor);
+}
+
+void TFrmPartsDetail::DetailsCustomDrawItem(int row, const TDetailHighlight &highlight)
+{
+    const TBasketLine line = Row(row);
+    const QBrush brush = highlight.Matches(line.Name, line.FullNumber) ? QBrush(Qt::red) : QBrush();
+    for (int column = 0; column < FDetails->columnCount(); ++column)
+        FDetails->item(row, column)->setForeground(brush);
+}
+
+void TFrmPartsDetail::RepaintDetails()
+{
+    const TDetailHighlight highlight(FEdFastSearch->currentText());
+    for (int row = 0; row < FDetails->rowCount(); ++row)
+        DetailsCustomDrawItem(row, highlight);
+}

@@ -1,0 +1,89 @@
+// The basket view: the selected details with their quantities, sorted by
+// name, with deleting, changing the quantity, clearing, saving to a file and
+// highlighting by a quick search.
+#pragma once
+
+#include <BasketLine.h>
+#include <PlexaView.h>
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QComboBox;
+class QPushButton;
+class QSplitter;
+class QTableWidget;
+class QTimer;
+class TDetailHighlight;
+
+class TFrmPartsDetail : public TPlexaView_KeepAlive {
+    Q_OBJECT
+
+public:
+    TFrmPartsDetail();
+
+    static QString GetViewName() { return QStringLiteral("Корзина"); }
+
+    // Rebuilds the list from the basket.
+    void RefreshView() override;
+
+    // Fills the list from the basket, in the basket's order.
+    void LoadDetails();
+    // Rewrites the basket from the list, in display order.
+    void SaveDetails();
+    // Edits the quantity of the selected row.
+    void ChangeDetail();
+    // The rows in display order.
+    QList<TBasketLine> Rows() const;
+
+    QWidget *LeftPanel() const { return FLeftPanel; }
+    QSplitter *Splitter1() const { return FSplitter1; }
+    QTableWidget *Details() const { return FDetails; }
+    QComboBox *EdFastSearch() const { return FEdFastSearch; }
+    QTimer *Timer2() const { return FTimer2; }
+    QPushButton *BtnDel() const { return FBtnDel; }
+    QPushButton *BtnChange() const { return FBtnChange; }
+    QPushButton *BtnPrint() const { return FBtnPrint; }
+    QPushButton *BitBtn1() const { return FBitBtn1; }
+
+protected:
+    // Rebuilds the list, sorted by name.
+    void CreateOpt() override;
+    void showEvent(QShowEvent *event) override;
+
+private Q_SLOTS:
+    void FormShow();
+    void Splitter1Moved();
+    void BtnDelClick();
+    void BtnChangeClick();
+    void DetailsDblClick();
+    void BtnPrintClick();
+    void BitBtn1Click();
+    void EdFastSearchChange();
+    void Timer2Timer();
+
+private:
+    QWidget *CreateLeftPanel();
+    void CreateDetails();
+    void AddRow(const TBasketLine &line);
+    void SortByName();
+    int SelectedRow() const;
+    TBasketLine Row(int row) const;
+    // Colours the row by the quick search.
+    void DetailsCustomDrawItem(int row, const TDetailHighlight &highlight);
+    void RepaintDetails();
+
+    QWidget *FLeftPanel = nullptr;
+    QSplitter *FSplitter1 = nullptr;
+    QTableWidget *FDetails = nullptr;
+    QComboBox *FEdFastSearch = nullptr;
+    QTimer *FTimer2 = nullptr;
+    QPushButton *FBtnDel = nullptr;
+    QPushButton *FBtnChange = nullptr;
+    QPushButton *FBtnPrint = nullptr;
+    QPushButton *FBitBtn1 = nullptr;
+    // Basket lines not in the basket's form: not shown, and kept as they are
+    // when the list is saved, until the list is cleared.
+    QStringList FForeignLines;
+};
