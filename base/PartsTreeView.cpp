@@ -1,0 +1,50 @@
+#include "PartsTreeView.h"
+
+#include <QHeaderView>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+namespace {
+
+class TRowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return QSize(QStyledItemDelegate::sizeHint(option, index).width(), TPartsTreeView::RowHeight);
+    }
+};
+
+} // namespace
+
+TPartsTreeView::TPartsTreeView(QWidget *parent)
+    : QTreeView(parent)
+{
+    setItemDelegate(new TRowDelegate(this));
+    setUniformRowHeights(true);
+    setRootIsDecorated(true);
+    setExpandsOnDoubleClick(false);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setIconSize(QSize(16, 16));
+    setAllColumnsShowFocus(true);
+    setAnimated(false);
+    header()->setSectionsMovable(false);
+}
+
+void TPartsTreeView::drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QTreeView::drawRow(painter, option, index);
+    const QRect row = option.rect;
+    painter->save();
+    painter->setPen(palette().color(QPalette::Midlight));
+    painter->drawLine(row.left(), row.bottom(), row.right(), row.bottom());
+    const QHeaderView *columns = header();
+    for (int section = 0; section < columns->count(); ++section) {
+        const int x = columns->sectionViewportPosition(section) + columns->sectionSize(section) - 1;
+        painter->drawLine(x, row.top(), x, row.bottom());
+    }
+    painter->restore();
+}

@@ -1,0 +1,33 @@
+// The catalogue tree frame: the tree panel with the frame's caption and
+// columns. Its first column keeps the width of the setting "SectTreeWidth";
+// every resize (the first layout in its parent too) reads the root items
+// again and rebuilds, once a burst of resizes has settled.
+#pragma once
+
+#include <PartsTreePanel.h>
+
+#include <QTimer>
+
+class TPartsTreeFramePlugin;
+
+class TFrmPartsTreeFrame : public TPartsTreePanel {
+    Q_OBJECT
+
+public:
+    // How long resizing must pause before the frame rebuilds, in ms.
+    static constexpr int ResizeSettleMs = 100;
+
+    TFrmPartsTreeFrame(TPartsTreeFramePlugin &plugin, QWidget *parent = nullptr);
+    ~TFrmPartsTreeFrame() override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void RefreshColumns() override;
+
+private:
+    void FrameResize();
+    void TreeHeaderColumnResize();
+
+    TPartsTreeFramePlugin &FPlugin;
+    QTimer FResizeSettle;
+};

@@ -1,0 +1,84 @@
+#include "PartsTreeFramePlugin.h"
+
+#include "FrmPartsTreeFrame.h"
+
+#include <EnvPartsTreeUnit.h>
+#include <EnvUnit.h>
+#include <PartsBaseUnit.h>
+#include <PlexaModule.h>
+#include <PlexaUnit.h>
+#include <RegStorageUnit.h>
+
+#include <QLayout>
+#include <QVBoxLayout>
+
+#include <memory>
+#include <stdexcept>
+
+TPartsTreeFramePlugin *PartsTreeFramePlugin = nullptr;
+
+namespace {
+
+template<class T>
+T *Register(TPlexa &app, const QString &name, TPlexaPlugin *plugin)
+{
+    T *value = app.Env().AddNew<T>(name, plugin);
+    if (!value)
+        throw std::runtime_error(QStringLiteral("the shared value \"%1\" has another class").arg(name).toStdString());
+    return value;
+}
+
+} // namespace
+
+TPartsTreeFramePlugin::TPartsTreeFramePlugin(TPlexa &app, TStorage &storage)
+    : FApp(app)
+    , FPartsTree(Register<TEnvPartsTree>(app, QStringLiteral("PartsTree"), this))
+    , FCatItem(Register<TEnvInteger>(app, QStringLiteral("CatItem"), this))
+    , FSectTreeWidth(storage.Reg(QStringLiteral("SectTreeWidth"), 210))
+{
+}
+
+TPartsTreeFramePlugin::~TPartsTreeFramePlugin() = default;
+
+bool TPartsTreeFramePlugin::ShowTreeFrame(QWidget *parent)
+{
+    return ::ShowTreeFrame(parent);
+}
+
+void TPartsTreeFramePlugin::Start()
+{
+    if (FPartsTree->Owner() == this)
+        FPartsTree->Root().Reload();
+}
+
+void TPartsTreeFramePlugin::Stop()
+{
+    if (FPartsTree->Owner() == this)
+        FPartsTree->Root().Clear();
+}
+
+bool ShowTreeFrame(QWidget *parent)
+{
+    if (!PartsTreeFramePlugin || !parent)
+        return false;
+    try {
+        auto frame = std::make_unique<TFrmPartsTreeFrame>(*PartsTreeFramePlugin, parent);
+        QLayout *layout = parent->layout();
+        if (!layout) {
+            layout = new QVBoxLayout(parent);
+            layout->setContentsMargins(0, 0, 0, 0);
+        }
+        layout->addWidget(frame.get());
+        frame->show();
+        frame->RefreshView();
+        frame.release();
+        return true;
+    } catch (...) {
+        // The caller says that the tree cannot be shown.
+        return false;
+    }
+}
+
+static const TPlexaModuleRegistrar registrar(QStringLiteral("PartsTreeFrame"), Catalog, [](TPlexa &app) {
+    PartsTreeFramePlugin = app.Plugins().AddNew<TPartsTreeFramePlugin>(app, Catalog->Storage());
+});
