@@ -13,6 +13,7 @@
 #include <PlexaUnit.h>
 
 #include <cstdio>
+#include <stdexcept>
 
 namespace {
 
@@ -38,6 +39,8 @@ TCatalogProgram::TCatalogProgram(const QString &executable, const QStringList &a
 TCatalogProgram::TCatalogProgram(std::unique_ptr<TInstallation> installation, const QStringList &arguments)
     : FInstallation(std::move(installation)), FArguments(arguments), FFrmCatalog(std::make_unique<TFrmCatalog>())
 {
+    if (!Catalog)
+        throw std::runtime_error("the catalogue base library could not create its application object");
     FFrmConnect = new TFrmConnect(Catalog->Storage(), *FInstallation, ConnectCatalogue, FFrmCatalog.get());
 }
 
@@ -98,9 +101,8 @@ bool TCatalogProgram::RegisterDatabase()
         ConnectionList::RegisterDatabase(FInstallation->ListFile(), FCommandLine.Argument,
                                          FInstallation->DefaultPassword(), FInstallation->Protection());
         return true;
-    } catch (const EConnectionList &error) {
-        ReportToConsole(QString::fromUtf8(error.what()));
-    } catch (const EPasswordProtection &error) {
+    } catch (const std::runtime_error &error) {
+        // EConnectionList or EPasswordProtection: nothing was written.
         ReportToConsole(QString::fromUtf8(error.what()));
     }
     return false;

@@ -152,7 +152,10 @@ void TFrmCatalog::RemoveTempDocuments()
     }
 }
 
-TCatalogViewController::TCatalogViewController(TFrmCatalog &form) : FForm(form) {}
+TCatalogViewController::TCatalogViewController(TFrmCatalog &form) : FForm(form)
+{
+    RefreshTitle();
+}
 
 TCatalogViewController::~TCatalogViewController() = default;
 

@@ -137,7 +137,7 @@ void TFrmConnect::BuildForm()
         named(box, name);
         box->setEditable(true);
         box->setInsertPolicy(QComboBox::NoInsert);
-        box->setMinimumWidth(260);
+        box->setMinimumWidth(330);
         box->installEventFilter(this);
         return box;
     };
@@ -147,7 +147,7 @@ void TFrmConnect::BuildForm()
     named(Memo1, "Memo1");
     Memo1->setReadOnly(true);
     Memo1->setFrameShape(QFrame::Box);
-    Memo1->setFixedHeight(Memo1->fontMetrics().lineSpacing() * 4 + 12);
+    Memo1->setFixedHeight(Memo1->fontMetrics().lineSpacing() * 5 + 14);
     Memo1->setFocusPolicy(Qt::TabFocus);
     QPalette tip = Memo1->palette();
     tip.setColor(QPalette::Base, tip.color(QPalette::ToolTipBase));

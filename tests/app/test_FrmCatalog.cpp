@@ -104,7 +104,8 @@ void Touch(const QString &path)
 
 TEST_F(FrmCatalogTest, ShowingAViewEmbedsItAndTitlesTheWindow)
 {
-    EXPECT_EQ(form.windowTitle(), QStringLiteral("Каталог"));
+    EXPECT_EQ(TFrmCatalog().windowTitle(), QStringLiteral("Каталог"));
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("ВЕЛТ Каталог KQ")); // a controller, no view yet
     auto *view = static_cast<TKeptView *>(controller.ShowMain());
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(form.ScrollBox()->widget(), view);

@@ -6,9 +6,10 @@
 #include "FrmConnectUnit.h"
 #include "Installation.h"
 
-#include <FbDatabase.h>
+#include <DmPartsBaseUnit.h>
 #include <FbTestDatabase.h>
 #include <FbTestServer.h>
+#include <KDialogs.h>
 #include <RegStorageUnit.h>
 
 #include <gtest/gtest.h>
@@ -28,6 +29,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -49,7 +51,11 @@ protected:
                                                        dir.filePath(QStringLiteral("user.key")),
                                                        dir.filePath(QStringLiteral("machine.key")));
     }
-    void TearDown() override { qunsetenv("CATALOG_MACHINE_CONFIG_DIR"); }
+    void TearDown() override
+    {
+        DmPartsBase()->Disconnect();
+        qunsetenv("CATALOG_MACHINE_CONFIG_DIR");
+    }
 
     void WriteList(const QByteArray &text) const
     {
@@ -58,21 +64,15 @@ protected:
         file.write(text);
     }
 
-    // The dialog over a connector that attaches db the way the database
-    // module does, counting its attempts.
+    // The dialog over the database module, counting its attempts.
     std::unique_ptr<TFrmConnect> MakeForm()
     {
-        auto form = std::make_unique<TFrmConnect>(
+        return std::make_unique<TFrmConnect>(
             storage, *installation,
             [this](const QString &server, const QString &database, const QString &user, const QString &password) {
                 ++attempts;
-                db.Disconnect();
-                db.SetDatabaseName(server.isEmpty() ? database : QString(server + u':' + database));
-                db.SetUserName(user);
-                db.SetPassword(password);
-                db.Connect();
+                DmPartsBase()->Connect(server, database, user, password);
             });
-        return form;
     }
 
     template<class W>
@@ -100,16 +100,32 @@ protected:
         }
         return true;
     }
+    // A sample catalogue on a file of its own, closed for the dialog; the
+    // database module writes its change marker into it on disconnecting.
+    QString Database(const QString &directory = QString())
+    {
+        databases.push_back(directory.isEmpty() ? std::make_unique<TFbTestDatabase>()
+                                                : std::make_unique<TFbTestDatabase>(directory));
+        databases.back()->LoadSample();
+        databases.back()->Close();
+        return databases.back()->Path();
+    }
+
     QString TopPassword(const TFrmConnect &form) const
     {
         const auto line = TConnectionLine::Parse(form.ConnectionsList()->Value().value(0));
         return line ? line->Password : QString();
     }
 
+    // No box may wait for a user: an unexpected one fails the test.
+    TDialogAnswererScope unexpected{[](const DialogRequest &request) {
+        ADD_FAILURE() << "unexpected dialog: " << request.text.toStdString();
+        return int(mrCancel);
+    }};
     QTemporaryDir dir;
     std::unique_ptr<TInstallation> installation;
     TStorage storage;
-    TFbDatabase db;
+    std::vector<std::unique_ptr<TFbTestDatabase>> databases;
     int attempts = 0;
 };
 
@@ -240,19 +256,18 @@ TEST_F(FrmConnectTest, AStoredSettingWinsOverTheListFile)
 
 TEST_F(FrmConnectTest, ASuccessGoesOnTopWithTheUsersProtectedPassword)
 {
-    TFbTestDatabase database;
-    database.Close();
-    WriteList(QByteArray("srv,/elsewhere.fdb,SYSDBA,handwritten\n,") + QFile::encodeName(database.Path())
+    const QString path = Database();
+    WriteList(QByteArray("srv,/elsewhere.fdb,SYSDBA,handwritten\n,") + QFile::encodeName(path)
               + ",SYSDBA,old\n");
     const auto form = MakeForm();
     form->show();
-    EXPECT_TRUE(form->ConnectFields(QString(), database.Path(), QStringLiteral("sysdba"), QStringLiteral("typed")));
-    EXPECT_TRUE(db.Connected());
+    EXPECT_TRUE(form->ConnectFields(QString(), path, QStringLiteral("sysdba"), QStringLiteral("typed")));
+    EXPECT_TRUE(DmPartsBase()->Connected());
 
     // Moved to the top rather than repeated; no password left in the clear.
     const QStringList lines = form->ConnectionsList()->Value();
     ASSERT_EQ(lines.size(), 2);
-    EXPECT_TRUE(lines.at(0).startsWith(QString(u',' + database.Path() + QStringLiteral(",sysdba,{u1}"))));
+    EXPECT_TRUE(lines.at(0).startsWith(QString(u',' + path + QStringLiteral(",sysdba,{u1}"))));
     EXPECT_EQ(installation->Protection().Reveal(TopPassword(*form)), QStringLiteral("typed"));
     EXPECT_TRUE(lines.at(1).startsWith(QStringLiteral("srv,/elsewhere.fdb,SYSDBA,{u1}")));
     EXPECT_FALSE(lines.join(u'\n').contains(QStringLiteral("handwritten")));
@@ -260,25 +275,25 @@ TEST_F(FrmConnectTest, ASuccessGoesOnTopWithTheUsersProtectedPassword)
 
 TEST_F(FrmConnectTest, ElevenConnectionsKeepTheLastTen)
 {
-    TFbTestDatabase database;
-    database.Close();
-    const auto form = MakeForm();
+    QStringList paths;
     for (int i = 1; i <= 11; ++i)
-        ASSERT_TRUE(form->ConnectFields(QString(), database.Path(), QStringLiteral("USER%1").arg(i), QStringLiteral("p")));
+        paths << Database();
+    const auto form = MakeForm();
+    for (const QString &path : paths)
+        ASSERT_TRUE(form->ConnectFields(QString(), path, QStringLiteral("SYSDBA"), QStringLiteral("p")));
     const QStringList lines = form->ConnectionsList()->Value();
     ASSERT_EQ(lines.size(), 10);
-    EXPECT_TRUE(lines.first().contains(QStringLiteral(",USER11,")));
-    EXPECT_TRUE(lines.last().contains(QStringLiteral(",USER2,")));
+    EXPECT_TRUE(lines.first().startsWith(QString(u',' + paths.at(10) + u',')));
+    EXPECT_TRUE(lines.last().startsWith(QString(u',' + paths.at(1) + u',')));
 }
 
 TEST_F(FrmConnectTest, ConnectButtonClosesWithOkAfterSuccess)
 {
-    TFbTestDatabase database;
-    database.Close();
+    const QString path = Database();
     const auto form = MakeForm();
     form->show();
     Child<QComboBox>(*form, "EdServer")->setEditText(QString());
-    Child<QComboBox>(*form, "EdDatabase")->setEditText(database.Path());
+    Child<QComboBox>(*form, "EdDatabase")->setEditText(path);
     Child<QPushButton>(*form, "BitBtn1")->click();
     EXPECT_EQ(form->result(), QDialog::Accepted);
     EXPECT_EQ(form->StatusIndex(), Connected);
@@ -287,22 +302,20 @@ TEST_F(FrmConnectTest, ConnectButtonClosesWithOkAfterSuccess)
 
 TEST_F(FrmConnectTest, ConnectionLinesNeedFourFieldsAndAcceptProtectedPasswords)
 {
-    TFbTestDatabase database;
-    database.Close();
+    const QString path = Database();
     const auto form = MakeForm();
-    EXPECT_FALSE(form->ConnectLine(QString(u',' + database.Path() + QStringLiteral(",SYSDBA"))));
-    EXPECT_FALSE(form->ConnectLine(QString(u',' + database.Path() + QStringLiteral(",SYSDBA,"))));
-    EXPECT_FALSE(form->ConnectLine(QString(u',' + database.Path() + QStringLiteral(",SYSDBA,{u1}damaged"))));
+    EXPECT_FALSE(form->ConnectLine(QString(u',' + path + QStringLiteral(",SYSDBA"))));
+    EXPECT_FALSE(form->ConnectLine(QString(u',' + path + QStringLiteral(",SYSDBA,"))));
+    EXPECT_FALSE(form->ConnectLine(QString(u',' + path + QStringLiteral(",SYSDBA,{u1}damaged"))));
     EXPECT_EQ(attempts, 0);
     const QString hidden = installation->Protection().Protect(QStringLiteral("secret"), TProtectionScope::User);
-    EXPECT_TRUE(form->ConnectLine(QString(u',' + database.Path() + QStringLiteral(",SYSDBA,") + hidden)));
+    EXPECT_TRUE(form->ConnectLine(QString(u',' + path + QStringLiteral(",SYSDBA,") + hidden)));
     EXPECT_EQ(attempts, 1);
 }
 
 TEST_F(FrmConnectTest, AutoTriesTheListInOrder)
 {
-    TFbTestDatabase database;
-    database.Close();
+    const QString path = Database();
     const auto form = MakeForm();
     form->show();
 
@@ -313,19 +326,18 @@ TEST_F(FrmConnectTest, AutoTriesTheListInOrder)
     EXPECT_TRUE(ControlsEnabled(*form));
     EXPECT_EQ(attempts, 0);
 
-    const QString good = QString(u',' + database.Path() + QStringLiteral(",SYSDBA,p"));
+    const QString good = QString(u',' + path + QStringLiteral(",SYSDBA,p"));
     form->ConnectionsList()->SetValue({QString(u',' + dir.filePath(QStringLiteral("missing.fdb")) + QStringLiteral(",SYSDBA,p")),
                                        QStringLiteral(",/x.fdb,SYSDBA,"), good});
     EXPECT_TRUE(form->AutoConnect());
     EXPECT_EQ(attempts, 2); // the line without a password is no connection
-    EXPECT_TRUE(form->ConnectionsList()->Value().first().startsWith(QString(u',' + database.Path() + u',')));
+    EXPECT_TRUE(form->ConnectionsList()->Value().first().startsWith(QString(u',' + path + u',')));
 }
 
 TEST_F(FrmConnectTest, ServerErrorsShowTheirHintsAndPictures)
 {
     TFbTestServer &server = TFbTestServer::Instance();
-    TFbTestDatabase database(server.DataDir());
-    database.Close();
+    const QString path = Database(server.DataDir());
     const auto form = MakeForm();
     form->show();
 
@@ -334,18 +346,18 @@ TEST_F(FrmConnectTest, ServerErrorsShowTheirHintsAndPictures)
     EXPECT_EQ(Memo(*form), TFrmConnect::HintText(11));
     EXPECT_EQ(form->StatusIndex(), DatabaseError);
 
-    EXPECT_FALSE(form->ConnectFields(server.Server(), database.Path(), server.User(), QStringLiteral("wrong")));
+    EXPECT_FALSE(form->ConnectFields(server.Server(), path, server.User(), QStringLiteral("wrong")));
     EXPECT_EQ(Memo(*form), TFrmConnect::HintText(12));
     EXPECT_EQ(form->StatusIndex(), LoginError);
     EXPECT_FALSE(Memo(*form).contains(QStringLiteral("wrong")));
 
-    EXPECT_FALSE(form->ConnectFields(QStringLiteral("127.0.0.1/%1").arg(UnusedPort()), database.Path(), server.User(),
+    EXPECT_FALSE(form->ConnectFields(QStringLiteral("127.0.0.1/%1").arg(UnusedPort()), path, server.User(),
                                      server.Password()));
     EXPECT_EQ(Memo(*form), TFrmConnect::HintText(10));
     EXPECT_EQ(form->StatusIndex(), ServerError);
 
     EXPECT_TRUE(form->ConnectionsList()->IsDefault()); // failures add nothing
-    EXPECT_TRUE(form->ConnectFields(server.Server(), database.Path(), server.User(), server.Password()));
+    EXPECT_TRUE(form->ConnectFields(server.Server(), path, server.User(), server.Password()));
     EXPECT_EQ(form->ConnectionsList()->Value().size(), 2);
 }
 

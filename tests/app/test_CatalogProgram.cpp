@@ -1,0 +1,180 @@
+// The program's start-up and shutdown in this process, with the real
+// catalogue object: each case is one run of the program, so each runs in a
+// process of its own (as CTest runs them).
+#include "AppTestSupport.h"
+#include "CatalogProgram.h"
+#include "ConnectionList.h"
+#include "FrmCatalogUnit.h"
+#include "FrmConnectUnit.h"
+#include "Installation.h"
+
+#include <DmPartsBaseUnit.h>
+#include <FbTestDatabase.h>
+#include <KDialogs.h>
+#include <PartsBaseUnit.h>
+#include <RegStorageUnit.h>
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QToolBar>
+
+#include <memory>
+
+namespace {
+
+// An installation in a temporary folder (no plug-ins there), whose
+// computer settings hold the default password.
+class CatalogProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        static bool ran = false;
+        if (ran)
+            GTEST_SKIP() << "one run of the program per process";
+        ran = true;
+        qputenv("CATALOG_MACHINE_CONFIG_DIR", QFile::encodeName(dir.filePath(QStringLiteral("machine"))));
+        TRegStorage machine;
+        machine.SetRootKey(rkLocalMachines);
+        machine.SetKey(QStringLiteral("\\Software\\VELT_Catalog_3"));
+        machine.Reg(QStringLiteral("DefaultPassword"), QString())->SetValue(QStringLiteral("qopvently"));
+        machine.Save();
+    }
+
+    std::unique_ptr<TCatalogProgram> Program(const QStringList &arguments)
+    {
+        return std::make_unique<TCatalogProgram>(
+            std::make_unique<TInstallation>(dir.filePath(QStringLiteral("Catalog")), dir.filePath(QStringLiteral("user.key")),
+                                            dir.filePath(QStringLiteral("machine.key"))),
+            arguments);
+    }
+
+    QString ListFile() const { return dir.filePath(QStringLiteral("Catalog.dbs")); }
+
+    // The settings file of the user, as the program left it.
+    static QByteArray UserSettings()
+    {
+        QFile file(TRegStorage::FileName(rkCurrentUser));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QTemporaryDir dir;
+    QStringList boxes;
+    // Answers every box: "yes" to the close question, OK to the rest.
+    TDialogAnswererScope answerer{[this](const DialogRequest &request) {
+        boxes << request.text;
+        return request.buttons.Contains(mbYes) ? int(mrYes) : int(mrOk);
+    }};
+};
+
+} // namespace
+
+TEST_F(CatalogProgramTest, WithoutPluginsTheMainWindowHasFileAndHelpOnly)
+{
+    TFbTestDatabase database;
+    database.LoadSample();
+    database.Close();
+    auto program = Program({QString(u',' + database.Path() + QStringLiteral(",SYSDBA,qopvently"))});
+    ASSERT_TRUE(program->Startup());
+    TFrmCatalog &window = program->MainWindow();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("ВЕЛТ Каталог KQ"));
+    QStringList menus;
+    for (const QAction *action : window.menuBar()->actions())
+        menus << action->text();
+    EXPECT_EQ(menus, (QStringList{QStringLiteral("Файл"), QStringLiteral("Справка")}));
+    EXPECT_TRUE(window.ViewToolBar()->isHidden());
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("Не доступно ни одного вида")});
+    EXPECT_TRUE(DmPartsBase()->Connected());
+
+    // "Файл" → "Выход", confirmed.
+    QSignalSpy closed(&window, &TFrmCatalog::Closed);
+    EXPECT_TRUE(Catalog->Actions().Execute(QStringLiteral("Exit"), nullptr));
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_EQ(boxes.last(), QStringLiteral("Завершить работу программы?"));
+
+    program->Shutdown();
+    EXPECT_EQ(program->ExitCode(), 0);
+    EXPECT_EQ(Catalog, nullptr);
+    const QByteArray settings = UserSettings();
+    EXPECT_TRUE(settings.contains("\"ConnectionsList\"=")) << settings.constData();
+    EXPECT_TRUE(settings.contains(QByteArray(QFile::encodeName(database.Path()) + ",SYSDBA,{u1}")));
+    EXPECT_FALSE(settings.contains("qopvently"));
+}
+
+TEST_F(CatalogProgramTest, AConnectionLineOfThreeFieldsFailsWithoutAnAttempt)
+{
+    auto program = Program({QStringLiteral(",/some/file.fdb,SYSDBA")});
+    EXPECT_FALSE(program->Startup());
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("Не удалось открыть базу данных!")});
+    EXPECT_EQ(program->ConnectDialog().StatusIndex(), 0); // nothing was tried
+    program->Shutdown();
+    EXPECT_EQ(program->ExitCode(), 1);
+}
+
+TEST_F(CatalogProgramTest, NoAskTriesTheSavedConnectionsAndIgnoresTheArgument)
+{
+    TFbTestDatabase database;
+    database.LoadSample();
+    database.Close();
+    ConnectionList::WriteFile(ListFile(), {QString(u',' + database.Path() + QStringLiteral(",SYSDBA,plain"))});
+    auto program = Program({QStringLiteral(",/not/there.fdb,SYSDBA,x"), QStringLiteral("/noask")});
+    ASSERT_TRUE(program->Startup());
+    EXPECT_EQ(DmPartsBase()->Database().DatabaseName(), database.Path());
+    program->Shutdown();
+}
+
+TEST_F(CatalogProgramTest, CancellingTheDialogEndsTheProgram)
+{
+    auto program = Program({});
+    TDialogAnswererScope cancel([](const DialogRequest &request) {
+        EXPECT_NE(qobject_cast<TFrmConnect *>(request.dialog), nullptr);
+        return int(QDialog::Rejected);
+    });
+    EXPECT_FALSE(program->Startup());
+    program->Shutdown();
+    EXPECT_EQ(program->ExitCode(), 0);
+}
+
+TEST_F(CatalogProgramTest, RegisterModeAddsAProtectedLineAndShowsNothing)
+{
+    auto program = Program({QStringLiteral("/REGDB"), QStringLiteral("/srv/каталог.fdb")});
+    EXPECT_FALSE(program->Startup());
+    EXPECT_FALSE(program->MainWindow().isVisible());
+    EXPECT_FALSE(DmPartsBase()->Connected());
+    program->Shutdown();
+    EXPECT_EQ(program->ExitCode(), 0);
+    EXPECT_TRUE(boxes.isEmpty());
+
+    const QStringList lines = ConnectionList::ReadFile(ListFile());
+    ASSERT_EQ(lines.size(), 1);
+    const auto line = TConnectionLine::Parse(lines.first());
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->Server, QString());
+    EXPECT_EQ(line->Database, QStringLiteral("/srv/каталог.fdb"));
+    EXPECT_EQ(line->User, QStringLiteral("SYSDBA"));
+    EXPECT_EQ(program->Installation().Protection().Reveal(line->Password), QStringLiteral("qopvently"));
+    EXPECT_TRUE(line->Password.startsWith(QStringLiteral("{m1}")));
+}
+
+TEST_F(CatalogProgramTest, RegisterModeRejectsAnArgumentThatWouldBreakTheList)
+{
+    auto program = Program({QStringLiteral("/regdb"), QStringLiteral("/a,b.fdb")});
+    EXPECT_FALSE(program->Startup());
+    program->Shutdown();
+    EXPECT_EQ(program->ExitCode(), 1);
+    EXPECT_FALSE(QFile::exists(ListFile()));
+}
+
+TEST_F(CatalogProgramTest, RegisterModeWithoutADatabaseChangesNothing)
+{
+    auto program = Program({QStringLiteral("/REGDB")});
+    EXPECT_FALSE(program->Startup());
+    program->Shutdown();
+    EXPECT_EQ(program->ExitCode(), 0);
+    EXPECT_FALSE(QFile::exists(ListFile()));
+    EXPECT_FALSE(program->MainWindow().isVisible());
+}
