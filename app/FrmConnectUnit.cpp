@@ -7,6 +7,7 @@
 #include "ServerProbe.h"
 
 #include <FbError.h>
+#include <HelpContext.h>
 #include <RegStorageUnit.h>
 
 #include <QComboBox>
@@ -107,7 +108,7 @@ void TFrmConnect::BuildForm()
     setObjectName(QStringLiteral("FrmConnect"));
     setWindowTitle(QStringLiteral("Подключение"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setProperty("HelpContext", 10);
+    SetHelpContext(this, 10);
 
     const auto named = [](QWidget *widget, const char *name) {
         widget->setObjectName(QLatin1StringView(name));

@@ -5,6 +5,7 @@
 #include "CatalogProgram.h"
 #include "FrmCatalogUnit.h"
 
+#include <HelpContext.h>
 #include <HelpManager.h>
 
 #include <cstdio>
@@ -14,6 +15,7 @@ int main(int argc, char **argv)
 {
     TCatalogApplication app(argc, argv);
     THelpManager::Instance().SetHelpFile(QStringLiteral("Catalog.chm"));
+    InstallHelpKey();
 
     int exitCode = 0;
     try {

@@ -9,6 +9,7 @@
 #include <DmPartsBaseUnit.h>
 #include <FbTestDatabase.h>
 #include <FbTestServer.h>
+#include <HelpContext.h>
 #include <KDialogs.h>
 #include <RegStorageUnit.h>
 
@@ -188,6 +189,7 @@ TEST_F(FrmConnectTest, WithoutListAndSettingOffersTheDefaultConnection)
     EXPECT_EQ(Items(*form, "EdUsername"), QStringList{QStringLiteral("SYSDBA")});
     EXPECT_EQ(Password(*form), QStringLiteral("qopvently"));
     EXPECT_EQ(form->focusWidget(), Child<QWidget>(*form, "BitBtn1"));
+    EXPECT_EQ(FindHelpContext(Child<QWidget>(*form, "EdServer")), 10); // F1 opens topic 10
 
     // Tab order: Connect, server, database, user, password, Exit, Auto, hint.
     QStringList order;
