@@ -38,6 +38,21 @@ QString SaveFilter()
     return QStringLiteral("Текстовый документ (*.txt)|*.txt|Документ MS Excel (*.xlsx)|*.xlsx");
 }
 
+// The index of the dialog's selected file type; -1 for none. With the
+// filter details hidden, the dialog may name the selected filter without its
+// pattern part.
+int SelectedFilterIndex(const QFileDialog &dialog)
+{
+    const QString selected = dialog.selectedNameFilter();
+    const QStringList filters = dialog.nameFilters();
+    for (qsizetype i = 0; i < filters.size(); ++i) {
+        const QString &filter = filters.at(i);
+        if (filter == selected || filter.left(filter.lastIndexOf(QLatin1String(" ("))) == selected)
+            return int(i);
+    }
+    return -1;
+}
+
 QLabel *Caption(const QString &text, QWidget *parent)
 {
     auto *caption = new QLabel(text, parent);
@@ -285,7 +300,7 @@ void TFrmPartsDetail::BtnPrintClick()
     if (ExecDialog(dialog.get()) != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return;
     const QString fileName = dialog->selectedFiles().first();
-    const bool spreadsheet = dialog->nameFilters().indexOf(dialog->selectedNameFilter()) == 1;
+    const bool spreadsheet = SelectedFilterIndex(*dialog) == 1;
     try {
         if (spreadsheet)
             SaveDetailsExcel(fileName, Rows());

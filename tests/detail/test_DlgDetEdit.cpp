@@ -1,0 +1,104 @@
+// The quantity editor: its fields, the quantity check while typing, and
+// confirming or cancelling through the modal run.
+#include "DetailTestSupport.h"
+
+#include <DlgDetEditUnit.h>
+#include <KDialogs.h>
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+TEST(DlgDetEdit, ShowsTheDetailReadOnlyAndTheQuantityForEditing)
+{
+    TDlgDetEdit dialog;
+    dialog.SetDetail(QStringLiteral("Болт М8, крепления"), QStringLiteral("5320-3101-012А"), QStringLiteral("3"));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Редактирование информации о детали"));
+    EXPECT_EQ(dialog.EdCode()->text(), QStringLiteral("5320-3101-012А"));
+    EXPECT_EQ(dialog.EdName()->text(), QStringLiteral("Болт М8, крепления"));
+    EXPECT_EQ(dialog.EdQuan()->text(), QStringLiteral("3"));
+    EXPECT_TRUE(dialog.EdCode()->isReadOnly());
+    EXPECT_TRUE(dialog.EdName()->isReadOnly());
+    EXPECT_FALSE(dialog.EdQuan()->isReadOnly());
+    EXPECT_EQ(dialog.EdCode()->palette().color(QPalette::Base), dialog.palette().color(QPalette::ToolTipBase));
+    EXPECT_TRUE(dialog.BtnSave()->isDefault());
+    EXPECT_EQ(dialog.BtnSave()->text(), QStringLiteral("OK"));
+    EXPECT_EQ(dialog.BtnCancel()->text(), QStringLiteral("Отмена"));
+}
+
+TEST(DlgDetEdit, AQuantityThatIsNoPositiveIntegerBecomesOne)
+{
+    struct Case {
+        const char *start;
+        const char *typed;
+        const char *shown;
+    };
+    // Typing goes after the text the dialog starts with, which is selected:
+    // the first key replaces it.
+    const Case cases[] = {
+        {"3", "7", "7"},  {"3", "25", "25"}, {"3", "0", "1"},  {"3", "-", "1"},
+        {"3", "x", "1"},  {"abc", "", "1"},  {"0", "", "1"},   {"", "", "1"},
+        {"-4", "", "1"},  {"3", "3000000000", "1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.start) + " + " + c.typed);
+        TDlgDetEdit dialog;
+        dialog.SetDetail(QStringLiteral("Болт"), QStringLiteral("1-2-3"), QString::fromUtf8(c.start));
+        QTest::keyClicks(dialog.EdQuan(), QString::fromUtf8(c.typed));
+        EXPECT_EQ(dialog.EdQuan()->text(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(dialog.Quantity(), dialog.EdQuan()->text().toInt());
+    }
+}
+
+TEST(DlgDetEdit, EmptyingTheFieldShowsOneAtOnce)
+{
+    TDlgDetEdit dialog;
+    dialog.SetDetail(QStringLiteral("Болт"), QStringLiteral("1-2-3"), QStringLiteral("4"));
+    dialog.EdQuan()->setCursorPosition(1);
+    QTest::keyClick(dialog.EdQuan(), Qt::Key_Backspace);
+    EXPECT_EQ(dialog.EdQuan()->text(), QStringLiteral("1"));
+}
+
+TEST(DlgDetEdit, EditDetailGivesTheTypedQuantityOrNothing)
+{
+    {
+        TDialogAnswererScope answer([](const DialogRequest &request) {
+            auto *dialog = qobject_cast<TDlgDetEdit *>(request.dialog);
+            EXPECT_NE(dialog, nullptr);
+            if (!dialog)
+                return int(QDialog::Rejected);
+            EXPECT_EQ(dialog->EdQuan()->text(), QStringLiteral("5"));
+            dialog->EdQuan()->setText(QStringLiteral("1"));
+            dialog->BtnSave()->click();
+            return dialog->result();
+        });
+        EXPECT_EQ(EditDetail(QStringLiteral("Болт"), QStringLiteral("1-2-3"), QStringLiteral("5")), 1);
+    }
+    {
+        TDialogAnswererScope answer([](const DialogRequest &request) {
+            auto *dialog = qobject_cast<TDlgDetEdit *>(request.dialog);
+            dialog->EdQuan()->setText(QStringLiteral("8"));
+            dialog->BtnCancel()->click();
+            return dialog->result();
+        });
+        EXPECT_EQ(EditDetail(QStringLiteral("Болт"), QStringLiteral("1-2-3"), QStringLiteral("5")), std::nullopt);
+    }
+}
+
+TEST(DlgDetEdit, EnterConfirmsAndEscapeCancels)
+{
+    for (const auto &[key, result] : {std::pair {Qt::Key_Return, QDialog::Accepted}, std::pair {Qt::Key_Escape, QDialog::Rejected}}) {
+        TDlgDetEdit dialog;
+        dialog.SetDetail(QStringLiteral("Болт"), QStringLiteral("1-2-3"), QStringLiteral("5"));
+        dialog.show();
+        QTest::keyClick(dialog.EdQuan(), key);
+        EXPECT_EQ(dialog.result(), result);
+        EXPECT_FALSE(dialog.isVisible());
+    }
+}
+
+} // namespace
