@@ -251,7 +251,8 @@ void TPartsTreePanel::TreeItemFocused()
     const qint32 id = focused ? focused->Tag : 0;
     FCatItem.SetAssigned(FPartsTree.Root().Find(id) != nullptr);
     FCatItem.SetValue(id);
-    Q_EMIT ItemFocused();
+    if (FOnItemFocused)
+        FOnItemFocused();
 }
 
 void TPartsTreePanel::BtnRefreshClick()

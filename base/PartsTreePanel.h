@@ -16,6 +16,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
 class QLabel;
@@ -31,9 +32,9 @@ class TPartsTreeNodes;
 class TPartsTreeView;
 class TPlexa;
 
+// The panel is plain C++ over its widgets (no Q_OBJECT): its one
+// notification is a callback.
 class TPartsTreePanel : public QWidget {
-    Q_OBJECT
-
 public:
     // partsTree and catItem: the application's "PartsTree" and "CatItem";
     // app's action tree gives the double-click action. All outlive the panel.
@@ -76,9 +77,8 @@ public:
     void BtnCollapseClick();
     void TreeDblClick();
 
-Q_SIGNALS:
-    // The focus moved and "CatItem" was written.
-    void ItemFocused();
+    // Runs after the focus handler wrote "CatItem".
+    void SetOnItemFocused(std::function<void()> handler) { FOnItemFocused = std::move(handler); }
 
 protected:
     // The last step of RefreshView, after the nodes were rebuilt.
@@ -109,4 +109,5 @@ private:
     TPartsTreeView *FTree;
     TPartsTreeNodes *FNodes;
     bool FRebuilding = false;
+    std::function<void()> FOnItemFocused;
 };

@@ -32,6 +32,20 @@ TPartsTreeView::TPartsTreeView(QWidget *parent)
     setAllColumnsShowFocus(true);
     setAnimated(false);
     header()->setSectionsMovable(false);
+    // Columns keep their widths; only the user or the owner changes them.
+    header()->setStretchLastSection(false);
+}
+
+void TPartsTreeView::focusInEvent(QFocusEvent *event)
+{
+    // The item view would make the first node current, which writes the
+    // shared current item behind the user's back.
+    if (currentIndex().isValid()) {
+        QTreeView::focusInEvent(event);
+        return;
+    }
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update();
 }
 
 void TPartsTreeView::drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const

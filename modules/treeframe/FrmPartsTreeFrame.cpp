@@ -8,11 +8,13 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QTimer>
 #include <QToolButton>
 
 TFrmPartsTreeFrame::TFrmPartsTreeFrame(TPartsTreeFramePlugin &plugin, QWidget *parent)
     : TPartsTreePanel(plugin.App(), plugin.PartsTree(), plugin.CatItem(), parent)
     , FPlugin(plugin)
+    , FResizeSettle(new QTimer(this))
 {
     setObjectName(QStringLiteral("FrmPartsTreeFrame"));
     Label1()->setText(QStringLiteral("Дерево Каталога"));
@@ -21,9 +23,10 @@ TFrmPartsTreeFrame::TFrmPartsTreeFrame(TPartsTreeFramePlugin &plugin, QWidget *p
     Tree()->setColumnWidth(1, 100);
     connect(Tree()->header(), &QHeaderView::sectionResized, this, &TFrmPartsTreeFrame::TreeHeaderColumnResize);
 
-    FResizeSettle.setSingleShot(true);
-    FResizeSettle.setInterval(ResizeSettleMs);
-    connect(&FResizeSettle, &QTimer::timeout, this, &TFrmPartsTreeFrame::FrameResize);
+    FResizeSettle->setObjectName(QStringLiteral("ResizeSettle"));
+    FResizeSettle->setSingleShot(true);
+    FResizeSettle->setInterval(ResizeSettleMs);
+    connect(FResizeSettle, &QTimer::timeout, this, &TFrmPartsTreeFrame::FrameResize);
 }
 
 TFrmPartsTreeFrame::~TFrmPartsTreeFrame() = default;
@@ -31,7 +34,7 @@ TFrmPartsTreeFrame::~TFrmPartsTreeFrame() = default;
 void TFrmPartsTreeFrame::resizeEvent(QResizeEvent *event)
 {
     TPartsTreePanel::resizeEvent(event);
-    FResizeSettle.start();
+    FResizeSettle->start();
 }
 
 void TFrmPartsTreeFrame::FrameResize()
@@ -46,6 +49,8 @@ void TFrmPartsTreeFrame::RefreshColumns()
 
 void TFrmPartsTreeFrame::TreeHeaderColumnResize()
 {
+    if (Rebuilding())
+        return;
     const int width = Tree()->columnWidth(0);
     if (width != FPlugin.SectTreeWidth().Value())
         FPlugin.SectTreeWidth().SetValue(width);

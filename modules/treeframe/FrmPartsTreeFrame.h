@@ -6,8 +6,7 @@
 
 #include <PartsTreePanel.h>
 
-#include <QTimer>
-
+class QTimer;
 class TPartsTreeFramePlugin;
 
 class TFrmPartsTreeFrame : public TPartsTreePanel {
@@ -29,5 +28,6 @@ private:
     void TreeHeaderColumnResize();
 
     TPartsTreeFramePlugin &FPlugin;
-    QTimer FResizeSettle;
+    // "ResizeSettle": runs from the last resize until the rebuild.
+    QTimer *FResizeSettle;
 };

@@ -1,0 +1,103 @@
+// What the tests of the catalogue tree widgets share: the sample catalogue
+// on the database module, and the shown nodes written as text.
+#pragma once
+
+#include <DmPartsBaseUnit.h>
+#include <EnvPartsTreeUnit.h>
+#include <FbTestDatabase.h>
+#include <KDialogs.h>
+#include <PartsTreeNodes.h>
+#include <PartsTreePanel.h>
+#include <PartsTreeView.h>
+
+#include <QStringList>
+#include <QMouseEvent>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+// The nodes below node as "tag(children) tag ...", children only where the
+// node has some; a "+" after a tag marks a node that the widget shows
+// expanded.
+inline QString Outline(const TPartsTreePanel &panel, const TPartsTreeNode &node)
+{
+    QStringList parts;
+    for (int row = 0; row < node.ChildCount(); ++row) {
+        const TPartsTreeNode &child = *node.Child(row);
+        QString part = QString::number(child.Tag);
+        if (panel.Tree()->isExpanded(panel.Nodes().IndexOf(&child)))
+            part += u'+';
+        if (child.ChildCount() > 0)
+            part += QString(u'(' + Outline(panel, child) + u')');
+        parts << part;
+    }
+    return parts.join(u' ');
+}
+
+inline QString Outline(const TPartsTreePanel &panel)
+{
+    return Outline(panel, panel.Nodes().Top());
+}
+
+// The sample catalogue, connected through the database module; any message
+// box that a test does not answer itself fails the test.
+class TPartsTreeDatabaseTest : public ::testing::Test {
+protected:
+    TPartsTreeDatabaseTest()
+    {
+        Db.LoadSample();
+        DmPartsBase()->Connect(QString(), Db.Path(), QStringLiteral("SYSDBA"), QString());
+    }
+
+    ~TPartsTreeDatabaseTest() override { DmPartsBase()->Disconnect(); }
+
+    // A change made meanwhile by someone else, seen by the next reading.
+    void Change(const QString &sql)
+    {
+        Db.Exec(sql);
+        if (DmPartsBase()->TrRead().Active())
+            DmPartsBase()->TrRead().Commit();
+    }
+
+    static TPartsTreeNode &NodeOf(const TPartsTreePanel &panel, int tag)
+    {
+        TPartsTreeNode *node = panel.Nodes().FindTag(tag);
+        if (!node)
+            throw std::runtime_error("no node with that tag");
+        return *node;
+    }
+
+    static QModelIndex IndexOf(const TPartsTreePanel &panel, int tag)
+    {
+        return panel.Nodes().IndexOf(&NodeOf(panel, tag));
+    }
+
+    // A double click on the node: the mouse events a double click delivers
+    // to the widget (press, release, double click, release).
+    static void DoubleClick(const TPartsTreePanel &panel, int tag)
+    {
+        QWidget *viewport = panel.Tree()->viewport();
+        const QPointF pos = panel.Tree()->visualRect(IndexOf(panel, tag)).center();
+        const QPointF global = viewport->mapToGlobal(pos);
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                                        QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+            const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+            QMouseEvent event(type, pos, global, Qt::LeftButton, held, Qt::NoModifier);
+            QCoreApplication::sendEvent(viewport, &event);
+        }
+    }
+
+    TFbTestDatabase Db;
+    TDialogAnswererScope Unexpected{[](const DialogRequest &request) -> int {
+        ADD_FAILURE() << "unexpected message box: " << request.text.toStdString();
+        return mrCancel;
+    }};
+};
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
