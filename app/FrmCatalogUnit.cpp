@@ -49,8 +49,10 @@ QString TempDocumentsTemplate()
 } // namespace
 
 TFrmCatalog::TFrmCatalog(QWidget *parent)
-    : QMainWindow(parent), FMenuStyle(std::make_unique<TMenuStyle>()), FTempDocuments(TempDocumentsTemplate())
+    : QMainWindow(parent), FMenuStyle(new TMenuStyle), FTempDocuments(TempDocumentsTemplate())
 {
+    // A child of the window: it outlives the menus that use it.
+    FMenuStyle->setParent(this);
     setObjectName(QStringLiteral("FrmCatalog"));
     setWindowTitle(QStringLiteral("Каталог"));
     resize(800, 600);
@@ -94,7 +96,7 @@ void TFrmCatalog::BuildMainMenu(TPlexaActionTree &tree)
         return;
     node->Children().CreateMenu(menuBar());
     for (QMenu *menu : menuBar()->findChildren<QMenu *>())
-        menu->setStyle(FMenuStyle.get());
+        menu->setStyle(FMenuStyle);
 }
 
 void TFrmCatalog::BuildViewToolBar(TPlexaActionTree &tree)

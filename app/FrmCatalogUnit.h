@@ -9,8 +9,6 @@
 #include <QMainWindow>
 #include <QTemporaryDir>
 
-#include <memory>
-
 class QScrollArea;
 class QStyle;
 class QToolBar;
@@ -49,7 +47,7 @@ private:
 
     QScrollArea *ScrollBox1 = nullptr;
     QToolBar *TBView = nullptr;
-    std::unique_ptr<QStyle> FMenuStyle;
+    QStyle *FMenuStyle;
     QTemporaryDir FTempDocuments;
 };
 

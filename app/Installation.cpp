@@ -53,6 +53,7 @@ QString TInstallation::DefaultPassword() const
         // An unreadable file of the computer gives no default password.
         return m_defaultPassword;
     }
-    m_defaultPassword = item->Value();
+    // The installer may have written it protected for the computer.
+    m_defaultPassword = m_protection->Reveal(item->Value()).value_or(QString());
     return m_defaultPassword;
 }

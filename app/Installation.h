@@ -28,7 +28,8 @@ public:
 
     // The password of the default connection line: the installation's
     // setting "DefaultPassword" under the catalogue's key of the local
-    // machine; empty when the installer wrote none. Read once.
+    // machine, in the clear or protected for the computer; empty when the
+    // installer wrote none. Read once.
     QString DefaultPassword() const;
 
     const TPasswordProtection &Protection() const { return *m_protection; }

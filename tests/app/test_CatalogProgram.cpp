@@ -178,3 +178,17 @@ TEST_F(CatalogProgramTest, RegisterModeWithoutADatabaseChangesNothing)
     EXPECT_FALSE(QFile::exists(ListFile()));
     EXPECT_FALSE(program->MainWindow().isVisible());
 }
+
+TEST_F(CatalogProgramTest, AnErrorOfAPluginsStartEscapesTheStartUp)
+{
+    struct TFailingPlugin : TPlexaPlugin {
+        void Start() override { throw std::runtime_error("the plug-in cannot start"); }
+    };
+    Catalog->Plugins().AddNew<TFailingPlugin>();
+    TFbTestDatabase database;
+    database.LoadSample();
+    database.Close();
+    auto program = Program({QString(u',' + database.Path() + QStringLiteral(",SYSDBA,p"))});
+    EXPECT_THROW(program->Startup(), std::runtime_error);
+    // The program ends at once from here: no shutdown, no settings saved.
+}
