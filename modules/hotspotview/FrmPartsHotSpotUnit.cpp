@@ -1,0 +1,739 @@
+#include "FrmPartsHotSpotUnit.h"
+
+#include "DetailPropList.h"
+#include "FastSearchMask.h"
+#include "HotSpotDetailText.h"
+#include "PartsHotSpotViewUnit.h"
+
+#include <BasketLine.h>
+#include <DmPartsBaseUnit.h>
+#include <EnvUnit.h>
+#include <FbQuery.h>
+#include <HelpContext.h>
+#include <HotSpotViewUnit.h>
+#include <KEdit.h>
+#include <PartsHotSpotPlugin.h>
+#include <PartsHotSpotSource.h>
+#include <PartsTreeFramePlugin.h>
+#include <PlexaUnit.h>
+#include <RegStorageUnit.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QCursor>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QSplitter>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QVBoxLayout>
+
+#include <numeric>
+#include <stdexcept>
+
+namespace {
+
+const int ViewHelpContext = 40;
+const int DetListHelpContext = 50;
+const int PropListHelpContext = 55;
+const int FastSearchHelpContext = 60;
+const int NoTreeWidth = 75;
+const int Splitter3HandleWidth = 5;
+
+QString NoDrawingCaption()
+{
+    return QStringLiteral("Иллюстрация не выбрана");
+}
+
+// The parts at one hot spot, with what the basket takes of each detail.
+const QString DetailsSQL = QStringLiteral(
+    "select d4s.*, det.name, det.code1, det.code2, det.code3, det.code4"
+    " from det4spot d4s join detail det on d4s.id_detail = det.id_detail"
+    " where d4s.id_spot = :id_spot");
+
+// One detail at one hot spot in one option, with the first of its makers.
+// The option must be a dictionary line.
+const QString PropertySQL = QStringLiteral(
+    "select d4s.quan, d4s.descr, d4s.num_notice, d4s.date1, d4s.date2, d4s.comment, hs.caption, det.*,"
+    " (select first 1 ent.name from det4ent d4e join enterprise ent on ent.id_ent = d4e.id_ent"
+    "  where d4e.id_detail = det.id_detail order by d4e.id_ent) as ent_name"
+    " from det4spot d4s join hot_spot hs on hs.id_spot = d4s.id_spot"
+    " join detail det on det.id_detail = d4s.id_detail"
+    " join dicline dic on d4s.id_option = dic.id_dicline"
+    " where d4s.id_spot = :id_spot and d4s.id_detail = :id_detail and d4s.id_option = :id_option");
+
+QLabel *BoldLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    return label;
+}
+
+// Gives the first widget of a two-part splitter that width and the second
+// what is left.
+void SetFirstSize(QSplitter *splitter, int width)
+{
+    const QList<int> sizes = splitter->sizes();
+    const int total = std::max(std::accumulate(sizes.begin(), sizes.end(), 0), splitter->width());
+    splitter->setSizes({width, std::max(total - width, 1)});
+}
+
+// Position rows bold; detail rows that the quick search marks red, also
+// when selected.
+class TDetListDelegate : public QStyledItemDelegate {
+public:
+    TDetListDelegate(const QComboBox &search, QObject *parent) : QStyledItemDelegate(parent), FSearch(search) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const bool position = !index.parent().isValid();
+        option->font.setBold(position);
+        if (!position && TFastSearchMask(FSearch.currentText()).Matches(option->text)) {
+            option->palette.setColor(QPalette::Text, Qt::red);
+            option->palette.setColor(QPalette::HighlightedText, Qt::red);
+        }
+    }
+
+private:
+    const QComboBox &FSearch;
+};
+
+} // namespace
+
+TFrmPartsHotSpot::TFrmPartsHotSpot()
+    : FPlugin(PartsHotSpotViewPlugin ? *PartsHotSpotViewPlugin
+                                     : throw std::logic_error("the drawing view's module is not registered"))
+    , FSource(std::make_unique<TPartsHotSpotSource>(*DmPartsBase()))
+{
+    setObjectName(QStringLiteral("FrmPartsHotSpot"));
+    setWindowTitle(QStringLiteral("Иллюстрация"));
+    resize(801, 496);
+    SetHelpContext(this, ViewHelpContext);
+    FTimer1 = new QTimer(this);
+    FTimer1->setObjectName(QStringLiteral("Timer1"));
+    FTimer2 = new QTimer(this);
+    FTimer2->setObjectName(QStringLiteral("Timer2"));
+    FTimer2->setInterval(1000);
+
+    FPanel1 = new QPushButton(QStringLiteral("<"), this);
+    FPanel1->setObjectName(QStringLiteral("Panel1"));
+    FPanel1->setFixedWidth(15);
+    FPanel1->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    FPanel1->setFlat(true);
+    FPanel1->setFocusPolicy(Qt::NoFocus);
+    QFont bold = FPanel1->font();
+    bold.setBold(true);
+    FPanel1->setFont(bold);
+
+    FTreePanel = new QWidget(this);
+    FTreePanel->setObjectName(QStringLiteral("TreePanel"));
+    auto *tree = new QVBoxLayout(FTreePanel);
+    tree->setContentsMargins(0, 0, 0, 0);
+    FLabel4 = new QLabel(QStringLiteral("Отображение\nневозможно"), FTreePanel);
+    FLabel4->setObjectName(QStringLiteral("Label4"));
+    FLabel4->setAlignment(Qt::AlignCenter);
+    FLabel4->hide();
+    tree->addWidget(FLabel4);
+
+    FSplitter1 = new QSplitter(Qt::Horizontal);
+    FSplitter1->setObjectName(QStringLiteral("Splitter1"));
+    FSplitter1->setChildrenCollapsible(false);
+    FSplitter1->addWidget(CreateLeftPanel());
+    FSplitter1->addWidget(CreateDrawingArea());
+    FSplitter1->setStretchFactor(0, 0);
+    FSplitter1->setStretchFactor(1, 1);
+
+    FSplitter3 = new QSplitter(Qt::Horizontal, this);
+    FSplitter3->setObjectName(QStringLiteral("Splitter3"));
+    FSplitter3->setHandleWidth(Splitter3HandleWidth);
+    FSplitter3->addWidget(FTreePanel);
+    FSplitter3->addWidget(FSplitter1);
+    FSplitter3->setStretchFactor(0, 0);
+    FSplitter3->setStretchFactor(1, 1);
+    FSplitter3->setCollapsible(1, false);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(FPanel1);
+    layout->addWidget(FSplitter3, 1);
+
+    connect(FPanel1, &QPushButton::clicked, this, &TFrmPartsHotSpot::Panel1Click);
+    connect(FSplitter3, &QSplitter::splitterMoved, this,
+            [this] { FPlugin.TreePanelWidth().SetValue(FTreePanel->width()); });
+    connect(FSplitter1, &QSplitter::splitterMoved, this,
+            [this] { FPlugin.LeftPanelWidth().SetValue(FLeftPanel->width()); });
+    connect(FTimer1, &QTimer::timeout, this, &TFrmPartsHotSpot::Timer1Timer);
+    connect(FTimer2, &QTimer::timeout, this, &TFrmPartsHotSpot::Timer2Timer);
+
+    FHotSpotView->SetSource(FSource.get());
+    FHotSpotView->SetOnSelect([this](THotSpotView *, THotSpot *hotSpot) { DoHotSpotSelect(hotSpot); });
+    FHotSpotView->SetOnLink([this](THotSpotView *, THotSpot *hotSpot) { DoHotSpotLink(hotSpot); });
+    if (!PartsTreeFramePlugin || !PartsTreeFramePlugin->ShowTreeFrame(FTreePanel))
+        FLabel4->show();
+    ClearAll();
+}
+
+TFrmPartsHotSpot::~TFrmPartsHotSpot()
+{
+    // The widget goes before the source it reads from.
+    delete FHotSpotView;
+}
+
+QWidget *TFrmPartsHotSpot::CreateLeftPanel()
+{
+    FLeftPanel = new QWidget;
+    FLeftPanel->setObjectName(QStringLiteral("LeftPanel"));
+    FLeftPanel->setMinimumWidth(150);
+    auto *panel = new QVBoxLayout(FLeftPanel);
+    panel->setContentsMargins(0, 0, 0, 0);
+
+    auto *label1 = new QLabel(QStringLiteral("Быстрый поиск по названию детали:"), FLeftPanel);
+    label1->setObjectName(QStringLiteral("Label1"));
+    panel->addWidget(label1);
+    FEdFastSearch = new QComboBox(FLeftPanel);
+    FEdFastSearch->setObjectName(QStringLiteral("EdFastSearch"));
+    FEdFastSearch->setEditable(true);
+    FEdFastSearch->setInsertPolicy(QComboBox::NoInsert);
+    FEdFastSearch->setToolTip(QStringLiteral("Включает подсветку деталей\n"
+                                             "Специальные символы:\n"
+                                             "  * - любое количество произвольных символов\n"
+                                             "  ? - один произвольный символ"));
+    SetHelpContext(FEdFastSearch, FastSearchHelpContext);
+    panel->addWidget(FEdFastSearch);
+
+    auto *parts = new QSplitter(Qt::Vertical, FLeftPanel);
+    parts->setObjectName(QStringLiteral("Splitter2"));
+    parts->setChildrenCollapsible(false);
+    auto *top = new QWidget(parts);
+    auto *topLayout = new QVBoxLayout(top);
+    topLayout->setContentsMargins(0, 0, 0, 0);
+    auto *label3 = new QLabel(QStringLiteral(" Детали по позициям:"), top);
+    label3->setObjectName(QStringLiteral("Label3"));
+    topLayout->addWidget(label3);
+    FDetList = new QTreeWidget(top);
+    FDetList->setObjectName(QStringLiteral("DetList"));
+    FDetList->setHeaderHidden(true);
+    FDetList->setRootIsDecorated(false);
+    FDetList->setItemsExpandable(false);
+    FDetList->setExpandsOnDoubleClick(false);
+    FDetList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FDetList->setSelectionMode(QAbstractItemView::SingleSelection);
+    FDetList->setMouseTracking(true);
+    FDetList->setAttribute(Qt::WA_Hover);
+    FDetList->setItemDelegate(new TDetListDelegate(*FEdFastSearch, FDetList));
+    QPalette keepSelection = FDetList->palette();
+    for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+        keepSelection.setColor(QPalette::Inactive, role, keepSelection.color(QPalette::Active, role));
+    FDetList->setPalette(keepSelection);
+    FDetList->setContextMenuPolicy(Qt::CustomContextMenu);
+    SetHelpContext(FDetList, DetListHelpContext);
+    FDetList->installEventFilter(this);
+    FDetList->viewport()->installEventFilter(this);
+    topLayout->addWidget(FDetList);
+
+    auto *bottom = new QWidget(parts);
+    bottom->setMinimumHeight(75);
+    auto *bottomLayout = new QVBoxLayout(bottom);
+    bottomLayout->setContentsMargins(0, 0, 0, 0);
+    auto *label2 = new QLabel(QStringLiteral(" Подробно:"), bottom);
+    label2->setObjectName(QStringLiteral("Label2"));
+    bottomLayout->addWidget(label2);
+    FPropList = new TDetailPropList(bottom);
+    FPropList->setObjectName(QStringLiteral("PropList"));
+    SetHelpContext(FPropList, PropListHelpContext);
+    bottomLayout->addWidget(FPropList);
+    parts->addWidget(top);
+    parts->addWidget(bottom);
+    parts->setStretchFactor(0, 1);
+    parts->setStretchFactor(1, 1);
+    panel->addWidget(parts, 1);
+
+    FPopupMenu2 = new QMenu(FDetList);
+    FPopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    FAddDetail = FPopupMenu2->addAction(QStringLiteral("Добавить деталь в Корзину"));
+    FAddDetail->setObjectName(QStringLiteral("AddDetail"));
+    FMToClipboard = new QAction(QStringLiteral("Копировать"), FPropList);
+    FMToClipboard->setObjectName(QStringLiteral("MToClipboard"));
+    FPropList->addAction(FMToClipboard);
+    FPropList->setContextMenuPolicy(Qt::ActionsContextMenu);
+
+    connect(FEdFastSearch, &QComboBox::editTextChanged, this, [this] { FTimer2->start(); });
+    connect(FDetList, &QWidget::customContextMenuRequested, this, &TFrmPartsHotSpot::DetListContextMenu);
+    connect(FAddDetail, &QAction::triggered, this, &TFrmPartsHotSpot::AddDetailClick);
+    connect(FMToClipboard, &QAction::triggered, this, &TFrmPartsHotSpot::MToClipboardClick);
+    connect(FPropList, &QTableWidget::cellDoubleClicked, this, &TFrmPartsHotSpot::PropListDblClick);
+    return FLeftPanel;
+}
+
+QWidget *TFrmPartsHotSpot::CreateDrawingArea()
+{
+    auto *area = new QWidget;
+    area->setObjectName(QStringLiteral("DrawingArea"));
+    auto *layout = new QVBoxLayout(area);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    FToolBar1 = new QToolBar(area);
+    FToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    FToolBar1->setIconSize(QSize(24, 24));
+    FToolBar1->setMovable(false);
+    FBtnZoomIn = AddToolButton(QStringLiteral("BtnZoomIn"), QStringLiteral("zoomin"),
+                               QStringLiteral("Увеличить иллюстрацию\nНажмите и удерживайте для плавного изменения"));
+    FBtnZoomOut = AddToolButton(QStringLiteral("BtnZoomOut"), QStringLiteral("zoomout"),
+                                QStringLiteral("Уменьшить иллюстрацию\nНажмите и удерживайте для плавного изменения"));
+    FBtnZoomReal = AddToolButton(QStringLiteral("BtnZoomReal"), QStringLiteral("zoomreal"),
+                                 QStringLiteral("Выставить масштаб изображения 1:1"));
+    FBtnFit = AddToolButton(QStringLiteral("BtnFit"), QStringLiteral("fit"),
+                            QStringLiteral("Автоматическое масштабирование под размер окна"));
+    FToolBar1->addSeparator();
+    FBtnPrint = AddToolButton(QStringLiteral("BtnPrint"), QStringLiteral("print"),
+                              QStringLiteral("Вывести иллюстрацию на печать"));
+    FBtnPrint->setText(QStringLiteral("Печать"));
+    FBtnPrint->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    FReports = new QMenu(FBtnPrint);
+    FReports->setObjectName(QStringLiteral("Reports"));
+    FBtnPrint->setMenu(FReports);
+    FBtnPrint->setPopupMode(QToolButton::MenuButtonPopup);
+    FBtnFind = AddToolButton(QStringLiteral("BtnFind"), QStringLiteral("find"), QStringLiteral("Найти иллюстрацию"));
+    FBtnFind->setText(QStringLiteral("Найти чертёж"));
+    FBtnFind->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    FToolButton5 = AddToolButton(QStringLiteral("ToolButton5"), QStringLiteral("details"),
+                                 QStringLiteral("Список всех деталей иллюстрации"));
+    layout->addWidget(FToolBar1);
+
+    auto *sheet = new QWidget(area);
+    sheet->setObjectName(QStringLiteral("DrawingSheet"));
+    sheet->setAutoFillBackground(true);
+    QPalette white = sheet->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    white.setColor(QPalette::WindowText, Qt::black);
+    sheet->setPalette(white);
+    auto *sheetLayout = new QVBoxLayout(sheet);
+    sheetLayout->setContentsMargins(0, 0, 0, 0);
+    FLblCaption = BoldLabel(NoDrawingCaption(), sheet);
+    FLblCaption->setObjectName(QStringLiteral("LblCaption"));
+    FLblCaption->setAlignment(Qt::AlignCenter);
+    sheetLayout->addWidget(FLblCaption);
+    auto *scrollBox4 = new QWidget(sheet);
+    scrollBox4->setObjectName(QStringLiteral("ScrollBox4"));
+    auto *box = new QVBoxLayout(scrollBox4);
+    box->setContentsMargins(0, 0, 0, 0);
+    FHotSpotView = new THotSpotView(scrollBox4);
+    FHotSpotView->setObjectName(QStringLiteral("HotSpotView"));
+    box->addWidget(FHotSpotView);
+    sheetLayout->addWidget(scrollBox4, 1);
+    FLblDescr = BoldLabel(QString(), sheet);
+    FLblDescr->setObjectName(QStringLiteral("LblDescr"));
+    FLblDescr->setAlignment(Qt::AlignCenter);
+    FLblDescr->setWordWrap(true);
+    sheetLayout->addWidget(FLblDescr);
+    layout->addWidget(sheet, 1);
+
+    for (const auto &[button, direction] : {std::pair{FBtnZoomIn, 1}, std::pair{FBtnZoomOut, -1}}) {
+        const int step = direction;
+        connect(button, &QToolButton::pressed, this, [this, step] { ZoomButtonPressed(step); });
+        connect(button, &QToolButton::released, this, &TFrmPartsHotSpot::ZoomButtonReleased);
+        connect(button, &QToolButton::clicked, this, [this, step] { ZoomButtonClicked(step); });
+    }
+    connect(FBtnZoomReal, &QToolButton::clicked, this, [this] { FHotSpotView->SetScale(100); });
+    connect(FBtnFit, &QToolButton::clicked, this, [this] { FHotSpotView->ZoomFit(); });
+    connect(FBtnPrint, &QToolButton::clicked, this, [this] { FReports->popup(QCursor::pos()); });
+    connect(FReports, &QMenu::aboutToShow, this, &TFrmPartsHotSpot::ReportsPopup);
+    connect(FBtnFind, &QToolButton::clicked, this, &TFrmPartsHotSpot::BtnFindClick);
+    connect(FToolButton5, &QToolButton::clicked, this, &TFrmPartsHotSpot::ToolButton5Click);
+    return area;
+}
+
+QToolButton *TFrmPartsHotSpot::AddToolButton(const QString &name, const QString &icon, const QString &hint)
+{
+    auto *button = new QToolButton(FToolBar1);
+    button->setObjectName(name);
+    QIcon images;
+    for (const int size : {16, 24})
+        images.addFile(QStringLiteral(":/PartsHotSpotView/tools/%1%2.png").arg(icon).arg(size));
+    button->setIcon(images);
+    button->setToolTip(hint);
+    button->setAutoRaise(true);
+    FToolBar1->addWidget(button);
+    return button;
+}
+
+void TFrmPartsHotSpot::showEvent(QShowEvent *event)
+{
+    TPlexaView_KeepAlive::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TFrmPartsHotSpot::FormShow()
+{
+    SetFirstSize(FSplitter1, FPlugin.LeftPanelWidth().Value());
+    if (!FLabel4->isHidden())
+        SetFirstSize(FSplitter3, NoTreeWidth);
+    else if (FPanel1->text() == u"<")
+        SetFirstSize(FSplitter3, FPlugin.TreePanelWidth().Value());
+}
+
+bool TFrmPartsHotSpot::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == FDetList->viewport() && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+        DoDetListSelect();
+    else if (watched == FDetList && event->type() == QEvent::KeyRelease)
+        DoDetListSelect();
+    return TPlexaView_KeepAlive::eventFilter(watched, event);
+}
+
+void TFrmPartsHotSpot::RefreshView()
+{
+    const TEnvInteger &catItem = FPlugin.CatItem();
+    if (catItem.Assigned()) {
+        ShowPic(PartsHotSpotPlugin ? PartsHotSpotPlugin->GetPicByItem(catItem.Value()) : 0);
+    } else {
+        ShowPic(0);
+        FPlugin.HotSpot().SetAssigned(false);
+    }
+}
+
+void TFrmPartsHotSpot::ShowPic(int picId)
+{
+    if (picId == 0) {
+        ClearAll();
+        return;
+    }
+    FHotSpotView->Load(picId);
+    FLblDescr->setText(QString(FHotSpotView->Description()).replace(QStringLiteral("\r\n"), QStringLiteral(", ")));
+    FLblCaption->setText(FHotSpotView->Caption());
+    BuildDetails();
+
+    // Selecting the remembered hot spot selects its first detail row, which
+    // publishes that detail: the remembered one is read first.
+    const TEnvInteger &hotSpot = FPlugin.HotSpot();
+    if (!hotSpot.Assigned())
+        return;
+    const bool detailAssigned = FPlugin.Detail().Assigned();
+    const qint32 detail = FPlugin.Detail().Value();
+    FHotSpotView->SetCurHotSpotID(hotSpot.Value());
+    if (FHotSpotView->CurHotSpotID() >= 0 && detailAssigned) {
+        const int index = FDetails.Find(FHotSpotView->CurHotSpotID(), detail);
+        if (index >= 0)
+            SelectDetail(index);
+        else
+            FillPropDetail(-1);
+    }
+}
+
+void TFrmPartsHotSpot::ClearAll()
+{
+    FLblCaption->setText(NoDrawingCaption());
+    FLblDescr->clear();
+    FDetList->clear();
+    FDetails.Clear();
+    FHotSpotView->Clear();
+    ClearPropDetail();
+}
+
+void TFrmPartsHotSpot::BuildDetails()
+{
+    ClearPropDetail();
+    FDetList->setUpdatesEnabled(false);
+    const struct UpdatesOn {
+        QTreeWidget *list;
+        ~UpdatesOn() { list->setUpdatesEnabled(true); }
+    } updatesOn{FDetList};
+    FDetList->clear();
+    FDetails.Clear();
+
+    TDmPartsBase *dm = DmPartsBase();
+    TFbQuery qDet(dm->Database(), dm->TrRead(), DetailsSQL);
+    for (const THotSpot *spot : FHotSpotView->Callouts()) {
+        auto *position = new QTreeWidgetItem(FDetList, {QString(QStringLiteral("Позиция ") + spot->caption)});
+        position->setData(0, Qt::UserRole, spot->id);
+        const struct Expand {
+            QTreeWidgetItem *node;
+            TFbQuery &query;
+            ~Expand()
+            {
+                query.Close();
+                node->setExpanded(true);
+            }
+        } expand{position, qDet};
+        qDet.ParamByName(QStringLiteral("id_spot")).SetInteger(spot->id);
+        for (qDet.Exec(); !qDet.Eof(); qDet.Next()) {
+            THotSpotDetailEntry entry;
+            entry.spot = qDet.FieldByName(QStringLiteral("ID_SPOT")).AsInteger();
+            entry.detail = qDet.FieldByName(QStringLiteral("ID_DETAIL")).AsInteger();
+            entry.option = qDet.FieldByName(QStringLiteral("ID_OPTION")).AsInteger();
+            entry.name = DetailCaption(qDet);
+            entry.fullNumber = FullPartNumber(qDet);
+            auto *row = new QTreeWidgetItem(position, {entry.name});
+            row->setData(0, Qt::UserRole, FDetails.Add(std::move(entry)));
+        }
+    }
+}
+
+bool TFrmPartsHotSpot::IsDetailRow(const QTreeWidgetItem *item) const
+{
+    return item && item->parent();
+}
+
+QTreeWidgetItem *TFrmPartsHotSpot::SelectedNode() const
+{
+    const QList<QTreeWidgetItem *> selected = FDetList->selectedItems();
+    return selected.isEmpty() ? nullptr : selected.first();
+}
+
+void TFrmPartsHotSpot::DoDetListSelect()
+{
+    FSelectGuard = true;
+    const struct GuardOff {
+        bool &guard;
+        ~GuardOff() { guard = false; }
+    } guardOff{FSelectGuard};
+    ClearPropDetail();
+    const QTreeWidgetItem *node = SelectedNode();
+    if (!node) {
+        FHotSpotView->SetCurHotSpotID(-1);
+    } else if (IsDetailRow(node)) {
+        const THotSpotDetailEntry &entry = FDetails.At(node->data(0, Qt::UserRole).toInt());
+        FHotSpotView->SetCurHotSpotID(entry.spot);
+        FillPropDetail(entry.spot, entry.detail, entry.option);
+    } else {
+        FHotSpotView->SetCurHotSpotID(node->data(0, Qt::UserRole).toInt());
+    }
+}
+
+void TFrmPartsHotSpot::DoHotSpotSelect(THotSpot *hotSpot)
+{
+    if (FSelectGuard)
+        return;
+    SelectDetail(hotSpot ? FDetails.Find(hotSpot->id) : -1);
+}
+
+void TFrmPartsHotSpot::SelectDetail(int index)
+{
+    for (QTreeWidgetItemIterator it(FDetList); *it; ++it) {
+        QTreeWidgetItem *node = *it;
+        if (IsDetailRow(node) && node->data(0, Qt::UserRole).toInt() == index) {
+            FDetList->setCurrentItem(node);
+            FDetList->scrollToItem(node);
+            FillPropDetail(index);
+            return;
+        }
+    }
+}
+
+void TFrmPartsHotSpot::FillPropDetail(int index)
+{
+    if (!FDetails.IsIndex(index)) {
+        FDetList->clearSelection();
+        ClearPropDetail();
+        return;
+    }
+    const THotSpotDetailEntry &entry = FDetails.At(index);
+    FillPropDetail(entry.spot, entry.detail, entry.option);
+}
+
+void TFrmPartsHotSpot::FillPropDetail(qint32 spot, qint32 detail, qint32 option)
+{
+    ClearPropDetail();
+    TDmPartsBase *dm = DmPartsBase();
+    TFbQuery qProperty(dm->Database(), dm->TrRead(), PropertySQL);
+    qProperty.ParamByName(QStringLiteral("id_spot")).SetInteger(spot);
+    qProperty.ParamByName(QStringLiteral("id_detail")).SetInteger(detail);
+    qProperty.ParamByName(QStringLiteral("id_option")).SetInteger(option);
+    qProperty.Exec();
+    if (qProperty.Eof())
+        return;
+
+    FPlugin.Detail().SetValue(detail);
+    FPlugin.Detail().SetAssigned(true);
+    FPlugin.HotSpot().SetValue(spot);
+    FPlugin.HotSpot().SetAssigned(true);
+
+    const QString indent = TDetailPropList::Indent();
+    const auto text = [&qProperty](const char *name) { return qProperty.FieldByName(QLatin1String(name)).AsString(); };
+    FPropList->SetValue(TDetailPropList::PositionRow, QString(indent + text("CAPTION")));
+    FPropList->SetValue(TDetailPropList::FullNumberRow, QString(indent + FullPartNumber(qProperty)));
+    FPropList->SetValue(TDetailPropList::NameRow, QString(indent + DetailCaption(qProperty)));
+    const bool sparePart = qProperty.FieldByName(QStringLiteral("SPARE_PART")).AsInteger() == 1;
+    FPropList->SetValue(TDetailPropList::SparePartRow, QString(indent + (sparePart ? QStringLiteral("Да") : QStringLiteral("Нет"))));
+    FPropList->SetValue(TDetailPropList::QuantityRow,
+                        QString(indent + QString::number(qProperty.FieldByName(QStringLiteral("QUAN")).AsInteger())));
+    FPropList->SetValue(TDetailPropList::DescrRow, QString(indent + text("DESCR")));
+    FPropList->SetValue(TDetailPropList::NoticeRow, QString(indent + text("NUM_NOTICE")));
+    FPropList->SetValue(TDetailPropList::DatesRow,
+                        NoticeDates(qProperty, QString(indent + u"c "), QString(indent + u"до ")));
+    FPropList->SetValue(TDetailPropList::MakerRow, QString(indent + text("ENT_NAME")));
+}
+
+void TFrmPartsHotSpot::ClearPropDetail()
+{
+    FPropList->ClearValues();
+}
+
+void TFrmPartsHotSpot::DoHotSpotLink(THotSpot *hotSpot)
+{
+    if (!hotSpot || !PartsHotSpotPlugin) {
+        ShowPic(0);
+        return;
+    }
+    const int line = hotSpot->line;
+    FPlugin.CatItem().SetValue(PartsHotSpotPlugin->GetItemByDicline(line));
+    ShowPic(PartsHotSpotPlugin->GetPicByDicline(line));
+    NudgeTreePanel();
+}
+
+void TFrmPartsHotSpot::BtnFindClick()
+{
+    if (!PartsHotSpotPlugin)
+        return;
+    const int item = PartsHotSpotPlugin->FindHotSpot(this);
+    if (item == 0)
+        return;
+    FPlugin.CatItem().SetValue(item);
+    FPlugin.CatItem().SetAssigned(true);
+    RefreshView();
+    NudgeTreePanel();
+}
+
+void TFrmPartsHotSpot::NudgeTreePanel()
+{
+    const QSize size = FTreePanel->size();
+    FTreePanel->resize(size.width(), size.height() + 1);
+    FTreePanel->resize(size);
+}
+
+void TFrmPartsHotSpot::ToolButton5Click()
+{
+    FPlugin.ShowDetList(FHotSpotView->CurHotSpotID());
+}
+
+void TFrmPartsHotSpot::Timer2Timer()
+{
+    FTimer2->stop();
+    FDetList->viewport()->update();
+    const QString text = FEdFastSearch->currentText();
+    if (text.isEmpty())
+        return;
+    // Reordering the drop-down moves its current entry; the field keeps what
+    // the user typed, and where.
+    const int cursor = FEdFastSearch->lineEdit()->cursorPosition();
+    const QSignalBlocker blocker(FEdFastSearch);
+    AddRecent(text, FEdFastSearch, RecentSearches);
+    FEdFastSearch->setCurrentIndex(0);
+    FEdFastSearch->lineEdit()->setCursorPosition(cursor);
+}
+
+void TFrmPartsHotSpot::ZoomButtonPressed(int direction)
+{
+    if (FTimer1->isActive())
+        return;
+    FTimer1->setInterval(FirstZoomStepMs);
+    FTimer1Direction = direction;
+    FTimer1->start();
+}
+
+void TFrmPartsHotSpot::ZoomButtonReleased()
+{
+    FHoldZoomed = FTimer1->isActive() && FTimer1->interval() != FirstZoomStepMs;
+    FTimer1->stop();
+}
+
+void TFrmPartsHotSpot::ZoomButtonClicked(int direction)
+{
+    const bool held = FHoldZoomed;
+    FHoldZoomed = false;
+    if (held)
+        return;
+    if (direction > 0)
+        FHotSpotView->ZoomIn();
+    else
+        FHotSpotView->ZoomOut();
+}
+
+void TFrmPartsHotSpot::Timer1Timer()
+{
+    FTimer1->setInterval(ZoomStepMs);
+    const int scale = FHotSpotView->Scale();
+    if (FTimer1Direction > 0)
+        FHotSpotView->ZoomIn_small();
+    else
+        FHotSpotView->ZoomOut_small();
+    if (FHotSpotView->Scale() == scale)
+        FTimer1->stop();
+}
+
+void TFrmPartsHotSpot::ReportsPopup()
+{
+    FReports->clear();
+    qDeleteAll(FReports->findChildren<QMenu *>(Qt::FindDirectChildrenOnly));
+    if (TPlexaActionNode *node = App()->Actions().Tree().FindPath(QStringLiteral("Быстрые отчёты\\Иллюстрации"))) {
+        node->RefreshState();
+        node->Children().CreateMenu(FReports);
+    }
+    if (FReports->isEmpty())
+        FReports->addAction(QStringLiteral("Нет доступных отчётов"))->setEnabled(false);
+}
+
+void TFrmPartsHotSpot::DetListContextMenu(const QPoint &pos)
+{
+    DoDetListSelect();
+    if (IsDetailRow(SelectedNode()))
+        FPopupMenu2->popup(FDetList->viewport()->mapToGlobal(pos));
+}
+
+void TFrmPartsHotSpot::AddDetailClick()
+{
+    const QTreeWidgetItem *node = SelectedNode();
+    if (!IsDetailRow(node))
+        return;
+    const THotSpotDetailEntry &entry = FDetails.At(node->data(0, Qt::UserRole).toInt());
+    AddDetailToBasket(FPlugin.Details().EditValue(), entry.detail, entry.name, entry.fullNumber);
+}
+
+void TFrmPartsHotSpot::MToClipboardClick()
+{
+    QApplication::clipboard()->setText(FPropList->ChosenText());
+}
+
+void TFrmPartsHotSpot::PropListDblClick()
+{
+    if (FPropList->currentRow() != TDetailPropList::MakerRow)
+        return;
+    if (FPropList->Value(TDetailPropList::MakerRow).remove(u' ').isEmpty() || !SelectedNode())
+        return;
+    App()->Actions().Execute(QStringLiteral("PartsDetEnt.Show"), this);
+}
+
+void TFrmPartsHotSpot::Panel1Click()
+{
+    if (FPanel1->text() == u"<") {
+        FPanel1->setText(QStringLiteral(">"));
+        FSplitter3->setHandleWidth(0);
+        SetFirstSize(FSplitter3, 0);
+    } else {
+        FPanel1->setText(QStringLiteral("<"));
+        FSplitter3->setHandleWidth(Splitter3HandleWidth);
+        SetFirstSize(FSplitter3, FPlugin.TreePanelWidth().Value());
+    }
+}

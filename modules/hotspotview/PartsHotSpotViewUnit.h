@@ -1,0 +1,47 @@
+// PartsHotSpotView: the assembly drawing beside its parts list. The plug-in
+// registers the drawing view, the actions that show it (from the menu, and on
+// a double click in a catalogue tree when the item has a drawing), and the
+// settings and shared values the view keeps.
+#pragma once
+
+#include <PlexaPlugin.h>
+
+class TEnvInteger;
+class TPlexa;
+class TStorage;
+class TStorageItem_Integer;
+class TStorageItem_Strings;
+
+class TPartsHotSpotViewPlugin : public TPlexaPlugin {
+public:
+    // Registers (or joins) the values "CatItem", "Detail" and "HotSpot", the
+    // actions "PartsHotSpot.Show" and "PartsHotSpot.TreeDblClick", and the
+    // settings "LeftPanelWidth", "TreePanelWidth" and the basket.
+    TPartsHotSpotViewPlugin(TPlexa &app, TStorage &storage);
+
+    TPlexa &App() const { return FApp; }
+    TEnvInteger &CatItem() const { return *FCatItem; }
+    TEnvInteger &Detail() const { return *FDetail; }
+    TEnvInteger &HotSpot() const { return *FHotSpot; }
+    TStorageItem_Integer &LeftPanelWidth() const { return *FLeftPanelWidth; }
+    TStorageItem_Integer &TreePanelWidth() const { return *FTreePanelWidth; }
+    // The basket (see BasketLine.h).
+    TStorageItem_Strings &Details() const { return *FDetails; }
+
+    // The detail list of a hot spot, or of the whole drawing for an id of 0
+    // or below (see DlgCatHSDetUnit.h).
+    bool ShowDetList(int hotSpotId) const;
+
+private:
+    TPlexa &FApp;
+    TEnvInteger *FCatItem;
+    TEnvInteger *FDetail;
+    TEnvInteger *FHotSpot;
+    TStorageItem_Integer *FLeftPanelWidth;
+    TStorageItem_Integer *FTreePanelWidth;
+    TStorageItem_Strings *FDetails;
+};
+
+// The module's plug-in, created when the module is loaded; none when its
+// registration failed.
+extern TPartsHotSpotViewPlugin *PartsHotSpotViewPlugin;
