@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -28,6 +29,8 @@ TEST(DlgDetEdit, ShowsTheDetailReadOnlyAndTheQuantityForEditing)
     EXPECT_TRUE(dialog.BtnSave()->isDefault());
     EXPECT_EQ(dialog.BtnSave()->text(), QStringLiteral("OK"));
     EXPECT_EQ(dialog.BtnCancel()->text(), QStringLiteral("Отмена"));
+    if (qEnvironmentVariableIsSet("CATALOG_SCREENSHOT_DIR"))
+        dialog.grab().save(QDir(qEnvironmentVariable("CATALOG_SCREENSHOT_DIR")).filePath(QStringLiteral("DlgDetEdit.png")));
 }
 
 TEST(DlgDetEdit, AQuantityThatIsNoPositiveIntegerBecomesOne)
