@@ -5,6 +5,7 @@
 #include <EnvPartsTreeUnit.h>
 #include <EnvUnit.h>
 #include <PartsBaseUnit.h>
+#include <PartsTreeValues.h>
 #include <PlexaModule.h>
 #include <PlexaUnit.h>
 #include <RegStorageUnit.h>
@@ -13,27 +14,13 @@
 #include <QVBoxLayout>
 
 #include <memory>
-#include <stdexcept>
 
 TPartsTreeFramePlugin *PartsTreeFramePlugin = nullptr;
 
-namespace {
-
-template<class T>
-T *Register(TPlexa &app, const QString &name, TPlexaPlugin *plugin)
-{
-    T *value = app.Env().AddNew<T>(name, plugin);
-    if (!value)
-        throw std::runtime_error(QStringLiteral("the shared value \"%1\" has another class").arg(name).toStdString());
-    return value;
-}
-
-} // namespace
-
 TPartsTreeFramePlugin::TPartsTreeFramePlugin(TPlexa &app, TStorage &storage)
     : FApp(app)
-    , FPartsTree(Register<TEnvPartsTree>(app, QStringLiteral("PartsTree"), this))
-    , FCatItem(Register<TEnvInteger>(app, QStringLiteral("CatItem"), this))
+    , FPartsTree(RegisterPartsTreeValue<TEnvPartsTree>(app, QStringLiteral("PartsTree"), this))
+    , FCatItem(RegisterPartsTreeValue<TEnvInteger>(app, QStringLiteral("CatItem"), this))
     , FSectTreeWidth(storage.Reg(QStringLiteral("SectTreeWidth"), 210))
 {
 }
