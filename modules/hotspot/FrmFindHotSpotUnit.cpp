@@ -37,7 +37,7 @@ const QString PicturesSQL = QStringLiteral(
     "left join get_item(dt.id_dictree) t on t.id_dictree=dt.id_dictree\r\n"
     "left join dictree tm on tm.id_dictree=t.id_master\r\n"
     "left join dicline dm on dm.id_dicline=tm.id_dicline\r\n"
-    "order by d.value2");
+    "order by d.value2, dt.id_dictree");
 
 const QString SpecialCharacters = QStringLiteral(
     "\nСпециальные символы:"
