@@ -38,6 +38,8 @@ TFavouriteTree::TFavouriteTree(const TImageList &icons, QWidget *parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     setIconSize(FIcons.Size());
+    // Every movement over the tree counts, with or without a button.
+    viewport()->setMouseTracking(true);
 }
 
 QTreeWidgetItem *TFavouriteTree::AddNode(QTreeWidgetItem *parent, const QString &text, qint32 target, int imageIndex,

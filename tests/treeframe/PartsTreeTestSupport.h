@@ -74,19 +74,22 @@ protected:
         return panel.Nodes().IndexOf(&NodeOf(panel, tag));
     }
 
-    // A double click on the node: the mouse events a double click delivers
-    // to the widget (press, release, double click, release).
-    static void DoubleClick(const TPartsTreePanel &panel, int tag)
+    // A double click: the mouse events it delivers to the widget (press,
+    // release, double click, release).
+    static void DoubleClick(QWidget *target, const QPointF &pos)
     {
-        QWidget *viewport = panel.Tree()->viewport();
-        const QPointF pos = panel.Tree()->visualRect(IndexOf(panel, tag)).center();
-        const QPointF global = viewport->mapToGlobal(pos);
+        const QPointF global = target->mapToGlobal(pos);
         for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
                                         QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
             const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
             QMouseEvent event(type, pos, global, Qt::LeftButton, held, Qt::NoModifier);
-            QCoreApplication::sendEvent(viewport, &event);
+            QCoreApplication::sendEvent(target, &event);
         }
+    }
+
+    static void DoubleClick(const TPartsTreePanel &panel, int tag)
+    {
+        DoubleClick(panel.Tree()->viewport(), panel.Tree()->visualRect(IndexOf(panel, tag)).center());
     }
 
     TFbTestDatabase Db;
