@@ -132,4 +132,7 @@ void TCatalogProgram::Shutdown()
     }
     FViewController.reset();
     DestroyCatalog();
+    // The connection closes here, not from the module's destructor at process
+    // end, so a failing last-change marker is reported to the user.
+    DmPartsBase()->Disconnect();
 }

@@ -99,6 +99,12 @@ TEST_F(CatalogProgramTest, WithoutPluginsTheMainWindowHasFileAndHelpOnly)
     program->Shutdown();
     EXPECT_EQ(program->ExitCode(), 0);
     EXPECT_EQ(Catalog, nullptr);
+    // Shutdown closed the connection itself, writing the last-change marker.
+    EXPECT_FALSE(DmPartsBase()->Connected());
+    EXPECT_EQ(database.Value(QStringLiteral("select count(*) from dicline where id_dicgroup = 27 and value_ = ?"),
+                             {TDmPartsBase::ChangeMarkerText()})
+                  .toInt(),
+              1);
     const QByteArray settings = UserSettings();
     EXPECT_TRUE(settings.contains("\"ConnectionsList\"=")) << settings.constData();
     EXPECT_TRUE(settings.contains(QByteArray(QFile::encodeName(database.Path()) + ",SYSDBA,{u1}")));
