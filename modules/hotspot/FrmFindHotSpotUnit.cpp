@@ -103,19 +103,15 @@ QString Wrapped(const QString &mask)
 } // namespace
 
 TFrmFindHotSpot::TFrmFindHotSpot(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
-    , FLabel2(new QLabel(QStringLiteral("Название иллюстрации:"), this))
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
     , FEdText(new QComboBox(this))
     , FBtnAll(new QPushButton(QStringLiteral("все"), this))
-    , FLabel1(new QLabel(QStringLiteral("Группа:"), this))
     , FEdGroup(new QComboBox(this))
-    , FLabel3(new QLabel(QStringLiteral("Найденные иллюстрации:"), this))
     , FTreeView1(new QTreeWidget(this))
     , FBtnStop(new QPushButton(QStringLiteral("Остановить поиск"), this))
     , FBtnOk(new QPushButton(QStringLiteral("Ок"), this))
     , FBtnCancel(new QPushButton(QStringLiteral("Отмена"), this))
-    , FStatusBar1(new QStatusBar(this))
-    , FStatusPanel(new QLabel(FStatusBar1))
+    , FStatusPanel(new QLabel(this))
     , FSearchTimer(new QTimer(this))
     , FPrepareTime(new QTimer(this))
 {
@@ -124,10 +120,14 @@ TFrmFindHotSpot::TFrmFindHotSpot(QWidget *parent)
     SetHelpContext(this, HelpTopic);
     resize(491, 479);
 
+    auto *label2 = new QLabel(QStringLiteral("Название иллюстрации:"), this);
+    auto *label1 = new QLabel(QStringLiteral("Группа:"), this);
+    auto *label3 = new QLabel(QStringLiteral("Найденные иллюстрации:"), this);
+    auto *statusBar1 = new QStatusBar(this);
     const std::pair<QWidget *, const char *> names[] = {
-        {FLabel2, "Label2"},     {FEdText, "EdText"},         {FBtnAll, "BtnAll"},       {FLabel1, "Label1"},
-        {FEdGroup, "EdGroup"},   {FLabel3, "Label3"},         {FTreeView1, "TreeView1"}, {FBtnStop, "BtnStop"},
-        {FBtnOk, "BtnOk"},       {FBtnCancel, "BtnCancel"},   {FStatusBar1, "StatusBar1"}};
+        {label2, "Label2"},      {FEdText, "EdText"},         {FBtnAll, "BtnAll"},       {label1, "Label1"},
+        {FEdGroup, "EdGroup"},   {label3, "Label3"},          {FTreeView1, "TreeView1"}, {FBtnStop, "BtnStop"},
+        {FBtnOk, "BtnOk"},       {FBtnCancel, "BtnCancel"},   {statusBar1, "StatusBar1"}};
     for (const auto &[widget, name] : names)
         widget->setObjectName(QLatin1StringView(name));
     FSearchTimer->setObjectName(QStringLiteral("SearchTimer"));
@@ -136,14 +136,14 @@ TFrmFindHotSpot::TFrmFindHotSpot(QWidget *parent)
     FEdText->setEditable(true);
     FEdText->setInsertPolicy(QComboBox::NoInsert);
     FEdText->setToolTip(QString(QStringLiteral("Строка поиска в названиях иллюстраций") + SpecialCharacters));
-    FLabel2->setBuddy(FEdText);
+    label2->setBuddy(FEdText);
     FBtnAll->setToolTip(QStringLiteral("Показать все иллюстрации"));
     FBtnAll->setAutoDefault(false);
     FEdGroup->setEditable(true);
     FEdGroup->setInsertPolicy(QComboBox::NoInsert);
     FEdGroup->setToolTip(QString(QStringLiteral("Ограничение по группам иллюстраций") + SpecialCharacters));
-    FLabel1->setBuddy(FEdGroup);
-    FLabel1->hide();
+    label1->setBuddy(FEdGroup);
+    label1->hide();
     FEdGroup->hide();
 
     FTreeView1->setToolTip(QStringLiteral("Результаты поиска"));
@@ -153,7 +153,7 @@ TFrmFindHotSpot::TFrmFindHotSpot(QWidget *parent)
     FTreeView1->setExpandsOnDoubleClick(false);
     FTreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FTreeView1->setSelectionMode(QAbstractItemView::SingleSelection);
-    FLabel3->setBuddy(FTreeView1);
+    label3->setBuddy(FTreeView1);
 
     FBtnStop->setToolTip(QStringLiteral("Остановить процесс фонового поиска"));
     FBtnStop->setAutoDefault(false);
@@ -163,9 +163,9 @@ TFrmFindHotSpot::TFrmFindHotSpot(QWidget *parent)
     FBtnOk->setEnabled(false);
     FBtnCancel->setToolTip(QStringLiteral("Отменить выбор иллюстрации и закрыть окно"));
     FBtnCancel->setAutoDefault(false);
-    FStatusBar1->setToolTip(QStringLiteral("Строка состояния. Отображает текущие фоновые действия."));
-    FStatusBar1->setSizeGripEnabled(false);
-    FStatusBar1->addWidget(FStatusPanel, 1);
+    statusBar1->setToolTip(QStringLiteral("Строка состояния. Отображает текущие фоновые действия."));
+    statusBar1->setSizeGripEnabled(false);
+    statusBar1->addWidget(FStatusPanel, 1);
 
     FSearchTimer->setSingleShot(true);
     FSearchTimer->setInterval(1000);
@@ -173,10 +173,10 @@ TFrmFindHotSpot::TFrmFindHotSpot(QWidget *parent)
     FPrepareTime->setInterval(50);
 
     auto *find = new QGridLayout;
-    find->addWidget(FLabel2, 0, 0, 1, 2);
+    find->addWidget(label2, 0, 0, 1, 2);
     find->addWidget(FEdText, 1, 0);
     find->addWidget(FBtnAll, 1, 1);
-    find->addWidget(FLabel1, 2, 0, 1, 2);
+    find->addWidget(label1, 2, 0, 1, 2);
     find->addWidget(FEdGroup, 3, 0, 1, 2);
     find->setColumnStretch(0, 1);
     auto *buttons = new QHBoxLayout;
@@ -186,7 +186,7 @@ TFrmFindHotSpot::TFrmFindHotSpot(QWidget *parent)
     buttons->addWidget(FBtnCancel);
     auto *body = new QVBoxLayout;
     body->addLayout(find);
-    body->addWidget(FLabel3);
+    body->addWidget(label3);
     body->addWidget(FTreeView1, 1);
     body->addLayout(buttons);
     auto *layout = new QVBoxLayout(this);
@@ -195,7 +195,7 @@ TFrmFindHotSpot::TFrmFindHotSpot(QWidget *parent)
     const int margin = style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
     body->setContentsMargins(margin, margin, margin, margin);
     layout->addLayout(body, 1);
-    layout->addWidget(FStatusBar1);
+    layout->addWidget(statusBar1);
 
     connect(FEdText, &QComboBox::editTextChanged, this, &TFrmFindHotSpot::EdTextChange);
     connect(FEdGroup, &QComboBox::editTextChanged, this, &TFrmFindHotSpot::EdGroupChange);
@@ -340,11 +340,7 @@ void TFrmFindHotSpot::Search()
             if (count == 1 || pic->itemId == FChosenItemId)
                 FTreeView1->setCurrentItem(node);
             groupNode->setExpanded(true);
-            if (!FYielding) {
-                FYielding = true;
-                QCoreApplication::processEvents();
-                FYielding = false;
-            }
+            Yield();
         }
     }
     if (FRun)
@@ -401,6 +397,11 @@ void TFrmFindHotSpot::SetRun(bool run)
 void TFrmFindHotSpot::SetStatus(const QString &text)
 {
     FStatusPanel->setText(text);
+    Yield();
+}
+
+void TFrmFindHotSpot::Yield()
+{
     if (FYielding)
         return;
     FYielding = true;

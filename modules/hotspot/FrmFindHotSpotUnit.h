@@ -21,7 +21,6 @@
 class QComboBox;
 class QLabel;
 class QPushButton;
-class QStatusBar;
 class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -105,23 +104,23 @@ protected:
 
 private:
     void SetRun(bool run);
+    // Shows the text at once (see Yield).
     void SetStatus(const QString &text);
+    // Lets the user interface handle pending events (the stop button among
+    // them); not again from inside one of them.
+    void Yield();
     // The group node for master, made when there is none yet.
     QTreeWidgetItem *GroupNode(const QString &master);
     // Shows a failure of the timers' work; nothing may escape an event.
     void Report(const std::exception &error);
 
-    QLabel *FLabel2;
     QComboBox *FEdText;
     QPushButton *FBtnAll;
-    QLabel *FLabel1;
     QComboBox *FEdGroup;
-    QLabel *FLabel3;
     QTreeWidget *FTreeView1;
     QPushButton *FBtnStop;
     QPushButton *FBtnOk;
     QPushButton *FBtnCancel;
-    QStatusBar *FStatusBar1;
     QLabel *FStatusPanel;
     QTimer *FSearchTimer;
     QTimer *FPrepareTime;
