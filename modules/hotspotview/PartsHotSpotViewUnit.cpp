@@ -1,4 +1,3 @@
-// ВЕЛТ Каталог: модуль просмотра чертежа с "горячими" пятнами.
 #include "PartsHotSpotViewUnit.h"
 
 #include "DlgCatHSDetUnit.h"
@@ -9,7 +8,6 @@
 #include <EnvUnit.h>
 #include <PartsBaseUnit.h>
 #include <PartsHotSpotPlugin.h>
-#include <PlexaModule.h>
 
 #include <stdexcept>
 
@@ -53,13 +51,12 @@ bool TPartsHotSpotViewPlugin::ShowDetList(int hotSpotId) const
     return ::ShowDetList(hotSpotId);
 }
 
-// Q_INIT_RESOURCE declares the resource function in the namespace it is used
-// in: the registration stays at global scope.
-static const TPlexaModuleRegistrar registrar(QStringLiteral("PartsHotSpotView"), Catalog, [](TPlexa &app) {
+void RegisterPartsHotSpotView(TPlexa &app, TStorage &storage)
+{
     Q_INIT_RESOURCE(PartsHotSpotView);
     TNamedImages &images = DmPlexa()->Images();
     for (const int size : {16, 24})
         images.Add(QStringLiteral("PartsHotSpot.Show"), QStringLiteral("PartsHotSpotView"), size);
     app.ViewClasses().Add(PlexaViewClass<TFrmPartsHotSpot>());
-    PartsHotSpotViewPlugin = app.Plugins().AddNew<TPartsHotSpotViewPlugin>(app, Catalog->Storage());
-});
+    PartsHotSpotViewPlugin = app.Plugins().AddNew<TPartsHotSpotViewPlugin>(app, storage);
+}

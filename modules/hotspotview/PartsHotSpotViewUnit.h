@@ -42,6 +42,11 @@ private:
     TStorageItem_Strings *FDetails;
 };
 
-// The module's plug-in, created when the module is loaded; none when its
-// registration failed.
+// The module's plug-in, created when the module is registered; none before
+// and when the registration failed.
 extern TPartsHotSpotViewPlugin *PartsHotSpotViewPlugin;
+
+// What loading the module does: registers the named image of the view, the
+// view class and the plug-in with app, the plug-in's settings with storage.
+// Needs the GUI application.
+void RegisterPartsHotSpotView(TPlexa &app, TStorage &storage);

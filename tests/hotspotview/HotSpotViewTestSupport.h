@@ -1,0 +1,93 @@
+// What the drawing view's tests share: the sample catalogue with drawings,
+// a view controller like the main window's, and the drawing view itself.
+//
+// Besides the sample (FbTestSample.h) the catalogue holds:
+//   drawing 1 (item 4): a GIF, callouts 1 (details 1 in options 20 and 21,
+//     then detail 3) and 2 (detail 2), link 3 to line 5 (item 5);
+//   drawing 4 (line 5, item 5): a JPEG, callout 5 (detail 2), description on
+//     two lines.
+#pragma once
+
+#include <FbTestDatabase.h>
+#include <KDialogs.h>
+#include <PlexaUnit.h>
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+class QTreeWidgetItem;
+class TFrmPartsHotSpot;
+class THotSpotView;
+
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+inline void PrintTo(const QStringList &lines, std::ostream *out)
+{
+    *out << '{';
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        *out << (i ? ", \"" : "\"") << lines.at(i).toStdString() << '"';
+    *out << '}';
+}
+
+namespace HotSpotViewSample {
+inline constexpr int HeadPicture = 4;
+inline constexpr int HeadCallout = 5;
+inline constexpr int LinerCallout = 1;
+inline constexpr int RingCallout = 2;
+inline constexpr int HeadLink = 3;
+} // namespace HotSpotViewSample
+
+// Shows views as the main window does: the shown view fills the host, the
+// previous one is hidden and released, every showing refreshes.
+class TTestViewController : public TViewController {
+public:
+    TTestViewController();
+    TPlexaView *ShowView(const TPlexaViewClass &viewClass) override;
+    void CloseView() override;
+
+    TPlexaView *Current() const { return FCurrent; }
+    QWidget &Host() { return FHost; }
+
+private:
+    QWidget FHost;
+    TPlexaView *FCurrent = nullptr;
+};
+
+// The catalogue connected through the database module, the drawing view's
+// module registered, the tree model loaded, the action tree built and the
+// shared values cleared. Message
+// boxes and dialogs go to Answer, which fails the test unless replaced.
+class THotSpotViewTest : public ::testing::Test {
+protected:
+    THotSpotViewTest();
+    ~THotSpotViewTest() override;
+
+    // The drawing view, shown through the controller.
+    TFrmPartsHotSpot &ShowView();
+    // Shows the view on the drawing of catalogue item itemId.
+    TFrmPartsHotSpot &ShowItem(int itemId);
+
+    // A click on the middle of hot spot id of the widget.
+    static void ClickHotSpot(THotSpotView &view, int id);
+    // The row of the parts list with exactly that text.
+    static QTreeWidgetItem *Row(const TFrmPartsHotSpot &view, const QString &text);
+    // A click on a row of the parts list, as the mouse does it.
+    static void ClickRow(const TFrmPartsHotSpot &view, QTreeWidgetItem *row);
+    // The property panel's value rows.
+    static QStringList PanelValues(const TFrmPartsHotSpot &view);
+
+    TFbTestDatabase Db;
+    TTestViewController Controller;
+    std::function<int(const DialogRequest &)> Answer;
+
+private:
+    TDialogAnswererScope FAnswerer{[this](const DialogRequest &request) { return Answer(request); }};
+};
