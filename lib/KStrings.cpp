@@ -363,3 +363,31 @@ QString FromWin1251(const QByteArray &bytes)
         result.append(table.ToUnicode(b));
     return result;
 }
+
+bool MatchesMask(QStringView text, QStringView mask)
+{
+    // Greedy matching with one back-track point, the latest "*" and the text
+    // position it was last tried against: never worse than text length times
+    // mask length.
+    qsizetype t = 0;
+    qsizetype m = 0;
+    qsizetype star = -1;
+    qsizetype resume = 0;
+    while (t < text.size()) {
+        if (m < mask.size() && mask[m] == u'*') {
+            star = m++;
+            resume = t;
+        } else if (m < mask.size() && (mask[m] == u'?' || mask[m] == text[t])) {
+            ++m;
+            ++t;
+        } else if (star >= 0) {
+            m = star + 1;
+            t = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (m < mask.size() && mask[m] == u'*')
+        ++m;
+    return m == mask.size();
+}

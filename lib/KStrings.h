@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QString>
+#include <QStringView>
 
 #include <cstdint>
 
@@ -72,3 +73,8 @@ QByteArray IntToStr_Group3(std::int64_t value);
 // becomes "?".
 QByteArray ToWin1251(const QString &text);
 QString FromWin1251(const QByteArray &bytes);
+
+// Whether the whole of text matches mask as a file name matches a file mask:
+// "*" stands for any run of characters (none included), "?" for any one
+// character, every other character for itself, letter case included.
+bool MatchesMask(QStringView text, QStringView mask);

@@ -1,6 +1,6 @@
 #include "FrmPartsDetailUnit.h"
 
-#include "DetailHighlight.h"
+#include <QuickSearchMask.h>
 #include "DetailsExport.h"
 #include "PartsDetailPlugin.h"
 
@@ -339,17 +339,18 @@ void TFrmPartsDetail::Timer2Timer()
     FEdFastSearch->lineEdit()->setCursorPosition(cursor);
 }
 
-void TFrmPartsDetail::DetailsCustomDrawItem(int row, const TDetailHighlight &highlight)
+void TFrmPartsDetail::DetailsCustomDrawItem(int row, const TQuickSearchMask &highlight)
 {
     const TBasketLine line = Row(row);
-    const QBrush brush = highlight.Matches(line.Name, line.FullNumber) ? QBrush(Qt::red) : QBrush();
+    const bool marked = highlight.Matches(line.Name) || highlight.Matches(line.FullNumber);
+    const QBrush brush = marked ? QBrush(Qt::red) : QBrush();
     for (int column = 0; column < FDetails->columnCount(); ++column)
         FDetails->item(row, column)->setForeground(brush);
 }
 
 void TFrmPartsDetail::RepaintDetails()
 {
-    const TDetailHighlight highlight(FEdFastSearch->currentText());
+    const TQuickSearchMask highlight(FEdFastSearch->currentText());
     for (int row = 0; row < FDetails->rowCount(); ++row)
         DetailsCustomDrawItem(row, highlight);
 }

@@ -15,7 +15,7 @@ class QPushButton;
 class QSplitter;
 class QTableWidget;
 class QTimer;
-class TDetailHighlight;
+class TQuickSearchMask;
 
 class TFrmPartsDetail : public TPlexaView_KeepAlive {
     Q_OBJECT
@@ -71,7 +71,7 @@ private:
     int SelectedRow() const;
     TBasketLine Row(int row) const;
     // Colours the row by the quick search.
-    void DetailsCustomDrawItem(int row, const TDetailHighlight &highlight);
+    void DetailsCustomDrawItem(int row, const TQuickSearchMask &highlight);
     void RepaintDetails();
 
     QWidget *FLeftPanel = nullptr;

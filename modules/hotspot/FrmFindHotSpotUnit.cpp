@@ -1,6 +1,6 @@
 #include "FrmFindHotSpotUnit.h"
 
-#include "FindHotSpotMask.h"
+#include <KStrings.h>
 
 #include <DmPartsBaseUnit.h>
 #include <FbQuery.h>

@@ -6,7 +6,6 @@
 
 #include <DmPartsBaseUnit.h>
 #include <FbTestSample.h>
-#include <FindHotSpotMask.h>
 #include <FrmFindHotSpotUnit.h>
 #include <PartsHotSpotPlugin.h>
 
@@ -110,24 +109,6 @@ protected:
 };
 
 } // namespace
-
-TEST(FindHotSpotMask, StarsAndQuestionMarks)
-{
-    const struct {
-        const char *text;
-        const char *mask;
-        bool matches;
-    } cases[] = {
-        {"", "", true},        {"", "*", true},          {"", "?", false},        {"ABC", "ABC", true},
-        {"ABC", "AB", false},  {"ABC", "*B*", true},     {"ABC", "B*", false},    {"ABC", "A?C", true},
-        {"AC", "A?C", false},  {"ABC", "***", true},     {"ABCBC", "*BC", true},  {"ABCBD", "A*B?", true},
-        {"ABCBD", "A*BC", false}, {"aBc", "ABC", false}, {"X*Y", "X*Y", true},    {"AAAAAAAAAAAAAAAAAAAB", "*A*A*A*A*C", false},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(MatchesMask(QString::fromUtf8(c.text), QString::fromUtf8(c.mask)), c.matches)
-            << c.text << " ~ " << c.mask;
-    EXPECT_TRUE(MatchesMask(QStringLiteral("ГИЛЬЗА ЦИЛИНДРА"), QStringLiteral("*Ц?ЛИНДР*")));
-}
 
 TEST_F(FrmFindHotSpotTest, ReadsTheDrawingsOnceShownAndListsAllUnderTheirMasters)
 {

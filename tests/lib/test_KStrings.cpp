@@ -278,3 +278,25 @@ TEST(KStrings, Win1251Conversion)
 }
 
 } // namespace
+
+TEST(KStringsMasks, StarsAndQuestionMarks)
+{
+    const struct {
+        const char *text;
+        const char *mask;
+        bool matches;
+    } cases[] = {
+        {"", "", true},          {"", "*", true},             {"", "?", false},
+        {"БОЛТ", "БОЛТ", true},  {"БОЛТ", "БОЛ", false},      {"БОЛТ", "*", true},
+        {"БОЛТ", "Б?ЛТ", true},  {"БОЛТ", "Б?Т", false},      {"БОЛТ", "*ОЛ*", true},
+        {"БОЛТ", "*Т", true},    {"БОЛТ", "*Б", false},       {"АААБ", "*А*Б", true},
+        {"АБАБАБВ", "*АБВ", true}, {"АБАБАБ", "*АБВ", false}, {"1234-56-78", "*-?" "?-*", true},
+        {"Болт", "БОЛТ", false}, {"A.B", "A?B", true},        {"A[B]", "A[B]", true},
+        {"ABC", "B*", false},    {"AC", "A?C", false},        {"ABC", "***", true},
+        {"ABCBD", "A*B?", true}, {"ABCBD", "A*BC", false},    {"X*Y", "X*Y", true},
+        {"AAAAAAAAAAAAAAAAAAAB", "*A*A*A*A*C", false},       {"ГИЛЬЗА ЦИЛИНДРА", "*Ц?ЛИНДР*", true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(MatchesMask(QString::fromUtf8(c.text), QString::fromUtf8(c.mask)), c.matches)
+            << c.text << " ~ " << c.mask;
+}

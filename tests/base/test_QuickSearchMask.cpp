@@ -1,0 +1,42 @@
+// The quick search's mask: the pattern the search text makes and the rows it
+// marks.
+#include <QuickSearchMask.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(QuickSearchMask, APlainWordMatchesAnywhereInTheText)
+{
+    const TQuickSearchMask mask(QStringLiteral("болт"));
+    EXPECT_EQ(mask.Mask(), QStringLiteral("*БОЛТ*"));
+    EXPECT_TRUE(mask.Matches(QStringLiteral("Болт М8")));
+    EXPECT_TRUE(mask.Matches(QStringLiteral("Крепёжный БОЛТ")));
+    EXPECT_FALSE(mask.Matches(QStringLiteral("Гайка")));
+
+    const TQuickSearchMask number(QStringLiteral("56-78а"));
+    EXPECT_TRUE(number.Matches(QStringLiteral("1234-56-78А")));
+    EXPECT_FALSE(number.Matches(QStringLiteral("1234-56-79А")));
+}
+
+TEST(QuickSearchMask, AStarMakesTheTextAWholeMask)
+{
+    const TQuickSearchMask mask(QStringLiteral("бол*"));
+    EXPECT_EQ(mask.Mask(), QStringLiteral("БОЛ*"));
+    EXPECT_TRUE(mask.Matches(QStringLiteral("Болт")));
+    EXPECT_FALSE(mask.Matches(QStringLiteral("Длинный болт")));
+
+    const TQuickSearchMask question(QStringLiteral("?айка"));
+    EXPECT_EQ(question.Mask(), QStringLiteral("*?АЙКА*"));
+    EXPECT_TRUE(question.Matches(QStringLiteral("Гайка М8")));
+}
+
+TEST(QuickSearchMask, AnEmptyTextMarksNothing)
+{
+    const TQuickSearchMask mask {QString()};
+    EXPECT_FALSE(mask.IsActive());
+    EXPECT_FALSE(mask.Matches(QString()));
+    EXPECT_FALSE(mask.Matches(QStringLiteral("Болт")));
+}
+
+} // namespace
