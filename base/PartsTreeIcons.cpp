@@ -78,23 +78,23 @@ void Refresh(QPainter &p)
 // An outline of a tree opened down to the level, with its number.
 void Level(QPainter &p, int level)
 {
-    p.setPen(QPen(Ink, 1.0));
     for (int depth = 0; depth < level; ++depth) {
-        const qreal x = 2.5 + depth * 3.5;
-        const qreal y = 2.5 + depth * 5.0;
+        const qreal x = 1.5 + depth * 2.8;
+        const qreal y = 1.5 + depth * 5.0;
         if (depth > 0) {
             p.setPen(QPen(Ink, 1.0));
-            p.drawLine(QPointF(x - 1.5, y - 1.5), QPointF(x - 1.5, y + 2.5));
-            p.drawLine(QPointF(x - 1.5, y + 2.5), QPointF(x, y + 2.5));
+            const qreal stem = x - 1.0;
+            p.drawLine(QPointF(stem, y - 1.5), QPointF(stem, y + 1.75));
+            p.drawLine(QPointF(stem, y + 1.75), QPointF(x, y + 1.75));
         }
-        NodeBox(p, QRectF(x, y, 4.0, 4.0));
+        NodeBox(p, QRectF(x, y, 3.5, 3.5));
     }
     QFont font;
     font.setPixelSize(13);
     font.setBold(true);
     p.setFont(font);
     p.setPen(Blue);
-    p.drawText(QRectF(11.0, 9.0, 13.0, 15.0), Qt::AlignCenter, QString::number(level));
+    p.drawText(QRectF(13.5, 7.0, 10.5, 16.0), Qt::AlignRight | Qt::AlignVCenter, QString::number(level));
 }
 
 // A collapsed tree beside one open way to the current item (red).

@@ -52,10 +52,11 @@ void TPartsTreeView::drawRow(QPainter *painter, const QStyleOptionViewItem &opti
 {
     QTreeView::drawRow(painter, option, index);
     const QRect row = option.rect;
+    const QHeaderView *columns = header();
+    const int end = qMin(row.right(), columns->length() - columns->offset() - 1);
     painter->save();
     painter->setPen(palette().color(QPalette::Midlight));
-    painter->drawLine(row.left(), row.bottom(), row.right(), row.bottom());
-    const QHeaderView *columns = header();
+    painter->drawLine(row.left(), row.bottom(), end, row.bottom());
     for (int section = 0; section < columns->count(); ++section) {
         const int x = columns->sectionViewportPosition(section) + columns->sectionSize(section) - 1;
         painter->drawLine(x, row.top(), x, row.bottom());

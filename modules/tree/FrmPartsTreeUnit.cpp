@@ -22,7 +22,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QLabel>
-#include <QListWidget>
+#include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QSplitter>
@@ -141,8 +141,11 @@ TFrmPartsTree::TFrmPartsTree()
     docLayout->setContentsMargins(0, 0, 0, 0);
     docLayout->setSpacing(2);
     docLayout->addWidget(Caption(QStringLiteral("Документы:"), documents));
-    DocList = new QListWidget(documents);
+    DocList = new QTreeWidget(documents);
     DocList->setObjectName(QStringLiteral("DocList"));
+    DocList->setColumnCount(1);
+    DocList->header()->hide();
+    DocList->setRootIsDecorated(false);
     DocList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DocList->setSelectionBehavior(QAbstractItemView::SelectRows);
     DocList->viewport()->installEventFilter(this);
@@ -337,16 +340,16 @@ void TFrmPartsTree::LoadDocList(qint32 idDicTree)
     TFbQuery &qDocList = *FDocListQuery;
     qDocList.ParamByName(QStringLiteral("id_dictree")).SetInteger(idDicTree);
     for (qDocList.Exec(); !qDocList.Eof(); qDocList.Next()) {
-        auto *row = new QListWidgetItem(qDocList.FieldByName(QStringLiteral("name")).AsString(), DocList);
-        row->setData(Qt::UserRole, qDocList.FieldByName(QStringLiteral("id_doc_mht")).AsInteger());
+        auto *row = new QTreeWidgetItem(DocList, {qDocList.FieldByName(QStringLiteral("name")).AsString()});
+        row->setData(0, Qt::UserRole, qDocList.FieldByName(QStringLiteral("id_doc_mht")).AsInteger());
     }
     qDocList.Close();
 }
 
 void TFrmPartsTree::DocListClick()
 {
-    if (const QListWidgetItem *row = DocList->currentItem())
-        SetAssignedValue(FPlugin.Doc(), row->data(Qt::UserRole).toInt());
+    if (const QTreeWidgetItem *row = DocList->currentItem())
+        SetAssignedValue(FPlugin.Doc(), row->data(0, Qt::UserRole).toInt());
 }
 
 void TFrmPartsTree::DocListDblClick()

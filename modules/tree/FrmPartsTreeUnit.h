@@ -12,11 +12,11 @@
 #include <memory>
 
 class QAction;
-class QListWidget;
 class QMenu;
 class QSplitter;
 class QToolBar;
 class QToolButton;
+class QTreeWidget;
 class QTreeWidgetItem;
 class TFavouriteTree;
 class TFbQuery;
@@ -72,7 +72,8 @@ private:
     QWidget *LeftPanel;
     QToolBar *FavToolBar;
     TFavouriteTree *Favourite;
-    QListWidget *DocList;
+    // One column as wide as the list, names elided.
+    QTreeWidget *DocList;
     TPartsTreePanel *Tree;
     QMenu *PopupMenu1;
     bool FAutoPopup = true;

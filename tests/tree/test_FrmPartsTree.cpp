@@ -16,7 +16,6 @@
 #include <QLibrary>
 #include <QFocusEvent>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QSplitter>
 #include <QToolButton>
@@ -407,19 +406,19 @@ TEST_F(FrmPartsTreeTest, TheDocumentListFollowsTheCurrentItem)
         return true;
     });
     Start();
-    QListWidget &docs = Widget<QListWidget>(QStringLiteral("DocList"));
+    QTreeWidget &docs = Widget<QTreeWidget>(QStringLiteral("DocList"));
     Tree().Tree()->setCurrentIndex(IndexOf(Tree(), EngineItem));
-    ASSERT_EQ(docs.count(), 1);
-    EXPECT_EQ(docs.item(0)->text(), QStringLiteral("Руководство по ремонту"));
+    ASSERT_EQ(docs.topLevelItemCount(), 1);
+    EXPECT_EQ(docs.topLevelItem(0)->text(0), QStringLiteral("Руководство по ремонту"));
 
-    const QPoint row = docs.visualItemRect(docs.item(0)).center();
+    const QPoint row = docs.visualItemRect(docs.topLevelItem(0)).center();
     QTest::mouseClick(docs.viewport(), Qt::LeftButton, {}, row);
     EXPECT_TRUE(Doc().Assigned());
     EXPECT_EQ(Doc().Value(), 1);
 
     // No documents: the list empties, the chosen document stays and opens.
     Tree().Tree()->setCurrentIndex(IndexOf(Tree(), ClutchItem));
-    EXPECT_EQ(docs.count(), 0);
+    EXPECT_EQ(docs.topLevelItemCount(), 0);
     DoubleClick(docs.viewport(), QPoint(5, 5));
     EXPECT_EQ(opened, QList<int>{1});
     Catalog->Actions().Remove(open);
