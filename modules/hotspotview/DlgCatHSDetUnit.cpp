@@ -19,6 +19,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // The columns of both lists; the list of a whole drawing adds the position.
@@ -115,6 +117,7 @@ TDlgCatHSDet::TDlgCatHSDet(QWidget *parent)
     FDetList->setShowGrid(true);
     FDetList->setWordWrap(false);
     FDetList->verticalHeader()->hide();
+    FDetList->verticalHeader()->setDefaultSectionSize(FDetList->fontMetrics().height() + 6);
     FDetList->horizontalHeader()->setStretchLastSection(true);
     FDetList->horizontalHeader()->setHighlightSections(false);
     for (int column = 0; column < ColumnCount; ++column) {
@@ -171,6 +174,11 @@ void TDlgCatHSDet::FillDetList(int hotSpotId)
     }
     for (query.Exec(); !query.Eof(); query.Next())
         AddRow(query, wholeDrawing);
+    // Part and notice numbers are read whole: their columns widen to them.
+    for (const int column : {CodeColumn, NoticeColumn}) {
+        FDetList->resizeColumnToContents(column);
+        FDetList->setColumnWidth(column, std::max(Columns[column].width, FDetList->columnWidth(column)));
+    }
 }
 
 void TDlgCatHSDet::FillProp(int hotSpotId)

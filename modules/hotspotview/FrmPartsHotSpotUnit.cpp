@@ -208,6 +208,7 @@ QWidget *TFrmPartsHotSpot::CreateLeftPanel()
 
     auto *label1 = new QLabel(QStringLiteral("Быстрый поиск по названию детали:"), FLeftPanel);
     label1->setObjectName(QStringLiteral("Label1"));
+    label1->setWordWrap(true);
     panel->addWidget(label1);
     FEdFastSearch = new QComboBox(FLeftPanel);
     FEdFastSearch->setObjectName(QStringLiteral("EdFastSearch"));
@@ -486,6 +487,7 @@ void TFrmPartsHotSpot::BuildDetails()
             entry.name = DetailCaption(qDet);
             entry.fullNumber = FullPartNumber(qDet);
             auto *row = new QTreeWidgetItem(position, {entry.name});
+            row->setToolTip(0, entry.name);
             row->setData(0, Qt::UserRole, FDetails.Add(std::move(entry)));
         }
     }
