@@ -1,0 +1,41 @@
+// The "about" view: the catalogue's title picture with the date of the
+// catalogue's data written onto it.
+#pragma once
+
+#include <PlexaView.h>
+
+#include <QString>
+
+class QLabel;
+
+class TFrmPartsWelcome : public TPlexaView_KeepAlive {
+    Q_OBJECT
+
+public:
+    TFrmPartsWelcome();
+
+    static QString GetViewName() { return QStringLiteral("О программе"); }
+
+    // The title picture, centred at its own size in the whole view.
+    QLabel *Image1() const { return FImage1; }
+    // The date on the picture; "дд.мм.гггг" until a date is known.
+    QLabel *LbDate() const { return FLbDate; }
+
+    // The date of the catalogue's data: the stored last-change date of a
+    // catalogue on a server (the label keeps its text when none is stored),
+    // else the modification date of the local database file (empty when it
+    // cannot be read).
+    void FormShow();
+    // Puts the date after the picture's words that it completes.
+    void FormPaint();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QString StoredDate() const;
+
+    QLabel *FImage1;
+    QLabel *FLbDate;
+};

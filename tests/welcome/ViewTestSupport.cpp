@@ -1,0 +1,41 @@
+#include "ViewTestSupport.h"
+
+#include <QLibrary>
+
+TTestViewController::TTestViewController()
+{
+    FHost.resize(900, 600);
+    FHost.show();
+}
+
+TPlexaView *TTestViewController::ShowView(const TPlexaViewClass &viewClass)
+{
+    TPlexaView *view = CreateView(viewClass);
+    if (view != FCurrent) {
+        CloseView();
+        FCurrent = view;
+        view->setParent(&FHost);
+        view->setGeometry(FHost.rect());
+        view->show();
+    }
+    view->RefreshView();
+    return view;
+}
+
+void TTestViewController::CloseView()
+{
+    if (!FCurrent)
+        return;
+    FCurrent->hide();
+    FCurrent->setParent(nullptr);
+    FCurrent->ReleaseView();
+    FCurrent = nullptr;
+}
+
+QString LoadPlugin(const QString &module)
+{
+    QLibrary plugin(QString(qEnvironmentVariable("CATALOG_APP_DIR") + QStringLiteral("/plugins/") + module
+                            + QStringLiteral(".so")));
+    plugin.setLoadHints(QLibrary::ExportExternalSymbolsHint);
+    return plugin.load() ? QString() : plugin.errorString();
+}
