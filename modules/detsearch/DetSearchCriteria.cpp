@@ -1,0 +1,108 @@
+#include "DetSearchCriteria.h"
+
+#include <FbQuery.h>
+
+namespace {
+
+bool HasWildcard(const QString &value)
+{
+    return value.contains(u'*') || value.contains(u'?');
+}
+
+// The database's pattern for a value with "*" and "?".
+QString LikePattern(QString value)
+{
+    value.replace(u'*', u'%');
+    value.replace(u'?', u'_');
+    return value;
+}
+
+const QString FullCodeExpression = QStringLiteral(
+    "coalesce(code1, '') || '-' || coalesce(code2, '') || '-' || coalesce(code3, '') || coalesce(code4, '')");
+
+QString CodeColumn(TDetCode code)
+{
+    return QStringLiteral("code%1").arg(int(code) + 1);
+}
+
+} // namespace
+
+QString GetValCode(const QString &s)
+{
+    return s.isEmpty() ? QStringLiteral("*") : s;
+}
+
+QString ComposeFullCode(const TDetCodes &codes)
+{
+    return QString(GetValCode(codes[0]) + u'-' + GetValCode(codes[1]) + u'-' + GetValCode(codes[2])
+                   + GetValCode(codes[3]));
+}
+
+TDetCodes SplitFullCode(const QString &fullCode)
+{
+    TDetCodes codes;
+    const qsizetype first = fullCode.indexOf(u'-');
+    codes[0] = fullCode.left(first);
+    if (first < 0)
+        return codes;
+    const QString rest = fullCode.mid(first + 1);
+    const qsizetype second = rest.indexOf(u'-');
+    codes[1] = rest.left(second);
+    if (second < 0)
+        return codes;
+    const QString tail = rest.mid(second + 1);
+    codes[2] = tail.left(2);
+    codes[3] = tail.mid(2);
+    return codes;
+}
+
+QString CheckValCode(const QString &s, int max)
+{
+    if (s.size() < max && !s.isEmpty() && !s.contains(u'*'))
+        return QString(s + u'*');
+    if (s.size() > max)
+        return s.left(max);
+    return s;
+}
+
+void TDetSearchQuery::Add(const QString &expression, const QString &value)
+{
+    const QString param = QStringLiteral("cast(:v%1 as varchar(255))").arg(FValues.size());
+    if (HasWildcard(value)) {
+        FConditions << QString(expression + QStringLiteral(" like ") + param);
+        FValues << LikePattern(value);
+    } else {
+        FConditions << QString(expression + QStringLiteral(" = ") + param);
+        FValues << value;
+    }
+}
+
+void TDetSearchQuery::AddCode(TDetCode code, const QString &value)
+{
+    Add(CodeColumn(code), value);
+}
+
+void TDetSearchQuery::AddFullCode(const QString &value)
+{
+    Add(QString(u'(' + FullCodeExpression + u')'), value);
+}
+
+void TDetSearchQuery::AddName(const QString &value)
+{
+    const QString upper = value.toUpper();
+    Add(QStringLiteral("upper(name)"), upper.contains(u'*') ? upper : QString(u'*' + upper + u'*'));
+}
+
+QString TDetSearchQuery::Sql(int rows) const
+{
+    QString sql = QStringLiteral("select first %1 * from detail").arg(rows);
+    if (!FConditions.isEmpty())
+        sql += QString(QStringLiteral(" where ") + FConditions.join(QStringLiteral(" and ")));
+    return QString(sql + QStringLiteral(" order by name"));
+}
+
+void TDetSearchQuery::Bind(TFbQuery &query) const
+{
+    for (int i = 0; i < FValues.size(); ++i)
+        query.ParamByName(QStringLiteral("v%1").arg(i)).SetString(FValues.at(i));
+}

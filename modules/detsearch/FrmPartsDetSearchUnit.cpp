@@ -1,0 +1,722 @@
+#include "FrmPartsDetSearchUnit.h"
+
+#include "PartsDetSearchPlugin.h"
+
+#include <BasketLine.h>
+#include <DmPartsBaseUnit.h>
+#include <EnvUnit.h>
+#include <FbError.h>
+#include <FbQuery.h>
+#include <HelpContext.h>
+#include <KDialogs.h>
+#include <KEdit.h>
+#include <PartsTreeFramePlugin.h>
+#include <PartsTreeView.h>
+#include <PlexaAction.h>
+#include <PlexaActionTree.h>
+#include <PlexaUnit.h>
+#include <RegStorageUnit.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QSplitter>
+#include <QStandardItemModel>
+#include <QVBoxLayout>
+
+#include <numeric>
+#include <stdexcept>
+
+namespace {
+
+constexpr int TagRole = Qt::UserRole + 1;
+constexpr int SpotRole = Qt::UserRole + 2;
+constexpr int NoTreeWidth = 75;
+constexpr int Splitter2HandleWidth = 5;
+constexpr int ColumnCount = 6;
+
+const QString DoubleClickPath = QStringLiteral("Двойной клик\\Дерево каталога");
+
+const QString WildcardHint = QStringLiteral("Специальные символы:\n"
+                                            "  * - любое количество произвольных символов\n"
+                                            "  ? - один произвольный символ");
+
+const std::array<QString, DetCodeCount> CodeCaptions {
+    QStringLiteral("Модель"), QStringLiteral("Технологический номер"), QStringLiteral("Индекс"),
+    QStringLiteral("Доп. обозначение KQ")};
+const std::array<QString, DetCodeCount> CodeHints {
+    QStringLiteral("Длина 5 символов"), QStringLiteral("Длина 8 символов"), QStringLiteral("Длина 2 символа"),
+    QStringLiteral("Длина 2 символа")};
+
+// The size of the splitter's first pane; the rest goes to the second.
+void SetFirstSize(QSplitter *splitter, int width)
+{
+    const QList<int> sizes = splitter->sizes();
+    const int total = std::max(std::accumulate(sizes.begin(), sizes.end(), 0), splitter->width());
+    splitter->setSizes({width, std::max(total - width, 1)});
+}
+
+// Clears a field's text and its recent values.
+void ClearField(QComboBox *field)
+{
+    field->clear();
+    field->clearEditText();
+}
+
+// The window's normal colour, or the tooltip background for a field whose
+// text follows another field.
+void SetFieldColour(QComboBox *field, bool normal)
+{
+    const QPalette &application = QApplication::palette();
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::All, QPalette::Base,
+                     application.color(normal ? QPalette::Base : QPalette::ToolTipBase));
+    field->setPalette(palette);
+}
+
+void SetFieldState(QComboBox *field, bool enabled)
+{
+    field->setEnabled(enabled);
+    SetFieldColour(field, enabled);
+}
+
+QString Text(const QComboBox *field)
+{
+    return field->currentText();
+}
+
+// The date column of a place: "c <date1>" and "  до <date2>", each when set.
+QString NoticeDates(const TFbQuery &query)
+{
+    const QLocale locale;
+    QString dates;
+    const TFbField date1 = query.FieldByName(QStringLiteral("date1"));
+    if (!date1.IsNull())
+        dates = QString(QStringLiteral("c ") + locale.toString(date1.AsDate(), QLocale::ShortFormat));
+    const TFbField date2 = query.FieldByName(QStringLiteral("date2"));
+    if (!date2.IsNull())
+        dates += QString(QStringLiteral("  до ") + locale.toString(date2.AsDate(), QLocale::ShortFormat));
+    return dates;
+}
+
+QString FullNumber(const TFbQuery &query)
+{
+    TDetCodes codes;
+    for (int i = 0; i < DetCodeCount; ++i)
+        codes[i] = query.FieldByName(QStringLiteral("code%1").arg(i + 1)).AsString();
+    return QString(codes[0] + u'-' + codes[1] + u'-' + codes[2] + codes[3]);
+}
+
+QList<QStandardItem *> NewRow(const QStringList &texts)
+{
+    QList<QStandardItem *> row;
+    for (const QString &text : texts) {
+        auto *item = new QStandardItem(text);
+        item->setEditable(false);
+        row << item;
+    }
+    return row;
+}
+
+// Updates of a widget off for a scope.
+class TBatchUpdate {
+public:
+    explicit TBatchUpdate(QWidget *widget) : FWidget(widget), FEnabled(widget->updatesEnabled())
+    {
+        FWidget->setUpdatesEnabled(false);
+    }
+    ~TBatchUpdate() { FWidget->setUpdatesEnabled(FEnabled); }
+    TBatchUpdate(const TBatchUpdate &) = delete;
+    TBatchUpdate &operator=(const TBatchUpdate &) = delete;
+
+private:
+    QWidget *FWidget;
+    bool FEnabled;
+};
+
+// The busy cursor for a scope.
+class TBusyCursor {
+public:
+    TBusyCursor() { QApplication::setOverrideCursor(Qt::BusyCursor); }
+    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
+    TBusyCursor(const TBusyCursor &) = delete;
+    TBusyCursor &operator=(const TBusyCursor &) = delete;
+};
+
+const QString PlacesSql = QStringLiteral(
+    "select l.value_, l.value2, l.id_dicgroup, g.id_dictree, hs.caption, ds.quan, ds.descr,"
+    " ds.date1, ds.date2, ds.id_spot, ml.value_ as master_name"
+    " from get_items_by_detail(:id_detail) g"
+    " join hot_spot hs on hs.id_spot = g.id_spot"
+    " join det4spot ds on ds.id_detail = g.id_detail and ds.id_spot = g.id_spot and ds.id_option = g.id_option"
+    " join dicline l on l.id_dicline = g.id_dicline"
+    " join dicline ol on ol.id_dicline = g.id_option"
+    " join dictree m on m.id_dictree = g.id_master"
+    " join dicline ml on ml.id_dicline = m.id_dicline"
+    " order by l.value_, ml.value_");
+
+} // namespace
+
+TFrmPartsDetSearch::TFrmPartsDetSearch()
+    : FPlugin(PartsDetSearchPlugin ? *PartsDetSearchPlugin
+                                   : throw std::logic_error("the detail search module is not registered"))
+{
+    setObjectName(QStringLiteral("FrmPartsDetSearch"));
+    setWindowTitle(GetViewName());
+    SetHelpContext(this, ViewHelpContext);
+
+    FPanel1 = new QPushButton(QStringLiteral("<"), this);
+    FPanel1->setObjectName(QStringLiteral("Panel1"));
+    FPanel1->setFixedWidth(15);
+    FPanel1->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    FPanel1->setFlat(true);
+    FPanel1->setFocusPolicy(Qt::NoFocus);
+    QFont bold = FPanel1->font();
+    bold.setBold(true);
+    FPanel1->setFont(bold);
+
+    FTreePanel = new QWidget(this);
+    FTreePanel->setObjectName(QStringLiteral("TreePanel"));
+    auto *tree = new QVBoxLayout(FTreePanel);
+    tree->setContentsMargins(0, 0, 0, 0);
+    FLabelNoTree = new QLabel(QStringLiteral("Отображение\nневозможно"), FTreePanel);
+    FLabelNoTree->setObjectName(QStringLiteral("Label1"));
+    FLabelNoTree->setAlignment(Qt::AlignCenter);
+    FLabelNoTree->hide();
+    tree->addWidget(FLabelNoTree);
+
+    CreateDetTree();
+    FSplitter1 = new QSplitter(Qt::Horizontal);
+    FSplitter1->setObjectName(QStringLiteral("Splitter1"));
+    FSplitter1->setChildrenCollapsible(false);
+    FSplitter1->addWidget(CreateLeftPanel());
+    FSplitter1->addWidget(FDetTree);
+    FSplitter1->setStretchFactor(0, 0);
+    FSplitter1->setStretchFactor(1, 1);
+
+    FSplitter2 = new QSplitter(Qt::Horizontal, this);
+    FSplitter2->setObjectName(QStringLiteral("Splitter2"));
+    FSplitter2->setHandleWidth(Splitter2HandleWidth);
+    FSplitter2->addWidget(FTreePanel);
+    FSplitter2->addWidget(FSplitter1);
+    FSplitter2->setStretchFactor(0, 0);
+    FSplitter2->setStretchFactor(1, 1);
+    FSplitter2->setCollapsible(1, false);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(FPanel1);
+    layout->addWidget(FSplitter2, 1);
+
+    connect(FPanel1, &QPushButton::clicked, this, &TFrmPartsDetSearch::Panel1Click);
+    connect(FSplitter2, &QSplitter::splitterMoved, this,
+            [this] { FPlugin.TreePanelWidth().SetValue(FTreePanel->width()); });
+    connect(FSplitter1, &QSplitter::splitterMoved, this,
+            [this] { FPlugin.LeftPanelWidth().SetValue(FLeftPanel->width()); });
+
+    // FormCreate: the catalogue tree, or a note that it cannot be shown.
+    if (!PartsTreeFramePlugin || !PartsTreeFramePlugin->ShowTreeFrame(FTreePanel)) {
+        FTreePanel->setFixedWidth(NoTreeWidth);
+        FLabelNoTree->show();
+    }
+}
+
+TFrmPartsDetSearch::~TFrmPartsDetSearch() = default;
+
+QComboBox *TFrmPartsDetSearch::AddField(const QString &caption, const QString &name, int maxLength,
+                                        const QString &hint)
+{
+    auto *layout = static_cast<QVBoxLayout *>(FLeftPanel->layout());
+    auto *label = new QLabel(caption, FLeftPanel);
+    layout->addWidget(label);
+    auto *field = new QComboBox(FLeftPanel);
+    field->setObjectName(name);
+    field->setEditable(true);
+    field->setInsertPolicy(QComboBox::NoInsert);
+    field->setToolTip(hint);
+    if (maxLength > 0)
+        field->lineEdit()->setMaxLength(maxLength);
+    label->setBuddy(field);
+    layout->addWidget(field);
+    field->lineEdit()->installEventFilter(this);
+    connect(field->lineEdit(), &QLineEdit::returnPressed, this, &TFrmPartsDetSearch::EdKeyEnter);
+    return field;
+}
+
+QWidget *TFrmPartsDetSearch::CreateLeftPanel()
+{
+    FLeftPanel = new QWidget;
+    FLeftPanel->setObjectName(QStringLiteral("LeftPanel"));
+    FLeftPanel->setMinimumWidth(150);
+    auto *layout = new QVBoxLayout(FLeftPanel);
+    layout->setContentsMargins(4, 4, 4, 4);
+    QFont bold = FLeftPanel->font();
+    bold.setBold(true);
+
+    auto *criteria = new QLabel(QStringLiteral("Критерии поиска"), FLeftPanel);
+    criteria->setFont(bold);
+    layout->addWidget(criteria);
+    for (int i = 0; i < DetCodeCount; ++i) {
+        QComboBox *field = AddField(CodeCaptions[i], QStringLiteral("EdCode%1").arg(i + 1), DetCodeMaxLength[i],
+                                    QString(CodeHints[i] + u'\n' + WildcardHint));
+        FEdCode[i] = field;
+        const auto change = [this] { EdCodeChange(); };
+        connect(field->lineEdit(), &QLineEdit::textEdited, this, change);
+        connect(field, &QComboBox::textActivated, this, change);
+    }
+    FEdInteg = AddField(QStringLiteral("Полный номер детали"), QStringLiteral("EdInteg"), DetFullCodeMaxLength,
+                        QString(QStringLiteral("Поиск по совмещённому коду\n"
+                                               "Формат: КОД1-КОД2-КОД3-КОД4\n"
+                                               "Максимальное количество символов 5-8-2-2\n")
+                                + WildcardHint));
+    connect(FEdInteg->lineEdit(), &QLineEdit::textEdited, this, &TFrmPartsDetSearch::EdIntegChange);
+    connect(FEdInteg, &QComboBox::textActivated, this, &TFrmPartsDetSearch::EdIntegChange);
+    FEdName = AddField(QStringLiteral("Название детали"), QStringLiteral("EdName"), 0, WildcardHint);
+    connect(FEdName->lineEdit(), &QLineEdit::textEdited, this, &TFrmPartsDetSearch::CheckCondition);
+    connect(FEdName, &QComboBox::textActivated, this, &TFrmPartsDetSearch::CheckCondition);
+
+    layout->addSpacing(8);
+    auto *load = new QLabel(QStringLiteral("Загрузить записи"), FLeftPanel);
+    load->setFont(bold);
+    layout->addWidget(load);
+    auto *limitRow = new QHBoxLayout;
+    auto *limitLabel = new QLabel(QStringLiteral("Количество записей"), FLeftPanel);
+    limitRow->addWidget(limitLabel);
+    FLimit = new QLineEdit(QString::number(DefaultLimit), FLeftPanel);
+    FLimit->setObjectName(QStringLiteral("Limit"));
+    FLimit->setToolTip(QStringLiteral("Условиям поиска может удовлетворять много деталей.\n"
+                                      "Это значение ограничивает выборку\n"
+                                      "указанным количеством первых записей."));
+    limitLabel->setBuddy(FLimit);
+    limitRow->addWidget(FLimit);
+    layout->addLayout(limitRow);
+
+    auto *buttons = new QHBoxLayout;
+    FBtnClear = new QPushButton(QStringLiteral("Очистить"), FLeftPanel);
+    FBtnClear->setObjectName(QStringLiteral("BtnClear"));
+    FBtnClear->setToolTip(QStringLiteral("Очистить все поля"));
+    FBtnClear->setIcon(style()->standardIcon(QStyle::SP_DialogResetButton));
+    FBtnDetSearch = new QPushButton(QStringLiteral("Поиск"), FLeftPanel);
+    FBtnDetSearch->setObjectName(QStringLiteral("BtnDetSearch"));
+    FBtnDetSearch->setToolTip(QStringLiteral("Выполнить поиск"));
+    FBtnDetSearch->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    FBtnDetSearch->setEnabled(false);
+    buttons->addWidget(FBtnClear);
+    buttons->addWidget(FBtnDetSearch);
+    layout->addLayout(buttons);
+    connect(FBtnClear, &QPushButton::clicked, this, &TFrmPartsDetSearch::BtnClearClick);
+    connect(FBtnDetSearch, &QPushButton::clicked, this, &TFrmPartsDetSearch::BtnDetSearchClick);
+
+    FLabel3 = new QLabel(QStringLiteral("Количество деталей, удовлетворяющих условиям поиска, больше чем "
+                                        "количество отображаемых записей. Уточните условия поиска."),
+                         FLeftPanel);
+    FLabel3->setObjectName(QStringLiteral("Label3"));
+    FLabel3->setWordWrap(true);
+    FLabel3->hide();
+    layout->addWidget(FLabel3);
+    layout->addStretch(1);
+    return FLeftPanel;
+}
+
+void TFrmPartsDetSearch::CreateDetTree()
+{
+    FDetTree = new TPartsTreeView;
+    FDetTree->setObjectName(QStringLiteral("DetTree"));
+    FDetModel = new QStandardItemModel(0, ColumnCount, FDetTree);
+    FDetModel->setHorizontalHeaderLabels({QStringLiteral("Название детали / Применяемость"),
+                                          QStringLiteral("Полный номер детали / Семейство"),
+                                          QStringLiteral("Вкл. в запч. / Поз."), QStringLiteral("Кол-во"),
+                                          QStringLiteral("Описание"), QStringLiteral("Дата извещения")});
+    FDetTree->setModel(FDetModel);
+    FDetTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FDetTree->setSelectionBehavior(QAbstractItemView::SelectRows);
+    FDetTree->setSelectionMode(QAbstractItemView::SingleSelection);
+    FDetTree->setContextMenuPolicy(Qt::CustomContextMenu);
+    SetHelpContext(FDetTree, DetTreeHelpContext);
+
+    FPopupMenu1 = new QMenu(FDetTree);
+    FPopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    QAction *addDetail = FPopupMenu1->addAction(QStringLiteral("Добавить деталь в Корзину"));
+    addDetail->setObjectName(QStringLiteral("AddDetail"));
+    connect(addDetail, &QAction::triggered, this, &TFrmPartsDetSearch::AddDetailClick);
+
+    connect(FDetTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &TFrmPartsDetSearch::SelectDetTreeItem);
+    connect(FDetTree, &QTreeView::clicked, this, &TFrmPartsDetSearch::SelectDetTreeItem);
+    connect(FDetTree, &QTreeView::doubleClicked, this, &TFrmPartsDetSearch::DetTreeDblClick);
+    connect(FDetTree, &QWidget::customContextMenuRequested, this, &TFrmPartsDetSearch::DetTreeContextMenu);
+    connect(FDetTree->header(), &QHeaderView::sectionResized, this,
+            &TFrmPartsDetSearch::DetTreeHeaderColumnResize);
+}
+
+void TFrmPartsDetSearch::showEvent(QShowEvent *event)
+{
+    TPlexaView_KeepAlive::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+bool TFrmPartsDetSearch::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        // Opening a field's drop-down or leaving the window does not leave
+        // the field.
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+            for (int i = 0; i < DetCodeCount; ++i)
+                if (watched == FEdCode[i]->lineEdit())
+                    EdCodeExit(TDetCode(i));
+            if (watched == FEdInteg->lineEdit())
+                EdIntegExit();
+        }
+    }
+    return TPlexaView_KeepAlive::eventFilter(watched, event);
+}
+
+void TFrmPartsDetSearch::FormShow()
+{
+    SetFirstSize(FSplitter1, FPlugin.LeftPanelWidth().Value());
+    if (!FLabelNoTree->isHidden())
+        SetFirstSize(FSplitter2, NoTreeWidth);
+    else if (FPanel1->text() == u"<")
+        SetFirstSize(FSplitter2, FPlugin.TreePanelWidth().Value());
+    FRestoringColumns = true;
+    for (int i = 0; i < TPartsDetSearchPlugin::ColumnSettings; ++i)
+        FDetTree->setColumnWidth(i, FPlugin.ColumnWidth(i).Value());
+    FRestoringColumns = false;
+
+    TEnvStrings &group = FPlugin.Group();
+    if (group.Assigned()) {
+        group.SetAssigned(false);
+        NewSearch();
+    }
+}
+
+// Field helpers ---------------------------------------------------------------
+
+TDetCodes TFrmPartsDetSearch::Codes() const
+{
+    TDetCodes codes;
+    for (int i = 0; i < DetCodeCount; ++i)
+        codes[i] = Text(FEdCode[i]);
+    return codes;
+}
+
+void TFrmPartsDetSearch::CheckCondition()
+{
+    bool any = !Text(FEdInteg).isEmpty() || !Text(FEdName).isEmpty();
+    for (const QComboBox *field : FEdCode)
+        any = any || !Text(field).isEmpty();
+    FBtnDetSearch->setEnabled(any);
+}
+
+void TFrmPartsDetSearch::SetValFullCode()
+{
+    FEdInteg->setEditText(ComposeFullCode(Codes()));
+}
+
+void TFrmPartsDetSearch::SetFullCode()
+{
+    const TDetCodes codes = Codes();
+    const bool enabled = std::all_of(codes.begin(), codes.end(), [](const QString &code) { return code.isEmpty(); });
+    SetFieldState(FEdInteg, enabled);
+    if (enabled)
+        ClearField(FEdInteg);
+}
+
+void TFrmPartsDetSearch::SetCodes()
+{
+    const bool enabled = Text(FEdInteg).isEmpty();
+    for (QComboBox *field : FEdCode) {
+        SetFieldState(field, enabled);
+        if (enabled)
+            ClearField(field);
+    }
+}
+
+void TFrmPartsDetSearch::SubValFullCode()
+{
+    const TDetCodes codes = SplitFullCode(Text(FEdInteg));
+    for (int i = 0; i < DetCodeCount; ++i) {
+        ClearField(FEdCode[i]);
+        FEdCode[i]->setEditText(codes[i]);
+    }
+}
+
+void TFrmPartsDetSearch::CheckSubVal()
+{
+    for (int i = 0; i < DetCodeCount; ++i)
+        FEdCode[i]->setEditText(CheckValCode(Text(FEdCode[i]), DetCodeMaxLength[i]));
+    SetValFullCode();
+}
+
+void TFrmPartsDetSearch::CheckBeginSearch()
+{
+    if (FBtnDetSearch->isEnabled())
+        FBtnDetSearch->click();
+}
+
+void TFrmPartsDetSearch::NewSearch()
+{
+    for (QComboBox *field : FEdCode)
+        ClearField(field);
+    ClearField(FEdInteg);
+    QString number = FPlugin.Group().Value().join(QString());
+    number.remove(u'\r');
+    number.remove(u'\n');
+    FEdCode[int(TDetCode::Code2)]->setEditText(QString(number + u'*'));
+    CheckCondition();
+    SetValFullCode();
+    SetFullCode();
+    CheckBeginSearch();
+}
+
+// Field events ----------------------------------------------------------------
+
+void TFrmPartsDetSearch::EdCodeChange()
+{
+    CheckCondition();
+    SetValFullCode();
+    SetFullCode();
+}
+
+void TFrmPartsDetSearch::EdIntegChange()
+{
+    CheckCondition();
+    SetCodes();
+    SubValFullCode();
+}
+
+void TFrmPartsDetSearch::EdCodeExit(TDetCode code)
+{
+    QComboBox *field = FEdCode[int(code)];
+    field->setEditText(CheckValCode(Text(field), DetCodeMaxLength[int(code)]));
+    SetValFullCode();
+}
+
+void TFrmPartsDetSearch::EdIntegExit()
+{
+    if (!Text(FEdInteg).isEmpty())
+        CheckSubVal();
+}
+
+void TFrmPartsDetSearch::EdKeyEnter()
+{
+    CheckSubVal();
+    CheckBeginSearch();
+}
+
+void TFrmPartsDetSearch::BtnClearClick()
+{
+    for (QComboBox *field : FEdCode) {
+        ClearField(field);
+        SetFieldState(field, true);
+    }
+    ClearField(FEdInteg);
+    SetFieldState(FEdInteg, true);
+    ClearField(FEdName);
+    FDetModel->removeRows(0, FDetModel->rowCount());
+    CheckCondition();
+}
+
+// Search ----------------------------------------------------------------------
+
+void TFrmPartsDetSearch::BtnDetSearchClick()
+{
+    try {
+        Search();
+    } catch (const EFbError &error) {
+        ShowErrMessage(error.Message());
+    }
+}
+
+int TFrmPartsDetSearch::LimitValue()
+{
+    bool ok = false;
+    const int limit = FLimit->text().trimmed().toInt(&ok);
+    if (ok && limit > 0)
+        return limit;
+    FLimit->setText(QString::number(DefaultLimit));
+    return DefaultLimit;
+}
+
+void TFrmPartsDetSearch::Search()
+{
+    std::vector<QComboBox *> fields(FEdCode.begin(), FEdCode.end());
+    fields.push_back(FEdInteg);
+    fields.push_back(FEdName);
+    for (QComboBox *field : fields) {
+        const QString text = Text(field);
+        if (!text.isEmpty())
+            field->setEditText(AddRecent(text, field, RecentValues));
+    }
+
+    const TBusyCursor busy;
+    TDetSearchQuery criteria;
+    if (const QString name = Text(FEdName); !name.isEmpty())
+        criteria.AddName(name);
+    for (int i = 0; i < DetCodeCount; ++i)
+        if (FEdCode[i]->isEnabled() && !Text(FEdCode[i]).isEmpty())
+            criteria.AddCode(TDetCode(i), Text(FEdCode[i]));
+    if (FEdInteg->isEnabled() && !Text(FEdInteg).isEmpty())
+        criteria.AddFullCode(Text(FEdInteg));
+    const int limit = LimitValue();
+
+    FLabel3->hide();
+    bool overflow = false;
+    {
+        const TBatchUpdate batch(FDetTree);
+        FDetModel->removeRows(0, FDetModel->rowCount());
+        TDmPartsBase *dm = DmPartsBase();
+        TFbQuery details(dm->Database(), dm->TrRead(), criteria.Sql(limit + 1));
+        criteria.Bind(details);
+        int added = 0;
+        for (details.Exec(); !details.Eof(); details.Next()) {
+            if (added == limit) {
+                overflow = true;
+                break;
+            }
+            const int idDetail = details.FieldByName(QStringLiteral("id_detail")).AsInteger();
+            const bool sparePart = details.FieldByName(QStringLiteral("spare_part")).AsInteger() != 0;
+            QList<QStandardItem *> row = NewRow({details.FieldByName(QStringLiteral("name")).AsString(),
+                                                 FullNumber(details),
+                                                 sparePart ? QStringLiteral("Да") : QStringLiteral("Нет"),
+                                                 QString(), QString(), QString()});
+            row.first()->setData(idDetail, TagRole);
+            FDetModel->appendRow(row);
+            AddPlaces(*row.first(), idDetail);
+            ++added;
+        }
+    }
+    FLabel3->setVisible(overflow);
+    if (overflow)
+        return;
+    FDetTree->setFocus();
+    if (FDetModel->rowCount() == 0)
+        MessageDlg(QStringLiteral("Не найдено ни одной записи! Уточните критерии поиска!"), mtInformation, {mbOK});
+}
+
+void TFrmPartsDetSearch::AddPlaces(QStandardItem &detailRow, int idDetail)
+{
+    TDmPartsBase *dm = DmPartsBase();
+    TFbQuery places(dm->Database(), dm->TrRead(), PlacesSql);
+    places.ParamByName(QStringLiteral("id_detail")).SetInteger(idDetail);
+    for (places.Exec(); !places.Eof(); places.Next()) {
+        const TFbField quantity = places.FieldByName(QStringLiteral("quan"));
+        QList<QStandardItem *> row = NewRow(
+            {QString(places.FieldByName(QStringLiteral("value_")).AsString() + QStringLiteral(" [")
+                     + places.FieldByName(QStringLiteral("value2")).AsString() + u']'),
+             places.FieldByName(QStringLiteral("master_name")).AsString(),
+             places.FieldByName(QStringLiteral("caption")).AsString(),
+             quantity.IsNull() ? QString() : QString::number(quantity.AsInteger()),
+             places.FieldByName(QStringLiteral("descr")).AsString(), NoticeDates(places)});
+        const int image = dm->GetImageIndex(places.FieldByName(QStringLiteral("id_dicgroup")).AsInteger());
+        row.first()->setIcon(dm->TreeIcons().Icon(image == TDmPartsBase::ClosedGroupImage
+                                                      ? TDmPartsBase::OpenGroupImage
+                                                      : image));
+        row.first()->setData(places.FieldByName(QStringLiteral("id_dictree")).AsInteger(), TagRole);
+        row.first()->setData(places.FieldByName(QStringLiteral("id_spot")).AsInteger(), SpotRole);
+        detailRow.appendRow(row);
+    }
+}
+
+// Results ---------------------------------------------------------------------
+
+QStandardItem *TFrmPartsDetSearch::FocusedRow() const
+{
+    const QModelIndex current = FDetTree->currentIndex();
+    return current.isValid() ? FDetModel->itemFromIndex(current.siblingAtColumn(0)) : nullptr;
+}
+
+QStandardItem *TFrmPartsDetSearch::FocusedDetailRow() const
+{
+    QStandardItem *row = FocusedRow();
+    return row && row->parent() ? row->parent() : row;
+}
+
+void TFrmPartsDetSearch::SelectDetTreeItem()
+{
+    QStandardItem *row = FocusedRow();
+    if (!row)
+        return;
+    const bool place = row->parent() != nullptr;
+    FPlugin.CatItem().SetAssigned(place);
+    if (place) {
+        FPlugin.CatItem().SetValue(row->data(TagRole).toInt());
+        FPlugin.HotSpot().SetValue(row->data(SpotRole).toInt());
+        FPlugin.HotSpot().SetAssigned(true);
+        NudgeTreePanel();
+    }
+    FPlugin.Detail().SetValue(FocusedDetailRow()->data(TagRole).toInt());
+    FPlugin.Detail().SetAssigned(true);
+}
+
+void TFrmPartsDetSearch::NudgeTreePanel()
+{
+    const QSize size = FTreePanel->size();
+    FTreePanel->resize(size.width(), size.height() + 1);
+    FTreePanel->resize(size);
+}
+
+void TFrmPartsDetSearch::DetTreeDblClick()
+{
+    const QModelIndex current = FDetTree->currentIndex();
+    if (!current.isValid())
+        return;
+    if (TPlexaActionNode *node = FPlugin.App().Actions().Tree().FindPath(DoubleClickPath)) {
+        node->RefreshState();
+        TPlexaAction *action = node->Action();
+        if (action && action->CheckEnabled() && action->Exec(FDetTree))
+            return;
+    }
+    const QModelIndex first = current.siblingAtColumn(0);
+    FDetTree->setExpanded(first, !FDetTree->isExpanded(first));
+}
+
+void TFrmPartsDetSearch::DetTreeContextMenu(const QPoint &position)
+{
+    const QStandardItem *row = FocusedRow();
+    if (row && !row->parent())
+        FPopupMenu1->popup(FDetTree->viewport()->mapToGlobal(position));
+}
+
+void TFrmPartsDetSearch::AddDetailClick()
+{
+    const QStandardItem *row = FocusedDetailRow();
+    if (!row || !FPlugin.Detail().Assigned())
+        return;
+    const int at = row->row();
+    AddDetailToBasket(FPlugin.Details().EditValue(), row->data(TagRole).toInt(), row->text(),
+                      FDetModel->item(at, 1)->text());
+}
+
+void TFrmPartsDetSearch::DetTreeHeaderColumnResize()
+{
+    if (FRestoringColumns)
+        return;
+    for (int i = 0; i < TPartsDetSearchPlugin::ColumnSettings; ++i)
+        FPlugin.ColumnWidth(i).SetValue(FDetTree->columnWidth(i));
+}
+
+void TFrmPartsDetSearch::Panel1Click()
+{
+    if (FPanel1->text() == u"<") {
+        FPanel1->setText(QStringLiteral(">"));
+        FSplitter2->setHandleWidth(0);
+        SetFirstSize(FSplitter2, 1);
+    } else {
+        FPanel1->setText(QStringLiteral("<"));
+        FSplitter2->setHandleWidth(Splitter2HandleWidth);
+        SetFirstSize(FSplitter2, FPlugin.TreePanelWidth().Value());
+    }
+}
