@@ -1,0 +1,523 @@
+#include "FrmPartsDetEntUnit.h"
+
+#include "EntLogo.h"
+#include "LogoPicture.h"
+#include "PartsDetEntPlugin.h"
+
+#include <DmPartsBaseUnit.h>
+#include <EnvUnit.h>
+#include <FbAccess.h>
+#include <HelpContext.h>
+#include <KDialogs.h>
+#include <KEdit.h>
+#include <RegStorageUnit.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+const int ViewHelpContext = 110;
+const int SearchHelpContext = 130;
+const int RecentSearches = 10;
+const int EntNumLength = 5;
+
+enum PropRow { EntNumRow = 0, NameRow = 1, AddrRow = 2 };
+
+const QString WildcardHint = QStringLiteral("Специальные символы:\n"
+                                            "  * - любое количество произвольных символов\n"
+                                            "  ? - один произвольный символ");
+
+QLabel *Caption(const QString &text, QWidget *parent)
+{
+    auto *caption = new QLabel(text, parent);
+    QFont font = caption->font();
+    font.setBold(true);
+    caption->setFont(font);
+    return caption;
+}
+
+QComboBox *SearchField(const QString &objectName, const QString &hint, QWidget *parent)
+{
+    auto *field = new QComboBox(parent);
+    field->setObjectName(objectName);
+    field->setEditable(true);
+    field->setInsertPolicy(QComboBox::NoInsert);
+    field->setToolTip(QString(hint + u'\n' + WildcardHint));
+    return field;
+}
+
+QLineEdit *DetailField(const QString &objectName, QWidget *parent)
+{
+    auto *field = new QLineEdit(parent);
+    field->setObjectName(objectName);
+    field->setReadOnly(true);
+    field->setToolTip(QStringLiteral("Приведённые ниже предприятия являются\nпроизводителями данной детали."));
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::ToolTipBase));
+    palette.setColor(QPalette::Text, palette.color(QPalette::ToolTipText));
+    field->setPalette(palette);
+    return field;
+}
+
+// The value of a search condition: a text with "*" or "?" is a pattern of
+// the database's "like", anything else is compared for equality.
+bool IsPattern(const QString &value)
+{
+    return value.contains(u'*') || value.contains(u'?');
+}
+
+QString LikePattern(QString value)
+{
+    return value.replace(u'*', u'%').replace(u'?', u'_');
+}
+
+// Updates of a widget held back for a batch of changes, resumed on every path.
+class TBatchUpdate {
+public:
+    explicit TBatchUpdate(QWidget *widget) : FWidget(widget) { FWidget->setUpdatesEnabled(false); }
+    ~TBatchUpdate() { FWidget->setUpdatesEnabled(true); }
+    TBatchUpdate(const TBatchUpdate &) = delete;
+    TBatchUpdate &operator=(const TBatchUpdate &) = delete;
+
+private:
+    QWidget *FWidget;
+};
+
+// Runs an operation of the view; a database error ends it with a message.
+template<class F>
+void Guarded(F &&operation)
+{
+    try {
+        operation();
+    } catch (const EFbError &error) {
+        ShowErrMessage(error.Message());
+    }
+}
+
+} // namespace
+
+TFrmPartsDetEnt::TFrmPartsDetEnt()
+{
+    setObjectName(QStringLiteral("FrmPartsDetEnt"));
+    SetHelpContext(this, ViewHelpContext);
+
+    FSplitter1 = new QSplitter(Qt::Horizontal, this);
+    FSplitter1->setObjectName(QStringLiteral("Splitter1"));
+    FSplitter1->setChildrenCollapsible(false);
+    FSplitter1->addWidget(CreateLeftPanel());
+
+    auto *right = new QSplitter(Qt::Vertical, FSplitter1);
+    right->setObjectName(QStringLiteral("Splitter2"));
+    right->setChildrenCollapsible(false);
+    right->addWidget(CreateDetailSide());
+    right->addWidget(CreatePropSide());
+    right->setStretchFactor(0, 1);
+    right->setStretchFactor(1, 0);
+    FSplitter1->addWidget(right);
+    FSplitter1->setStretchFactor(0, 0);
+    FSplitter1->setStretchFactor(1, 1);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(FSplitter1);
+
+    connect(FSplitter1, &QSplitter::splitterMoved, this, &TFrmPartsDetEnt::Splitter1Moved);
+    for (QComboBox *field : {FEdEntNum, FEdName}) {
+        connect(field, &QComboBox::editTextChanged, this, &TFrmPartsDetEnt::EdEntNumChange);
+        connect(field->lineEdit(), &QLineEdit::returnPressed, this, &TFrmPartsDetEnt::EdEntNumKeyPress);
+    }
+    connect(FBtnEntSearch, &QPushButton::clicked, this, &TFrmPartsDetEnt::BtnEntSearchClick);
+    FEdEntNum->installEventFilter(this);
+    FEntList->installEventFilter(this);
+    FEntList->viewport()->installEventFilter(this);
+}
+
+QWidget *TFrmPartsDetEnt::CreateLeftPanel()
+{
+    FLeftPanel = new QWidget(this);
+    FLeftPanel->setObjectName(QStringLiteral("LeftPanel"));
+    FLeftPanel->setMinimumWidth(150);
+    SetHelpContext(FLeftPanel, SearchHelpContext);
+    auto *panel = new QVBoxLayout(FLeftPanel);
+
+    panel->addWidget(Caption(QStringLiteral(" Поиск изготовителей"), FLeftPanel));
+    auto *box = new QFrame(FLeftPanel);
+    box->setFrameShape(QFrame::StyledPanel);
+    box->setFrameShadow(QFrame::Sunken);
+    auto *fields = new QVBoxLayout(box);
+    fields->addWidget(new QLabel(QStringLiteral("Код изготовителя по ТРЕЗу"), box));
+    FEdEntNum = SearchField(QStringLiteral("EdEntNum"), QStringLiteral("Поиск по коду изготовителя"), box);
+    FEdEntNum->lineEdit()->setMaxLength(EntNumLength);
+    fields->addWidget(FEdEntNum);
+    fields->addWidget(new QLabel(QStringLiteral("Название изготовителя"), box));
+    FEdName = SearchField(QStringLiteral("EdName"), QStringLiteral("Поиск по названию изготовителя"), box);
+    fields->addWidget(FEdName);
+    FBtnEntSearch = new QPushButton(QStringLiteral("Поиск"), box);
+    FBtnEntSearch->setObjectName(QStringLiteral("BtnEntSearch"));
+    FBtnEntSearch->setToolTip(QStringLiteral("Выполнить поиск"));
+    FBtnEntSearch->setEnabled(false);
+    fields->addWidget(FBtnEntSearch, 0, Qt::AlignRight);
+    panel->addWidget(box);
+    panel->addStretch();
+    return FLeftPanel;
+}
+
+QWidget *TFrmPartsDetEnt::CreateDetailSide()
+{
+    auto *side = new QWidget(this);
+    auto *layout = new QVBoxLayout(side);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    FDetInfoPanel = new QWidget(side);
+    FDetInfoPanel->setObjectName(QStringLiteral("DetInfoPanel"));
+    auto *info = new QGridLayout(FDetInfoPanel);
+    FDetCode = DetailField(QStringLiteral("DetCode"), FDetInfoPanel);
+    FDetName = DetailField(QStringLiteral("DetName"), FDetInfoPanel);
+    info->addWidget(new QLabel(QStringLiteral("Полный номер детали"), FDetInfoPanel), 0, 0);
+    info->addWidget(new QLabel(QStringLiteral("Название детали"), FDetInfoPanel), 0, 1);
+    info->addWidget(FDetCode, 1, 0);
+    info->addWidget(FDetName, 1, 1);
+    info->setColumnStretch(0, 1);
+    info->setColumnStretch(1, 3);
+    FDetInfoPanel->hide();
+    layout->addWidget(FDetInfoPanel);
+
+    FEntList = new QTreeWidget(side);
+    FEntList->setObjectName(QStringLiteral("EntList"));
+    FEntList->setColumnCount(2);
+    FEntList->setHeaderLabels({QStringLiteral("Код изготовителя"), QStringLiteral("Название изготовителя")});
+    FEntList->setRootIsDecorated(false);
+    FEntList->setItemsExpandable(false);
+    FEntList->setUniformRowHeights(true);
+    FEntList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    FEntList->setSelectionMode(QAbstractItemView::SingleSelection);
+    FEntList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FEntList->header()->resizeSection(0, 130);
+    FEntList->header()->setStretchLastSection(true);
+    layout->addWidget(FEntList, 1);
+    return side;
+}
+
+QWidget *TFrmPartsDetEnt::CreatePropSide()
+{
+    auto *side = new QWidget(this);
+    side->setMinimumHeight(134);
+    auto *layout = new QVBoxLayout(side);
+    layout->setContentsMargins(0, 4, 0, 0);
+    layout->addWidget(Caption(QStringLiteral("Детальная информация"), side));
+
+    auto *splitter = new QSplitter(Qt::Horizontal, side);
+    splitter->setObjectName(QStringLiteral("Splitter3"));
+    splitter->setChildrenCollapsible(false);
+
+    FPropEntList = new QTableWidget(3, 2, splitter);
+    FPropEntList->setObjectName(QStringLiteral("PropEntList"));
+    FPropEntList->horizontalHeader()->hide();
+    FPropEntList->verticalHeader()->hide();
+    FPropEntList->setShowGrid(true);
+    FPropEntList->setWordWrap(false);
+    FPropEntList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    FPropEntList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    FPropEntList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FPropEntList->horizontalHeader()->resizeSection(0, 160);
+    FPropEntList->horizontalHeader()->setStretchLastSection(true);
+    QFont bold = FPropEntList->font();
+    bold.setBold(true);
+    const QStringList captions {QStringLiteral("Код изготовителя по ТРЕЗу"), QStringLiteral("Название изготовителя"),
+                                QStringLiteral("Дополнительная информация")};
+    for (int row = 0; row < captions.size(); ++row) {
+        FPropEntList->setItem(row, 0, new QTableWidgetItem(captions.at(row)));
+        auto *value = new QTableWidgetItem;
+        value->setFont(bold);
+        FPropEntList->setItem(row, 1, value);
+    }
+
+    FPropMenu = new QMenu(FPropEntList);
+    QAction *copy = FPropMenu->addAction(QStringLiteral("Копировать"));
+    copy->setObjectName(QStringLiteral("MToClipboard"));
+    connect(copy, &QAction::triggered, this, &TFrmPartsDetEnt::MToClipboardClick);
+    FPropEntList->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(FPropEntList, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        FPropMenu->popup(FPropEntList->viewport()->mapToGlobal(at));
+    });
+    splitter->addWidget(FPropEntList);
+
+    FEntPic = new TLogoPicture(splitter);
+    FEntPic->setObjectName(QStringLiteral("EntPic"));
+    FEntPic->setToolTip(QStringLiteral("Логотип (отображается если доступен)"));
+    FEntPic->setMinimumWidth(50);
+    splitter->addWidget(FEntPic);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 0);
+    splitter->setSizes({400, 125});
+    layout->addWidget(splitter, 1);
+    return side;
+}
+
+void TFrmPartsDetEnt::showEvent(QShowEvent *event)
+{
+    TPlexaView_KeepAlive::showEvent(event);
+    FormShow();
+}
+
+bool TFrmPartsDetEnt::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == FEdEntNum && event->type() == QEvent::FocusOut
+        && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
+        EdEntNumExit();
+    else if (watched == FEntList && event->type() == QEvent::KeyRelease)
+        EntListKeyUp();
+    else if (watched == FEntList->viewport() && event->type() == QEvent::MouseButtonRelease)
+        EntListClick();
+    return TPlexaView_KeepAlive::eventFilter(watched, event);
+}
+
+void TFrmPartsDetEnt::RefreshView()
+{
+    const TEnvInteger *detail = PartsDetEntPlugin->Detail();
+    if (detail->Assigned()) {
+        FillPropDet(detail->Value());
+        return;
+    }
+    ClearDetail();
+    ClearPropEnt();
+    FEntList->clear();
+}
+
+void TFrmPartsDetEnt::FillPropDet(qint32 idDetail)
+{
+    ClearDetail();
+    Guarded([&] {
+        TDmPartsBase *dm = DmPartsBase();
+        TFbQuery qPropDet(dm->Database(), dm->TrRead(),
+                          QString(QStringLiteral("select * from detail where id_detail = ") + QString::number(idDetail)));
+        qPropDet.Exec();
+        if (qPropDet.Eof())
+            return;
+        const auto code = [&qPropDet](const char *name) {
+            return qPropDet.FieldByName(QString::fromLatin1(name)).AsString();
+        };
+        FDetCode->setText(QString(code("code1") + u'-' + code("code2") + u'-' + code("code3") + u'-' + code("code4")));
+        FDetName->setText(code("name"));
+        FDetCode->setCursorPosition(0);
+        FDetName->setCursorPosition(0);
+        FDetInfoPanel->show();
+    });
+    SearchEntByDetail(idDetail);
+}
+
+void TFrmPartsDetEnt::SearchEntByDetail(qint32 idDetail)
+{
+    ClearPropEnt();
+    FillEntList(QString(QStringLiteral("select e.id_ent, e.name, e.ent_num, e.addr1 from enterprise e "
+                                       "join det4ent d on d.id_ent = e.id_ent where d.id_detail = ")
+                        + QString::number(idDetail) + QStringLiteral(" order by e.name")),
+                {});
+    FocusFirstEnt();
+}
+
+void TFrmPartsDetEnt::FillEntList(const QString &sql, const QList<std::pair<QString, QString>> &params)
+{
+    const TBatchUpdate batch(FEntList);
+    FEntList->clear();
+    Guarded([&] {
+        TDmPartsBase *dm = DmPartsBase();
+        TFbQuery query(dm->Database(), dm->TrRead(), sql);
+        for (const auto &[name, value] : params)
+            query.ParamByName(name).SetString(value);
+        QList<QTreeWidgetItem *> rows;
+        for (query.Exec(); !query.Eof(); query.Next()) {
+            auto *row = new QTreeWidgetItem({query.FieldByName(QStringLiteral("ent_num")).AsString(),
+                                             query.FieldByName(QStringLiteral("name")).AsString()});
+            row->setData(0, Qt::UserRole, query.FieldByName(QStringLiteral("id_ent")).AsInteger());
+            rows << row;
+        }
+        FEntList->addTopLevelItems(rows);
+    });
+}
+
+void TFrmPartsDetEnt::FocusFirstEnt()
+{
+    if (FEntList->topLevelItemCount() == 0)
+        return;
+    FEntList->setFocus();
+    FEntList->setCurrentItem(FEntList->topLevelItem(0));
+    DoSelectItem();
+}
+
+void TFrmPartsDetEnt::DoSelectItem()
+{
+    const QTreeWidgetItem *row = FEntList->currentItem();
+    if (!row)
+        return;
+    const qint32 idEnt = row->data(0, Qt::UserRole).toInt();
+    FillPropEnt(idEnt);
+    TEnvInteger *ent = PartsDetEntPlugin->Ent();
+    ent->SetValue(idEnt);
+    ent->SetAssigned(true);
+}
+
+void TFrmPartsDetEnt::FillPropEnt(qint32 idEnt)
+{
+    ClearPropEnt();
+    QByteArray logo;
+    bool hasLogo = false;
+    Guarded([&] {
+        TDmPartsBase *dm = DmPartsBase();
+        TFbQuery query(dm->Database(), dm->TrRead(),
+                       QString(QStringLiteral("select ent_num, name, addr1, ent_pic from enterprise where id_ent = ")
+                               + QString::number(idEnt)));
+        query.Exec();
+        if (query.Eof())
+            return;
+        FPropEntList->item(EntNumRow, 1)->setText(query.FieldByName(QStringLiteral("ent_num")).AsString());
+        FPropEntList->item(NameRow, 1)->setText(query.FieldByName(QStringLiteral("name")).AsString());
+        FPropEntList->item(AddrRow, 1)->setText(query.FieldByName(QStringLiteral("addr1")).AsString());
+        const TFbField picture = query.FieldByName(QStringLiteral("ent_pic"));
+        hasLogo = !picture.IsNull();
+        if (hasLogo)
+            logo = picture.AsBytes();
+    });
+    if (!hasLogo)
+        return;
+    const QImage image = DecodeEntLogo(logo);
+    if (image.isNull()) {
+        ShowErrMessage(QStringLiteral("Изображение логотипа неподдерживаемого формата!"));
+        return;
+    }
+    FEntPic->SetPicture(image);
+}
+
+void TFrmPartsDetEnt::ClearDetail()
+{
+    FDetCode->clear();
+    FDetName->clear();
+    FDetInfoPanel->hide();
+}
+
+void TFrmPartsDetEnt::ClearPropEnt()
+{
+    for (int row = 0; row < FPropEntList->rowCount(); ++row)
+        FPropEntList->item(row, 1)->setText(QString());
+    FEntPic->SetPicture(QImage());
+}
+
+void TFrmPartsDetEnt::CheckCondition()
+{
+    FBtnEntSearch->setEnabled(!FEdEntNum->currentText().isEmpty() || !FEdName->currentText().isEmpty());
+}
+
+void TFrmPartsDetEnt::FormShow()
+{
+    const int width = PartsDetEntPlugin->LeftPanelWidth()->Value();
+    const int total = FSplitter1->width() - FSplitter1->handleWidth();
+    FSplitter1->setSizes({width, std::max(total - width, 0)});
+}
+
+void TFrmPartsDetEnt::Splitter1Moved()
+{
+    PartsDetEntPlugin->LeftPanelWidth()->SetValue(FLeftPanel->width());
+}
+
+void TFrmPartsDetEnt::EdEntNumChange()
+{
+    CheckCondition();
+}
+
+void TFrmPartsDetEnt::EdEntNumExit()
+{
+    const QString text = FEdEntNum->currentText();
+    if (!text.isEmpty() && text.size() < EntNumLength && !text.contains(u'*'))
+        FEdEntNum->setEditText(QString(text + u'*'));
+}
+
+void TFrmPartsDetEnt::EdEntNumKeyPress()
+{
+    if (FBtnEntSearch->isEnabled())
+        BtnEntSearchClick();
+}
+
+void TFrmPartsDetEnt::BtnEntSearchClick()
+{
+    ClearPropEnt();
+    const QString entNum = FEdEntNum->currentText();
+    const QString name = FEdName->currentText();
+    for (QComboBox *field : {FEdEntNum, FEdName}) {
+        const QString text = field->currentText();
+        if (text.isEmpty())
+            continue;
+        const QSignalBlocker blocker(field);
+        AddRecent(text, field, RecentSearches);
+        field->setCurrentIndex(0);
+    }
+
+    QStringList conditions;
+    QList<std::pair<QString, QString>> params;
+    if (!entNum.isEmpty()) {
+        const bool pattern = IsPattern(entNum);
+        conditions << (pattern ? QStringLiteral("ent_num like :ent_num") : QStringLiteral("ent_num = :ent_num"));
+        params.append({QStringLiteral("ent_num"), pattern ? LikePattern(entNum) : entNum});
+    }
+    if (!name.isEmpty()) {
+        QString value = name.toUpper();
+        if (!value.contains(u'*'))
+            value = QString(u'*' + value + u'*');
+        const bool pattern = IsPattern(value);
+        conditions << (pattern ? QStringLiteral("upper(name) like :name") : QStringLiteral("upper(name) = :name"));
+        params.append({QStringLiteral("name"), pattern ? LikePattern(value) : value});
+    }
+    QString sql = QStringLiteral("select id_ent, name, ent_num, addr1 from enterprise");
+    if (!conditions.isEmpty())
+        sql += QString(QStringLiteral(" where ") + conditions.join(QStringLiteral(" and ")));
+    sql += QStringLiteral(" order by name");
+    FillEntList(sql, params);
+
+    FEntList->setFocus();
+    FocusFirstEnt();
+    ClearDetail();
+}
+
+void TFrmPartsDetEnt::EntListClick()
+{
+    DoSelectItem();
+}
+
+void TFrmPartsDetEnt::EntListKeyUp()
+{
+    DoSelectItem();
+}
+
+void TFrmPartsDetEnt::MToClipboardClick()
+{
+    QStringList lines;
+    const QItemSelectionModel *selection = FPropEntList->selectionModel();
+    for (int row = 0; row < FPropEntList->rowCount(); ++row) {
+        if (!selection->isRowSelected(row, QModelIndex()) && FPropEntList->currentRow() != row)
+            continue;
+        lines << QString(FPropEntList->item(row, 0)->text() + QStringLiteral(":   ")
+                         + FPropEntList->item(row, 1)->text());
+    }
+    const QString text = lines.isEmpty() ? QStringLiteral("Не выбрана информация для копирования")
+                                         : lines.join(QStringLiteral("\r\n")).trimmed();
+    QApplication::clipboard()->setText(text);
+}

@@ -1,0 +1,80 @@
+// The manufacturer view: the current detail's number and name with the
+// list of its manufacturers, a search of manufacturers by code and name,
+// and the chosen manufacturer's properties and logo.
+#pragma once
+
+#include <PlexaView.h>
+
+#include <QImage>
+#include <QString>
+
+class QComboBox;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QSplitter;
+class QTableWidget;
+class QTreeWidget;
+class TLogoPicture;
+
+class TFrmPartsDetEnt : public TPlexaView_KeepAlive {
+    Q_OBJECT
+
+public:
+    TFrmPartsDetEnt();
+
+    static QString GetViewName() { return QStringLiteral("Изготовители деталей"); }
+
+    // Lists the manufacturers of the current detail, or empties the view
+    // when no detail is current.
+    void RefreshView() override;
+
+    // The detail's number and name, then its manufacturers.
+    void FillPropDet(qint32 idDetail);
+    // The manufacturers of the detail, by name; the first one chosen.
+    void SearchEntByDetail(qint32 idDetail);
+    // Chooses the focused manufacturer: its properties and logo, and "Ent".
+    void DoSelectItem();
+    // The manufacturer's properties and logo.
+    void FillPropEnt(qint32 idEnt);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private Q_SLOTS:
+    void FormShow();
+    void Splitter1Moved();
+    void EdEntNumChange();
+    void EdEntNumExit();
+    void EdEntNumKeyPress();
+    void BtnEntSearchClick();
+    void EntListClick();
+    void EntListKeyUp();
+    void MToClipboardClick();
+
+private:
+    QWidget *CreateLeftPanel();
+    QWidget *CreateDetailSide();
+    QWidget *CreatePropSide();
+    void CheckCondition();
+    void ClearDetail();
+    void ClearPropEnt();
+    void FocusFirstEnt();
+    // Replaces the rows of EntList by those of the query: id_ent, name and
+    // ent_num; a parameter value for each ":name" of the text.
+    void FillEntList(const QString &sql, const QList<std::pair<QString, QString>> &params);
+
+    QWidget *FLeftPanel = nullptr;
+    QSplitter *FSplitter1 = nullptr;
+    QComboBox *FEdEntNum = nullptr;
+    QComboBox *FEdName = nullptr;
+    QPushButton *FBtnEntSearch = nullptr;
+    QWidget *FDetInfoPanel = nullptr;
+    QLineEdit *FDetCode = nullptr;
+    QLineEdit *FDetName = nullptr;
+    QTreeWidget *FEntList = nullptr;
+    QTableWidget *FPropEntList = nullptr;
+    QMenu *FPropMenu = nullptr;
+    TLogoPicture *FEntPic = nullptr;
+};

@@ -1,0 +1,30 @@
+// PartsDetEnt: the manufacturers of details. The plug-in registers the
+// manufacturer view, its show action, the current detail it reads, the
+// current manufacturer it writes and the search panel's width.
+#pragma once
+
+#include <PlexaPlugin.h>
+
+class TEnvInteger;
+class TPlexa;
+class TStorage;
+class TStorageItem_Integer;
+
+class TPartsDetEntPlugin : public TPlexaPlugin {
+public:
+    // Adds the values "Detail" and "Ent", the action "PartsDetEnt.Show" with
+    // its menu paths and the setting "LeftPanelWidth" to storage.
+    TPartsDetEntPlugin(TPlexa &app, TStorage &storage);
+
+    TEnvInteger *Detail() const { return FDetail; }
+    TEnvInteger *Ent() const { return FEnt; }
+    TStorageItem_Integer *LeftPanelWidth() const { return FLeftPanelWidth; }
+
+private:
+    TEnvInteger *FDetail;
+    TEnvInteger *FEnt;
+    TStorageItem_Integer *FLeftPanelWidth;
+};
+
+// The module's plug-in, once the module is registered.
+extern TPartsDetEntPlugin *PartsDetEntPlugin;
