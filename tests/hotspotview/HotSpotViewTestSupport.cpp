@@ -59,12 +59,47 @@ void TTestViewController::CloseView()
     FCurrent = nullptr;
 }
 
-THotSpotViewTest::THotSpotViewTest()
+THotSpotViewFixture::THotSpotViewFixture()
 {
     Answer = [](const DialogRequest &request) {
         ADD_FAILURE() << "unexpected dialog: " << request.text.toStdString();
         return static_cast<int>(mrCancel);
     };
+    // What loading the module does, once per program.
+    if (!PartsHotSpotViewPlugin)
+        RegisterPartsHotSpotView(*Catalog, Catalog->Storage());
+}
+
+THotSpotViewFixture::~THotSpotViewFixture()
+{
+    Close();
+}
+
+void THotSpotViewFixture::Open(const QString &databasePath)
+{
+    DmPartsBase()->Connect(QString(), databasePath, QStringLiteral("SYSDBA"), QString());
+    TPartsHotSpotViewPlugin &plugin = *PartsHotSpotViewPlugin;
+    for (TEnvInteger *value : {&plugin.CatItem(), &plugin.Detail(), &plugin.HotSpot()}) {
+        value->SetValue(0);
+        value->SetAssigned(false);
+    }
+    plugin.Details().SetValue({});
+    PartsTreeFramePlugin->PartsTree().Root().Reload();
+    Catalog->Actions().MakeTree();
+    Catalog->SetViewController(&Controller);
+}
+
+void THotSpotViewFixture::Close()
+{
+    Controller.CloseView();
+    Catalog->SetViewController(nullptr);
+    Catalog->Views().Clear();
+    PartsTreeFramePlugin->PartsTree().Root().Clear();
+    DmPartsBase()->Disconnect();
+}
+
+THotSpotViewTest::THotSpotViewTest()
+{
     Db.LoadSample();
     Db.Exec(QStringLiteral("update picture set pic_crypt = ? where id_pic = 1"),
             {EncodePicture(MakeDrawing(QSize(200, 100)), "gif")});
@@ -78,32 +113,10 @@ THotSpotViewTest::THotSpotViewTest()
             {HeadCallout, RingDetail, OptionBase});
     Db.Exec(QStringLiteral("insert into det4spot (id_spot, id_detail, id_option, quan) values (?, ?, ?, 1)"),
             {LinerCallout, HousingDetail, OptionBase});
-    DmPartsBase()->Connect(QString(), Db.Path(), QStringLiteral("SYSDBA"), QString());
-
-    // What loading the module does, once per program.
-    if (!PartsHotSpotViewPlugin)
-        RegisterPartsHotSpotView(*Catalog, Catalog->Storage());
-    TPartsHotSpotViewPlugin &plugin = *PartsHotSpotViewPlugin;
-    for (TEnvInteger *value : {&plugin.CatItem(), &plugin.Detail(), &plugin.HotSpot()}) {
-        value->SetValue(0);
-        value->SetAssigned(false);
-    }
-    plugin.Details().SetValue({});
-    PartsTreeFramePlugin->PartsTree().Root().Reload();
-    Catalog->Actions().MakeTree();
-    Catalog->SetViewController(&Controller);
+    Open(Db.Path());
 }
 
-THotSpotViewTest::~THotSpotViewTest()
-{
-    Controller.CloseView();
-    Catalog->SetViewController(nullptr);
-    Catalog->Views().Clear();
-    PartsTreeFramePlugin->PartsTree().Root().Clear();
-    DmPartsBase()->Disconnect();
-}
-
-TFrmPartsHotSpot &THotSpotViewTest::ShowView()
+TFrmPartsHotSpot &THotSpotViewFixture::ShowView()
 {
     auto *view = dynamic_cast<TFrmPartsHotSpot *>(Controller.ShowByClass(QStringLiteral("TFrmPartsHotSpot")));
     if (!view)
@@ -111,14 +124,14 @@ TFrmPartsHotSpot &THotSpotViewTest::ShowView()
     return *view;
 }
 
-TFrmPartsHotSpot &THotSpotViewTest::ShowItem(int itemId)
+TFrmPartsHotSpot &THotSpotViewFixture::ShowItem(int itemId)
 {
     PartsHotSpotViewPlugin->CatItem().SetValue(itemId);
     PartsHotSpotViewPlugin->CatItem().SetAssigned(true);
     return ShowView();
 }
 
-void THotSpotViewTest::ClickHotSpot(THotSpotView &view, int id)
+void THotSpotViewFixture::ClickHotSpot(THotSpotView &view, int id)
 {
     const THotSpot *spot = view.Callouts().Find(id);
     if (!spot)
@@ -130,7 +143,7 @@ void THotSpotViewTest::ClickHotSpot(THotSpotView &view, int id)
     QTest::mouseClick(&view, Qt::LeftButton, {}, middle);
 }
 
-QTreeWidgetItem *THotSpotViewTest::Row(const TFrmPartsHotSpot &view, const QString &text)
+QTreeWidgetItem *THotSpotViewFixture::Row(const TFrmPartsHotSpot &view, const QString &text)
 {
     for (QTreeWidgetItemIterator it(view.DetList()); *it; ++it) {
         if ((*it)->text(0) == text)
@@ -139,13 +152,13 @@ QTreeWidgetItem *THotSpotViewTest::Row(const TFrmPartsHotSpot &view, const QStri
     throw std::runtime_error("no such row: " + text.toStdString());
 }
 
-void THotSpotViewTest::ClickRow(const TFrmPartsHotSpot &view, QTreeWidgetItem *row)
+void THotSpotViewFixture::ClickRow(const TFrmPartsHotSpot &view, QTreeWidgetItem *row)
 {
     const QRect rect = view.DetList()->visualItemRect(row);
     QTest::mouseClick(view.DetList()->viewport(), Qt::LeftButton, {}, rect.center());
 }
 
-QStringList THotSpotViewTest::PanelValues(const TFrmPartsHotSpot &view)
+QStringList THotSpotViewFixture::PanelValues(const TFrmPartsHotSpot &view)
 {
     QStringList values;
     for (int row = TDetailPropList::PositionRow; row < TDetailPropList::RowCount; row += 2)

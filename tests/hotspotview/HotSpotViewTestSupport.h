@@ -61,14 +61,19 @@ private:
     TPlexaView *FCurrent = nullptr;
 };
 
-// The catalogue connected through the database module, the drawing view's
-// module registered, the tree model loaded, the action tree built and the
-// shared values cleared. Message
-// boxes and dialogs go to Answer, which fails the test unless replaced.
-class THotSpotViewTest : public ::testing::Test {
+// The drawing view's module registered, message boxes and dialogs going to
+// Answer (which fails the test unless replaced), and a catalogue opened with
+// Open: connected through the database module, the tree model loaded, the
+// action tree built and the shared values cleared.
+class THotSpotViewFixture : public ::testing::Test {
 protected:
-    THotSpotViewTest();
-    ~THotSpotViewTest() override;
+    THotSpotViewFixture();
+    ~THotSpotViewFixture() override;
+
+    void Open(const QString &databasePath);
+    // Releases the views and disconnects; a fixture that owns the database
+    // file closes before the file goes.
+    void Close();
 
     // The drawing view, shown through the controller.
     TFrmPartsHotSpot &ShowView();
@@ -84,10 +89,18 @@ protected:
     // The property panel's value rows.
     static QStringList PanelValues(const TFrmPartsHotSpot &view);
 
-    TFbTestDatabase Db;
     TTestViewController Controller;
     std::function<int(const DialogRequest &)> Answer;
 
 private:
     TDialogAnswererScope FAnswerer{[this](const DialogRequest &request) { return Answer(request); }};
+};
+
+// The sample catalogue with drawings (above).
+class THotSpotViewTest : public THotSpotViewFixture {
+protected:
+    THotSpotViewTest();
+    ~THotSpotViewTest() override { Close(); }
+
+    TFbTestDatabase Db;
 };
