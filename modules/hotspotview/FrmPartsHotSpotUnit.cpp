@@ -24,8 +24,6 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -127,6 +125,7 @@ TFrmPartsHotSpot::TFrmPartsHotSpot()
     setWindowTitle(QStringLiteral("Иллюстрация"));
     resize(801, 496);
     SetHelpContext(this, ViewHelpContext);
+
     FTimer1 = new QTimer(this);
     FTimer1->setObjectName(QStringLiteral("Timer1"));
     FTimer2 = new QTimer(this);
@@ -153,7 +152,7 @@ TFrmPartsHotSpot::TFrmPartsHotSpot()
     FLabel4->hide();
     tree->addWidget(FLabel4);
 
-    FSplitter1 = new QSplitter(Qt::Horizontal);
+    FSplitter1 = new QSplitter(Qt::Horizontal, this);
     FSplitter1->setObjectName(QStringLiteral("Splitter1"));
     FSplitter1->setChildrenCollapsible(false);
     FSplitter1->addWidget(CreateLeftPanel());
@@ -200,7 +199,7 @@ TFrmPartsHotSpot::~TFrmPartsHotSpot()
 
 QWidget *TFrmPartsHotSpot::CreateLeftPanel()
 {
-    FLeftPanel = new QWidget;
+    FLeftPanel = new QWidget(this);
     FLeftPanel->setObjectName(QStringLiteral("LeftPanel"));
     FLeftPanel->setMinimumWidth(150);
     auto *panel = new QVBoxLayout(FLeftPanel);
@@ -287,7 +286,7 @@ QWidget *TFrmPartsHotSpot::CreateLeftPanel()
 
 QWidget *TFrmPartsHotSpot::CreateDrawingArea()
 {
-    auto *area = new QWidget;
+    auto *area = new QWidget(this);
     area->setObjectName(QStringLiteral("DrawingArea"));
     auto *layout = new QVBoxLayout(area);
     layout->setContentsMargins(0, 0, 0, 0);
