@@ -1,0 +1,444 @@
+#include "FrmPartsSearchUnit.h"
+
+#include "PartsSearchModel.h"
+#include "PartsSearchPlugin.h"
+
+#include <DmPartsBaseUnit.h>
+#include <EnvUnit.h>
+#include <FbAccess.h>
+#include <HelpContext.h>
+#include <KDialogs.h>
+#include <KEdit.h>
+#include <PartsTreeFramePlugin.h>
+#include <PlexaAction.h>
+#include <PlexaUnit.h>
+#include <QuickSearchMask.h>
+#include <RegStorageUnit.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QSplitter>
+#include <QTimer>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include <numeric>
+#include <stdexcept>
+
+namespace {
+
+const int ViewHelpContext = 70;
+const int MarkHelpContext = 80;
+const int NoTreeWidth = 75;
+const int Splitter2HandleWidth = 5;
+const int LeftPanelMinWidth = 150;
+const int GroupColumnWidth = 200;
+const int CategoryColumnWidth = 150;
+const QString DoubleClickPath = QStringLiteral("Двойной клик\\Дерево каталога");
+const QString WildcardHint = QStringLiteral("Специальные символы:\n"
+                                            "  * - любое количество произвольных символов\n"
+                                            "  ? - один произвольный символ");
+// Where a category keeps its tick while the check boxes are hidden.
+const int TickedRole = Qt::UserRole + 1;
+
+// Gives the first widget of a two-part splitter that width and the second
+// what is left.
+void SetFirstSize(QSplitter *splitter, int width)
+{
+    const QList<int> sizes = splitter->sizes();
+    const int total = std::max(std::accumulate(sizes.begin(), sizes.end(), 0), splitter->width());
+    splitter->setSizes({width, std::max(total - width, 1)});
+}
+
+QComboBox *NewSearchBox(const QString &name, const QString &hint, QWidget *parent)
+{
+    auto *box = new QComboBox(parent);
+    box->setObjectName(name);
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setToolTip(hint);
+    return box;
+}
+
+// The busy cursor (an arrow with an hourglass) while it lives.
+class TBusyCursor {
+public:
+    TBusyCursor() { QApplication::setOverrideCursor(Qt::BusyCursor); }
+    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
+    TBusyCursor(const TBusyCursor &) = delete;
+    TBusyCursor &operator=(const TBusyCursor &) = delete;
+};
+
+// A widget's painting held back while it lives.
+class TBatchUpdate {
+public:
+    explicit TBatchUpdate(QWidget *widget) : FWidget(widget) { FWidget->setUpdatesEnabled(false); }
+    ~TBatchUpdate() { FWidget->setUpdatesEnabled(true); }
+    TBatchUpdate(const TBatchUpdate &) = delete;
+    TBatchUpdate &operator=(const TBatchUpdate &) = delete;
+
+private:
+    QWidget *FWidget;
+};
+
+} // namespace
+
+TFrmPartsSearch::TFrmPartsSearch()
+    : FPlugin(PartsSearchPlugin ? *PartsSearchPlugin
+                                : throw std::logic_error("the catalogue search module is not registered"))
+{
+    setObjectName(QStringLiteral("FrmPartsSearch"));
+    setWindowTitle(GetViewName());
+    SetHelpContext(this, ViewHelpContext);
+    FTimer1 = new QTimer(this);
+    FTimer1->setObjectName(QStringLiteral("Timer1"));
+    FTimer1->setSingleShot(true);
+    FTimer1->setInterval(RepaintDelayMs);
+
+    FPanel1 = new QPushButton(QStringLiteral("<"), this);
+    FPanel1->setObjectName(QStringLiteral("Panel1"));
+    FPanel1->setFixedWidth(15);
+    FPanel1->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    FPanel1->setFlat(true);
+    FPanel1->setFocusPolicy(Qt::NoFocus);
+    QFont bold = FPanel1->font();
+    bold.setBold(true);
+    FPanel1->setFont(bold);
+
+    FTreePanel = new QWidget(this);
+    FTreePanel->setObjectName(QStringLiteral("TreePanel"));
+    auto *tree = new QVBoxLayout(FTreePanel);
+    tree->setContentsMargins(0, 0, 0, 0);
+    FLabelNoTree = new QLabel(QStringLiteral("Отображение\nневозможно"), FTreePanel);
+    FLabelNoTree->setObjectName(QStringLiteral("Label1"));
+    FLabelNoTree->setAlignment(Qt::AlignCenter);
+    FLabelNoTree->hide();
+    tree->addWidget(FLabelNoTree);
+
+    FSplitter1 = new QSplitter(Qt::Horizontal);
+    FSplitter1->setObjectName(QStringLiteral("Splitter1"));
+    FSplitter1->setChildrenCollapsible(false);
+    FSplitter1->addWidget(CreateLeftPanel());
+    FSplitter1->addWidget(CreateResults());
+    FSplitter1->setStretchFactor(0, 0);
+    FSplitter1->setStretchFactor(1, 1);
+
+    FSplitter2 = new QSplitter(Qt::Horizontal, this);
+    FSplitter2->setObjectName(QStringLiteral("Splitter2"));
+    FSplitter2->setHandleWidth(Splitter2HandleWidth);
+    FSplitter2->addWidget(FTreePanel);
+    FSplitter2->addWidget(FSplitter1);
+    FSplitter2->setStretchFactor(0, 0);
+    FSplitter2->setStretchFactor(1, 1);
+    FSplitter2->setCollapsible(1, false);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(FPanel1);
+    layout->addWidget(FSplitter2, 1);
+
+    connect(FPanel1, &QPushButton::clicked, this, &TFrmPartsSearch::Panel1Click);
+    connect(FSplitter1, &QSplitter::splitterMoved, this,
+            [this] { FPlugin.LeftPanelWidth().SetValue(FLeftPanel->width()); });
+    connect(FSplitter2, &QSplitter::splitterMoved, this,
+            [this] { FPlugin.TreePanelWidth().SetValue(FTreePanel->width()); });
+    connect(FTimer1, &QTimer::timeout, this, &TFrmPartsSearch::RepaintResults);
+
+    try {
+        RefreshDicGroups();
+    } catch (const std::exception &e) {
+        ShowErrMessage(QString::fromStdString(e.what()));
+    }
+    if (!PartsTreeFramePlugin || !PartsTreeFramePlugin->ShowTreeFrame(FTreePanel)) {
+        FTreePanel->setFixedWidth(NoTreeWidth);
+        FLabelNoTree->show();
+    }
+}
+
+TFrmPartsSearch::~TFrmPartsSearch() = default;
+
+QWidget *TFrmPartsSearch::CreateLeftPanel()
+{
+    FLeftPanel = new QWidget;
+    FLeftPanel->setObjectName(QStringLiteral("LeftPanel"));
+    FLeftPanel->setMinimumWidth(LeftPanelMinWidth);
+
+    auto *top = new QWidget;
+    auto *criteria = new QVBoxLayout(top);
+    criteria->setContentsMargins(4, 4, 4, 2);
+    auto *label = new QLabel(QStringLiteral("Наименование узла дерева каталога:"), top);
+    label->setWordWrap(true);
+    criteria->addWidget(label);
+    FEdSearch = NewSearchBox(QStringLiteral("EdSearch"),
+                             QString(QStringLiteral("Строка поиска элементов каталога\n") + WildcardHint), top);
+    label->setBuddy(FEdSearch);
+    criteria->addWidget(FEdSearch);
+    FChAllGroups = new QCheckBox(QStringLiteral("Искать во всех категориях"), top);
+    FChAllGroups->setObjectName(QStringLiteral("ChAllGroups"));
+    FChAllGroups->setToolTip(QStringLiteral("Поиск во всём дереве каталога"));
+    FChAllGroups->setChecked(true);
+    criteria->addWidget(FChAllGroups);
+    FEdGroups = new QListWidget(top);
+    FEdGroups->setObjectName(QStringLiteral("EdGroups"));
+    FEdGroups->setToolTip(QStringLiteral("Выберите категории, в которых необходимо произвести поиск"));
+    FEdGroups->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FEdGroups->setSelectionMode(QAbstractItemView::SingleSelection);
+    FEdGroups->setIconSize(QSize(16, 16));
+    criteria->addWidget(FEdGroups, 1);
+
+    auto *bottom = new QWidget;
+    auto *mark = new QVBoxLayout(bottom);
+    mark->setContentsMargins(4, 2, 4, 4);
+    FBtnSearch = new QPushButton(QStringLiteral("Найти"), bottom);
+    FBtnSearch->setObjectName(QStringLiteral("BtnSearch"));
+    FBtnSearch->setToolTip(QStringLiteral("Выполнить поиск"));
+    FBtnSearch->setIcon(QIcon(QStringLiteral(":/PartsSearch/PartsSearch.Show#16.png")));
+    mark->addWidget(FBtnSearch);
+    FChAddSearch = new QCheckBox(QStringLiteral("Искать в найденном"), bottom);
+    FChAddSearch->setObjectName(QStringLiteral("ChAddSearch"));
+    FChAddSearch->setToolTip(QStringLiteral("Включить выделение цветом по дополнительному критерию"));
+    SetHelpContext(FChAddSearch, MarkHelpContext);
+    mark->addWidget(FChAddSearch);
+    FEdAddSearch = NewSearchBox(QStringLiteral("EdAddSearch"), WildcardHint, bottom);
+    FEdAddSearch->setEnabled(false);
+    SetHelpContext(FEdAddSearch, MarkHelpContext);
+    mark->addWidget(FEdAddSearch);
+    mark->addStretch(1);
+
+    FSplitter3 = new QSplitter(Qt::Vertical, FLeftPanel);
+    FSplitter3->setObjectName(QStringLiteral("Splitter3"));
+    FSplitter3->setChildrenCollapsible(false);
+    FSplitter3->addWidget(top);
+    FSplitter3->addWidget(bottom);
+    FSplitter3->setStretchFactor(0, 1);
+    FSplitter3->setStretchFactor(1, 0);
+    auto *layout = new QVBoxLayout(FLeftPanel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(FSplitter3);
+
+    connect(FEdSearch->lineEdit(), &QLineEdit::returnPressed, this, [this] {
+        if (FBtnSearch->isEnabled())
+            BtnSearchClick();
+    });
+    connect(FChAllGroups, &QCheckBox::toggled, this, &TFrmPartsSearch::ChAllGroupsClick);
+    connect(FEdGroups, &QListWidget::itemChanged, this, &TFrmPartsSearch::EdGroupsChange);
+    connect(FBtnSearch, &QPushButton::clicked, this, &TFrmPartsSearch::BtnSearchClick);
+    connect(FChAddSearch, &QCheckBox::toggled, this, &TFrmPartsSearch::ChAddSearchClick);
+    connect(FEdAddSearch, &QComboBox::editTextChanged, FTimer1, qOverload<>(&QTimer::start));
+    ChAllGroupsClick();
+    return FLeftPanel;
+}
+
+QWidget *TFrmPartsSearch::CreateResults()
+{
+    FResults = new TPartsSearchModel(this);
+    FRes = new QTreeView;
+    FRes->setObjectName(QStringLiteral("Res"));
+    FRes->setModel(FResults);
+    FRes->setRootIsDecorated(false);
+    FRes->setItemsExpandable(false);
+    FRes->setUniformRowHeights(true);
+    FRes->setAllColumnsShowFocus(true);
+    FRes->setSelectionBehavior(QAbstractItemView::SelectRows);
+    FRes->setSelectionMode(QAbstractItemView::SingleSelection);
+    FRes->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FRes->setIconSize(QSize(16, 16));
+    QHeaderView *header = FRes->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(TPartsSearchModel::NameColumn, QHeaderView::Stretch);
+    header->resizeSection(TPartsSearchModel::GroupColumn, GroupColumnWidth);
+    header->resizeSection(TPartsSearchModel::CategoryColumn, CategoryColumnWidth);
+
+    connect(FRes->selectionModel(), &QItemSelectionModel::currentChanged, this, &TFrmPartsSearch::ResSelectItem);
+    connect(FRes, &QTreeView::doubleClicked, this, &TFrmPartsSearch::ResDblClick);
+    return FRes;
+}
+
+void TFrmPartsSearch::showEvent(QShowEvent *event)
+{
+    TPlexaView_KeepAlive::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TFrmPartsSearch::FormShow()
+{
+    SetFirstSize(FSplitter1, FPlugin.LeftPanelWidth().Value());
+    if (!FLabelNoTree->isHidden())
+        SetFirstSize(FSplitter2, NoTreeWidth);
+    else if (FPanel1->text() == u"<")
+        SetFirstSize(FSplitter2, FPlugin.TreePanelWidth().Value());
+}
+
+void TFrmPartsSearch::RefreshView()
+{
+    FocusCurrent();
+}
+
+void TFrmPartsSearch::RefreshDicGroups()
+{
+    const QSignalBlocker blocker(FEdGroups);
+    FEdGroups->clear();
+    TDmPartsBase *dm = DmPartsBase();
+    TFbQuery query(dm->Database(), dm->TrRead(), QStringLiteral("select * from dicgroup where for_tree = 1"));
+    for (query.Exec(); !query.Eof(); query.Next()) {
+        const qint32 id = query.FieldByName(QStringLiteral("id_dicgroup")).AsInteger();
+        auto *item = new QListWidgetItem(dm->TreeIcons().Icon(dm->GetImageIndex(id)),
+                                         query.FieldByName(QStringLiteral("name")).AsString(), FEdGroups);
+        item->setData(Qt::UserRole, id);
+        item->setData(TickedRole, false);
+    }
+}
+
+std::optional<QList<qint32>> TFrmPartsSearch::ChosenGroups() const
+{
+    if (FChAllGroups->isChecked())
+        return std::nullopt;
+    QList<qint32> groups;
+    for (int row = 0; row < FEdGroups->count(); ++row) {
+        const QListWidgetItem *item = FEdGroups->item(row);
+        if (item->data(TickedRole).toBool())
+            groups << item->data(Qt::UserRole).toInt();
+    }
+    return groups;
+}
+
+void TFrmPartsSearch::ChAllGroupsClick()
+{
+    const bool all = FChAllGroups->isChecked();
+    {
+        const QSignalBlocker blocker(FEdGroups);
+        for (int row = 0; row < FEdGroups->count(); ++row) {
+            QListWidgetItem *item = FEdGroups->item(row);
+            if (all) {
+                item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
+                item->setData(Qt::CheckStateRole, QVariant());
+            } else {
+                item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+                item->setCheckState(item->data(TickedRole).toBool() ? Qt::Checked : Qt::Unchecked);
+            }
+        }
+    }
+    QPalette palette = FEdGroups->palette();
+    palette.setColor(QPalette::Base, QApplication::palette().color(all ? QPalette::Button : QPalette::Base));
+    FEdGroups->setPalette(palette);
+    UpdateEdGroupsState();
+}
+
+void TFrmPartsSearch::EdGroupsChange(QListWidgetItem *item)
+{
+    if (!FChAllGroups->isChecked())
+        item->setData(TickedRole, item->checkState() == Qt::Checked);
+    UpdateEdGroupsState();
+}
+
+void TFrmPartsSearch::UpdateEdGroupsState()
+{
+    const std::optional<QList<qint32>> groups = ChosenGroups();
+    FBtnSearch->setEnabled(!groups || !groups->isEmpty());
+}
+
+void TFrmPartsSearch::BtnSearchClick()
+{
+    const QString text = AddRecent(FEdSearch->currentText(), FEdSearch, RecentSearches);
+    FEdSearch->setCurrentIndex(0);
+    FEdSearch->setEditText(text);
+    try {
+        const TBusyCursor busy;
+        const TBatchUpdate batch(FRes);
+        FResults->Clear();
+        FResults->SetPlaces(FindCatalogPlaces(*DmPartsBase(), text, ChosenGroups()));
+    } catch (const std::exception &e) {
+        ShowErrMessage(QString::fromStdString(e.what()));
+        return;
+    }
+    FocusCurrent();
+    FRes->setFocus();
+}
+
+void TFrmPartsSearch::FocusCurrent()
+{
+    const TEnvInteger &catItem = FPlugin.CatItem();
+    if (!catItem.Assigned())
+        return;
+    const int row = FResults->FindRow(catItem.Value());
+    if (row < 0)
+        return;
+    const QModelIndex index = FResults->index(row, 0);
+    FRes->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    FRes->scrollTo(index);
+}
+
+qint32 TFrmPartsSearch::FocusedItem() const
+{
+    const QModelIndex current = FRes->currentIndex();
+    return current.isValid() ? current.siblingAtColumn(0).data(Qt::UserRole).toInt() : 0;
+}
+
+void TFrmPartsSearch::ChAddSearchClick()
+{
+    FEdAddSearch->setEnabled(FChAddSearch->isChecked());
+    if (FChAddSearch->isChecked())
+        FEdAddSearch->setFocus();
+    RepaintResults();
+}
+
+void TFrmPartsSearch::RepaintResults()
+{
+    FTimer1->stop();
+    FResults->SetMarkMask(TQuickSearchMask(FChAddSearch->isChecked() ? FEdAddSearch->currentText() : QString()));
+}
+
+void TFrmPartsSearch::ResSelectItem()
+{
+    if (!FRes->currentIndex().isValid())
+        return;
+    SelectCatItem();
+    ResizeTree();
+}
+
+void TFrmPartsSearch::SelectCatItem()
+{
+    const qint32 item = FocusedItem();
+    if (!item)
+        return;
+    FPlugin.CatItem().SetValue(item);
+    FPlugin.CatItem().SetAssigned(true);
+}
+
+void TFrmPartsSearch::ResizeTree()
+{
+    const QSize size = FTreePanel->size();
+    FTreePanel->resize(size.width(), size.height() + 1);
+    FTreePanel->resize(size);
+}
+
+void TFrmPartsSearch::ResDblClick()
+{
+    if (!FRes->currentIndex().isValid())
+        return;
+    if (TPlexaActionNode *node = FPlugin.App().Actions().Tree().FindPath(DoubleClickPath))
+        node->Execute();
+}
+
+void TFrmPartsSearch::Panel1Click()
+{
+    if (FPanel1->text() == u"<") {
+        FPanel1->setText(QStringLiteral(">"));
+        FSplitter2->setHandleWidth(0);
+        SetFirstSize(FSplitter2, 1);
+    } else {
+        FPanel1->setText(QStringLiteral("<"));
+        FSplitter2->setHandleWidth(Splitter2HandleWidth);
+        SetFirstSize(FSplitter2, FPlugin.TreePanelWidth().Value());
+    }
+}

@@ -1,0 +1,109 @@
+// The catalogue search view: catalogue tree items found by the name or
+// number of their dictionary line, optionally only in chosen categories,
+// listed once per place of the tree beside the embedded catalogue tree,
+// which follows the chosen place. A second text colours the results that
+// also match it.
+#pragma once
+
+#include <PlexaView.h>
+
+#include <QList>
+
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+class QSplitter;
+class QTimer;
+class QTreeView;
+class TPartsSearchModel;
+class TPartsSearchPlugin;
+
+class TFrmPartsSearch : public TPlexaView_KeepAlive {
+    Q_OBJECT
+
+public:
+    static constexpr int RecentSearches = 10;
+    // How long the additional text must rest before the results are
+    // coloured again, in ms.
+    static constexpr int RepaintDelayMs = 1000;
+
+    TFrmPartsSearch();
+    ~TFrmPartsSearch() override;
+
+    static QString GetViewName() { return QStringLiteral("Поиск"); }
+
+    // Re-selects the current item among the results.
+    void RefreshView() override;
+
+    // What the user's actions run.
+    void BtnSearchClick();
+    void ResDblClick();
+    void Panel1Click();
+    // Selects the first result of the current item, when "CatItem" is set.
+    void FocusCurrent();
+    // The id_dictree of the focused result, or 0.
+    qint32 FocusedItem() const;
+
+    QPushButton *Panel1() const { return FPanel1; }
+    QWidget *TreePanel() const { return FTreePanel; }
+    QLabel *LabelNoTree() const { return FLabelNoTree; }
+    QSplitter *Splitter2() const { return FSplitter2; }
+    QWidget *LeftPanel() const { return FLeftPanel; }
+    QSplitter *Splitter1() const { return FSplitter1; }
+    QSplitter *Splitter3() const { return FSplitter3; }
+    QComboBox *EdSearch() const { return FEdSearch; }
+    QCheckBox *ChAllGroups() const { return FChAllGroups; }
+    QListWidget *EdGroups() const { return FEdGroups; }
+    QPushButton *BtnSearch() const { return FBtnSearch; }
+    QCheckBox *ChAddSearch() const { return FChAddSearch; }
+    QComboBox *EdAddSearch() const { return FEdAddSearch; }
+    QTreeView *Res() const { return FRes; }
+    TPartsSearchModel &Results() const { return *FResults; }
+    QTimer *Timer1() const { return FTimer1; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QWidget *CreateLeftPanel();
+    QWidget *CreateResults();
+    void FormShow();
+
+    void RefreshDicGroups();
+    // The ticked categories, or none for a search in all of them.
+    std::optional<QList<qint32>> ChosenGroups() const;
+    void ChAllGroupsClick();
+    void EdGroupsChange(QListWidgetItem *item);
+    void UpdateEdGroupsState();
+    void ChAddSearchClick();
+    // Colours the results by the additional criterion.
+    void RepaintResults();
+    void ResSelectItem();
+    void SelectCatItem();
+    // Makes the embedded tree frame rebuild and focus the current item.
+    void ResizeTree();
+
+    TPartsSearchPlugin &FPlugin;
+
+    QPushButton *FPanel1 = nullptr;
+    QWidget *FTreePanel = nullptr;
+    QLabel *FLabelNoTree = nullptr;
+    QSplitter *FSplitter2 = nullptr;
+    QWidget *FLeftPanel = nullptr;
+    QSplitter *FSplitter1 = nullptr;
+    QSplitter *FSplitter3 = nullptr;
+    QComboBox *FEdSearch = nullptr;
+    QCheckBox *FChAllGroups = nullptr;
+    QListWidget *FEdGroups = nullptr;
+    QPushButton *FBtnSearch = nullptr;
+    QCheckBox *FChAddSearch = nullptr;
+    QComboBox *FEdAddSearch = nullptr;
+    QTreeView *FRes = nullptr;
+    TPartsSearchModel *FResults = nullptr;
+    QTimer *FTimer1 = nullptr;
+};

@@ -1,0 +1,37 @@
+// PartsSearch: the catalogue search. The plug-in registers the search view,
+// the action that shows it, and the values and settings the view keeps.
+#pragma once
+
+#include <PlexaPlugin.h>
+
+class TEnvInteger;
+class TPlexa;
+class TStorage;
+class TStorageItem_Integer;
+
+class TPartsSearchPlugin : public TPlexaPlugin {
+public:
+    // Registers (or joins) "CatItem", the action "PartsSearch.Show" and the
+    // settings "LeftPanelWidth" and "TreePanelWidth".
+    TPartsSearchPlugin(TPlexa &app, TStorage &storage);
+
+    TPlexa &App() const { return FApp; }
+    TEnvInteger &CatItem() const { return *FCatItem; }
+    TStorageItem_Integer &LeftPanelWidth() const { return *FLeftPanelWidth; }
+    TStorageItem_Integer &TreePanelWidth() const { return *FTreePanelWidth; }
+
+private:
+    TPlexa &FApp;
+    TEnvInteger *FCatItem;
+    TStorageItem_Integer *FLeftPanelWidth;
+    TStorageItem_Integer *FTreePanelWidth;
+};
+
+// The module's plug-in, created when the module is registered; none before
+// and when the registration failed.
+extern TPartsSearchPlugin *PartsSearchPlugin;
+
+// What loading the module does: registers the named image of the view, the
+// view class and the plug-in with app, the plug-in's settings with storage.
+// Needs the GUI application.
+void RegisterPartsSearch(TPlexa &app, TStorage &storage);

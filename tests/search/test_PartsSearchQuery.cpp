@@ -1,0 +1,110 @@
+// The catalogue search's reading over the sample catalogue (FbTestSample.h):
+//   1 КамАЗ-5320 (5320)
+//     2 Двигатель (1000): 3 Блок цилиндров (1002) > 4 Гильза цилиндра (1002010),
+//                         5 Головка цилиндров (1003) > 8 Гильза цилиндра (the same line)
+//     6 Сцепление (1600): 7 Картер сцепления (1601, group 12)
+// plus the lines of group 10 (not a tree group).
+#include "SearchTestSupport.h"
+
+#include <DmPartsBaseUnit.h>
+#include <FbTestSample.h>
+#include <PartsSearchQuery.h>
+
+#include <optional>
+
+using namespace FbTestSample;
+
+namespace {
+
+TEST(SearchLikePattern, WrapsPlainTextsAndTurnsWildcards)
+{
+    const struct {
+        const char *text;
+        const char *pattern;
+    } cases[] = {
+        {"гильза", "%ГИЛЬЗА%"},     // upper case, anywhere
+        {"1002*", "1002%"},          // as typed once it holds a "*"
+        {"*цилиндр?", "%ЦИЛИНДР_"},
+        {"к?рт", "%К_РТ%"},
+        {"50%", "%50%%"},            // the user's own wildcards stay
+        {"", "%%"},                  // everything
+        {"o'neil", "%O'NEIL%"},      // a quote is just a character
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SearchLikePattern(QString::fromUtf8(c.text)), QString::fromUtf8(c.pattern)) << c.text;
+}
+
+class PartsSearchQueryTest : public TPartsSearchTest {
+protected:
+    // "id_dictree group" per place, in the order found.
+    static QStringList Find(const QString &text, const std::optional<QList<qint32>> &groups = std::nullopt)
+    {
+        QStringList places;
+        for (const TPartsSearchPlace &place : FindCatalogPlaces(*DmPartsBase(), text, groups))
+            places << QString(QString::number(place.IdDicTree) + u' ' + place.Group);
+        return places;
+    }
+};
+
+TEST_F(PartsSearchQueryTest, FindsPlacesByNameOrNumber)
+{
+    const struct {
+        const char *text;
+        QStringList places;
+    } cases[] = {
+        // a plain word anywhere in the name, any letter case; places by master name
+        {"гильза", {"4 Блок цилиндров", "8 Головка цилиндров"}},
+        {"ЦИЛИНДРОВ", {"3 Двигатель", "5 Двигатель"}},
+        // a number anywhere, or as typed when it holds a "*"
+        {"600", {"6 КамАЗ-5320"}},
+        {"1002*", {"3 Двигатель", "4 Блок цилиндров", "8 Головка цилиндров"}},
+        {"*002", {"3 Двигатель"}},
+        // "?" is one character
+        {"*цилиндр?", {"4 Блок цилиндров", "8 Головка цилиндров"}},
+        {"картер?сцепления", {"7 Сцепление"}},
+        // the root has no master item; lines outside tree groups never show
+        {"КамАЗ", {}},
+        {"исполнение", {}},
+        {"нет такого узла", {}},
+        // quotes are searched as they are
+        {"гильза' or ''='", {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Find(QString::fromUtf8(c.text)), c.places) << c.text;
+}
+
+TEST_F(PartsSearchQueryTest, EmptyTextFindsEveryPlaceOfEveryTreeLine)
+{
+    EXPECT_EQ(Find(QString()), (QStringList{"3 Двигатель", "4 Блок цилиндров", "8 Головка цилиндров",
+                                            "5 Двигатель", "2 КамАЗ-5320", "7 Сцепление", "6 КамАЗ-5320"}));
+    // "%" typed by the user is a wildcard too
+    EXPECT_EQ(Find(QStringLiteral("%")).size(), ItemCount - 1);
+}
+
+TEST_F(PartsSearchQueryTest, LineAtThreePlacesGivesThreeRows)
+{
+    Change(QStringLiteral("insert into dictree (id_dictree, id_dicline, id_parent) values (9, ?, ?)"),
+           {LinerLine, ClutchItem});
+    const std::vector<TPartsSearchPlace> places = FindCatalogPlaces(*DmPartsBase(), QStringLiteral("Гильза"), std::nullopt);
+    ASSERT_EQ(places.size(), 3u);
+    QStringList groups;
+    for (const TPartsSearchPlace &place : places) {
+        EXPECT_EQ(place.Name, QStringLiteral("Гильза цилиндра"));
+        EXPECT_EQ(place.Extra, QStringLiteral("1002010"));
+        EXPECT_EQ(place.Category, QStringLiteral("Подгруппа"));
+        EXPECT_EQ(place.IdDicGroup, 4);
+        groups << place.Group;
+    }
+    EXPECT_EQ(groups, (QStringList{"Блок цилиндров", "Головка цилиндров", "Сцепление"}));
+}
+
+TEST_F(PartsSearchQueryTest, ChosenCategoriesOnly)
+{
+    EXPECT_EQ(Find(QString(), QList<qint32>{3}), (QStringList{"3 Двигатель", "5 Двигатель"}));
+    EXPECT_EQ(Find(QStringLiteral("1*"), QList<qint32>{2, 12}), (QStringList{"2 КамАЗ-5320", "7 Сцепление", "6 КамАЗ-5320"}));
+    EXPECT_EQ(Find(QString(), QList<qint32>{}), QStringList());
+    // a group that is not a tree group stays out even when chosen
+    EXPECT_EQ(Find(QString(), QList<qint32>{10}), QStringList());
+}
+
+} // namespace
