@@ -1,0 +1,330 @@
+#include "FrmPartsDocUnit.h"
+
+#include "DocumentFolder.h"
+#include "MhtBrowser.h"
+#include "PartsDocUnit.h"
+
+#include <DmPartsBaseUnit.h>
+#include <EnvUnit.h>
+#include <FbQuery.h>
+#include <KDialogs.h>
+#include <PartsTreeFramePlugin.h>
+#include <RegStorageUnit.h>
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QSplitter>
+#include <QStyle>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <exception>
+#include <numeric>
+#include <stdexcept>
+
+namespace {
+
+const int NoTreeWidth = 75;
+const int Splitter3HandleWidth = 5;
+const int ActionsHeight = 201;
+
+void SetFirstSize(QSplitter *splitter, int size)
+{
+    const QList<int> sizes = splitter->sizes();
+    const int total = std::max(std::accumulate(sizes.begin(), sizes.end(), 0),
+                               splitter->orientation() == Qt::Horizontal ? splitter->width() : splitter->height());
+    splitter->setSizes({size, std::max(total - size, 1)});
+}
+
+QLabel *Caption(const QString &text, QWidget *parent)
+{
+    auto *caption = new QLabel(text, parent);
+    QFont font = caption->font();
+    font.setBold(true);
+    caption->setFont(font);
+    return caption;
+}
+
+QPushButton *Button(const QString &text, const QString &objectName, QStyle::StandardPixmap icon, QWidget *parent)
+{
+    auto *button = new QPushButton(parent->style()->standardIcon(icon), text, parent);
+    button->setObjectName(objectName);
+    parent->layout()->addWidget(button);
+    return button;
+}
+
+} // namespace
+
+TFrmPartsDoc::TFrmPartsDoc()
+    : FPlugin(PartsDocPlugin ? *PartsDocPlugin : throw std::logic_error("the document module is not registered"))
+{
+    setObjectName(QStringLiteral("FrmPartsDoc"));
+
+    FPanel1 = new QPushButton(QStringLiteral("<"), this);
+    FPanel1->setObjectName(QStringLiteral("Panel1"));
+    FPanel1->setFixedWidth(15);
+    FPanel1->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    FPanel1->setFlat(true);
+    FPanel1->setFocusPolicy(Qt::NoFocus);
+    QFont bold = FPanel1->font();
+    bold.setBold(true);
+    FPanel1->setFont(bold);
+
+    FTreePanel = new QWidget(this);
+    FTreePanel->setObjectName(QStringLiteral("TreePanel"));
+    auto *tree = new QVBoxLayout(FTreePanel);
+    tree->setContentsMargins(0, 0, 0, 0);
+    FLabelNoTree = new QLabel(QStringLiteral("Отображение\nневозможно"), FTreePanel);
+    FLabelNoTree->setObjectName(QStringLiteral("Label4"));
+    FLabelNoTree->setAlignment(Qt::AlignCenter);
+    FLabelNoTree->hide();
+    tree->addWidget(FLabelNoTree);
+
+    FSplitter1 = new QSplitter(Qt::Horizontal);
+    FSplitter1->setObjectName(QStringLiteral("Splitter1"));
+    FSplitter1->setChildrenCollapsible(false);
+    FSplitter1->addWidget(CreateLeftPanel());
+    FSplitter1->addWidget(CreateReadingArea());
+    FSplitter1->setStretchFactor(0, 0);
+    FSplitter1->setStretchFactor(1, 1);
+
+    FSplitter3 = new QSplitter(Qt::Horizontal, this);
+    FSplitter3->setObjectName(QStringLiteral("Splitter3"));
+    FSplitter3->setHandleWidth(Splitter3HandleWidth);
+    FSplitter3->addWidget(FTreePanel);
+    FSplitter3->addWidget(FSplitter1);
+    FSplitter3->setStretchFactor(0, 0);
+    FSplitter3->setStretchFactor(1, 1);
+    FSplitter3->setCollapsible(1, false);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(FPanel1);
+    layout->addWidget(FSplitter3, 1);
+
+    connect(FPanel1, &QPushButton::clicked, this, &TFrmPartsDoc::Panel1Click);
+    connect(FSplitter3, &QSplitter::splitterMoved, this,
+            [this] { FPlugin.TreePanelWidth().SetValue(FTreePanel->width()); });
+    connect(FSplitter1, &QSplitter::splitterMoved, this,
+            [this] { FPlugin.LeftPanelWidth().SetValue(FLeftPanel->width()); });
+    connect(FBtnStop, &QPushButton::clicked, this, &TFrmPartsDoc::BtnStopClick);
+    connect(FBtnRefresh, &QPushButton::clicked, this, &TFrmPartsDoc::BtnRefreshClick);
+    connect(FBtnNext, &QPushButton::clicked, this, &TFrmPartsDoc::BtnNextClick);
+    connect(FBtnPrev, &QPushButton::clicked, this, &TFrmPartsDoc::BtnPrevClick);
+    connect(FDocList, &QTreeWidget::currentItemChanged, this, &TFrmPartsDoc::DocListSelectItem);
+
+    if (!PartsTreeFramePlugin || !PartsTreeFramePlugin->ShowTreeFrame(FTreePanel))
+        FLabelNoTree->show();
+}
+
+QWidget *TFrmPartsDoc::CreateLeftPanel()
+{
+    FLeftPanel = new QWidget;
+    FLeftPanel->setObjectName(QStringLiteral("LeftPanel"));
+    auto *panel = new QVBoxLayout(FLeftPanel);
+    panel->setContentsMargins(0, 0, 0, 0);
+    auto *splitter2 = new QSplitter(Qt::Vertical, FLeftPanel);
+    splitter2->setObjectName(QStringLiteral("Splitter2"));
+    splitter2->setChildrenCollapsible(false);
+    panel->addWidget(splitter2);
+
+    auto *actions = new QWidget(splitter2);
+    auto *actionsLayout = new QVBoxLayout(actions);
+    actionsLayout->setContentsMargins(2, 2, 2, 2);
+    actionsLayout->addWidget(Caption(QStringLiteral("Действия над документом"), actions));
+    auto *buttons = new QFrame(actions);
+    buttons->setFrameShape(QFrame::StyledPanel);
+    buttons->setFrameShadow(QFrame::Sunken);
+    new QVBoxLayout(buttons);
+    FBtnStop = Button(QStringLiteral("Остановить"), QStringLiteral("BtnStop"), QStyle::SP_BrowserStop, buttons);
+    FBtnRefresh = Button(QStringLiteral("Обновить"), QStringLiteral("BtnRefresh"), QStyle::SP_BrowserReload, buttons);
+    FBtnNext = Button(QStringLiteral("Следующий"), QStringLiteral("BtnNext"), QStyle::SP_ArrowDown, buttons);
+    FBtnPrev = Button(QStringLiteral("Предыдущий"), QStringLiteral("BtnPrev"), QStyle::SP_ArrowUp, buttons);
+    actionsLayout->addWidget(buttons);
+    actionsLayout->addStretch();
+
+    auto *documents = new QWidget(splitter2);
+    auto *documentsLayout = new QVBoxLayout(documents);
+    documentsLayout->setContentsMargins(2, 2, 2, 2);
+    documentsLayout->addWidget(Caption(QStringLiteral("   Список документов"), documents));
+    FDocList = new QTreeWidget(documents);
+    FDocList->setObjectName(QStringLiteral("DocList"));
+    FDocList->setColumnCount(1);
+    FDocList->header()->hide();
+    FDocList->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    FDocList->setRootIsDecorated(false);
+    FDocList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FDocList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    FDocList->setSelectionMode(QAbstractItemView::SingleSelection);
+    FDocList->setStyleSheet(QStringLiteral("QTreeView::item { border-bottom: 1px solid palette(midlight); }"));
+    documentsLayout->addWidget(FDocList, 1);
+
+    splitter2->setStretchFactor(0, 0);
+    splitter2->setStretchFactor(1, 1);
+    splitter2->setSizes({ActionsHeight, 400});
+    return FLeftPanel;
+}
+
+QWidget *TFrmPartsDoc::CreateReadingArea()
+{
+    auto *area = new QWidget;
+    auto *layout = new QVBoxLayout(area);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    FLabel1 = new QLabel(QStringLiteral("Нет документов для просмотра"), area);
+    FLabel1->setObjectName(QStringLiteral("Label1"));
+    FLabel1->setAlignment(Qt::AlignCenter);
+    FLabel1->setFixedHeight(25);
+    FLabel1->setAutoFillBackground(true);
+    QPalette palette = FLabel1->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    FLabel1->setPalette(palette);
+    QFont font = FLabel1->font();
+    font.setBold(true);
+    font.setPixelSize(16);
+    FLabel1->setFont(font);
+    layout->addWidget(FLabel1);
+    FBrowser = new TMhtBrowser(area);
+    layout->addWidget(FBrowser, 1);
+    return area;
+}
+
+void TFrmPartsDoc::showEvent(QShowEvent *event)
+{
+    TPlexaView_KeepAlive::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TFrmPartsDoc::FormShow()
+{
+    SetFirstSize(FSplitter1, FPlugin.LeftPanelWidth().Value());
+    if (!FLabelNoTree->isHidden())
+        SetFirstSize(FSplitter3, NoTreeWidth);
+    else if (FPanel1->text() == u"<")
+        SetFirstSize(FSplitter3, FPlugin.TreePanelWidth().Value());
+}
+
+void TFrmPartsDoc::RefreshView()
+{
+    LoadDocList();
+    if (FDocList->topLevelItemCount() == 0)
+        return;
+    const QString chosen = ChosenDocName();
+    int index = 0;
+    for (int i = 0; !chosen.isEmpty() && i < FDocList->topLevelItemCount(); ++i)
+        if (FDocList->topLevelItem(i)->text(0) == chosen) {
+            index = i;
+            break;
+        }
+    SelectDoc(index);
+}
+
+QString TFrmPartsDoc::ChosenDocName() const
+{
+    const TEnvInteger &doc = FPlugin.Doc();
+    TDmPartsBase *dm = DmPartsBase();
+    if (!doc.Assigned() || doc.Value() == 0 || !dm->Connected())
+        return {};
+    TFbQuery query(dm->Database(), dm->TrRead(),
+                   QStringLiteral("select name from doc_mht where id_doc_mht = ") + QString::number(doc.Value()));
+    query.Exec();
+    const QString name = query.Eof() ? QString() : query.FieldByName(QStringLiteral("name")).AsString();
+    query.Close();
+    return name;
+}
+
+void TFrmPartsDoc::LoadDocList()
+{
+    const QSignalBlocker blocker(FDocList);
+    FDocList->clear();
+    for (const QString &name : DocumentNames(DocumentFolder()))
+        new QTreeWidgetItem(FDocList, {name});
+}
+
+void TFrmPartsDoc::SelectDoc(int index)
+{
+    QTreeWidgetItem *item = FDocList->topLevelItem(index);
+    if (!item)
+        return;
+    FLabel1->setText(item->text(0));
+    FDocList->setCurrentItem(item);
+    item->setSelected(true);
+}
+
+int TFrmPartsDoc::FocusedIndex() const
+{
+    QTreeWidgetItem *item = FDocList->currentItem();
+    return item ? FDocList->indexOfTopLevelItem(item) : -1;
+}
+
+void TFrmPartsDoc::DocListSelectItem()
+{
+    if (const QTreeWidgetItem *item = FDocList->currentItem())
+        LoadDoc(item->text(0));
+}
+
+void TFrmPartsDoc::LoadDoc(const QString &name)
+{
+    try {
+        const std::optional<QString> file = DocumentFile(DocumentFolder(), name);
+        if (!file)
+            throw std::invalid_argument("the document name leaves the documents folder");
+        FBrowser->Open(*file);
+        if (const QTreeWidgetItem *item = FDocList->currentItem())
+            FLabel1->setText(item->text(0));
+        FDocList->setFocus();
+    } catch (const std::exception &) {
+        ShowErrMessage(QStringLiteral("Невозможно отобразить документ"));
+    }
+}
+
+void TFrmPartsDoc::BtnStopClick()
+{
+    FBrowser->Stop();
+}
+
+void TFrmPartsDoc::BtnRefreshClick()
+{
+    try {
+        FBrowser->Reload();
+    } catch (const std::exception &) {
+        // The page shown stays.
+    }
+}
+
+void TFrmPartsDoc::BtnNextClick()
+{
+    const int current = FocusedIndex();
+    if (current < 0)
+        return;
+    const int next = current + 1;
+    if (next <= FDocList->topLevelItemCount() - 1)
+        SelectDoc(next);
+}
+
+void TFrmPartsDoc::BtnPrevClick()
+{
+    const int previous = FocusedIndex() - 1;
+    if (previous >= 0)
+        SelectDoc(previous);
+}
+
+void TFrmPartsDoc::Panel1Click()
+{
+    if (FPanel1->text() == u"<") {
+        FPanel1->setText(QStringLiteral(">"));
+        FSplitter3->setHandleWidth(0);
+        SetFirstSize(FSplitter3, 0);
+    } else {
+        FPanel1->setText(QStringLiteral("<"));
+        FSplitter3->setHandleWidth(Splitter3HandleWidth);
+        SetFirstSize(FSplitter3, FPlugin.TreePanelWidth().Value());
+    }
+}

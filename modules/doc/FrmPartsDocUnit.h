@@ -1,0 +1,85 @@
+// The navigator over the reference documents: the documents of the folder
+// "docs" beside the executable in a list, the chosen one in a browser, with
+// the catalogue tree frame beside them.
+#pragma once
+
+#include <PlexaView.h>
+
+#include <QString>
+
+class QLabel;
+class QPushButton;
+class QSplitter;
+class QTreeWidget;
+class TMhtBrowser;
+class TPartsDocPlugin;
+
+class TFrmPartsDoc : public TPlexaView_KeepAlive {
+    Q_OBJECT
+
+public:
+    TFrmPartsDoc();
+
+    static QString GetViewName() { return QStringLiteral("Навигатор по справочным документам"); }
+
+    // Reads the document list anew and opens the chosen document ("Doc"),
+    // when it is listed, else the first one.
+    void RefreshView() override;
+
+    // Fills the list from the documents folder.
+    void LoadDocList();
+    // Makes item index the focused and selected item, which opens it.
+    void SelectDoc(int index);
+    // Shows the document of that name from the documents folder; a name
+    // that would leave the folder, or a file that is no document, is
+    // reported as "Невозможно отобразить документ".
+    void LoadDoc(const QString &name);
+
+    QWidget *TreePanel() const { return FTreePanel; }
+    QLabel *LabelNoTree() const { return FLabelNoTree; }
+    QWidget *LeftPanel() const { return FLeftPanel; }
+    QPushButton *Panel1() const { return FPanel1; }
+    QSplitter *Splitter1() const { return FSplitter1; }
+    QSplitter *Splitter3() const { return FSplitter3; }
+    QTreeWidget *DocList() const { return FDocList; }
+    QLabel *Label1() const { return FLabel1; }
+    TMhtBrowser *Browser() const { return FBrowser; }
+    QPushButton *BtnStop() const { return FBtnStop; }
+    QPushButton *BtnRefresh() const { return FBtnRefresh; }
+    QPushButton *BtnNext() const { return FBtnNext; }
+    QPushButton *BtnPrev() const { return FBtnPrev; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private Q_SLOTS:
+    void FormShow();
+    void DocListSelectItem();
+    void BtnStopClick();
+    void BtnRefreshClick();
+    void BtnNextClick();
+    void BtnPrevClick();
+    void Panel1Click();
+
+private:
+    QWidget *CreateLeftPanel();
+    QWidget *CreateReadingArea();
+    int FocusedIndex() const;
+    // The name of the document "Doc" names; empty for none.
+    QString ChosenDocName() const;
+
+    TPartsDocPlugin &FPlugin;
+    QPushButton *FPanel1 = nullptr;
+    QWidget *FTreePanel = nullptr;
+    QLabel *FLabelNoTree = nullptr;
+    QSplitter *FSplitter3 = nullptr;
+    QSplitter *FSplitter1 = nullptr;
+    QWidget *FLeftPanel = nullptr;
+    QPushButton *FBtnStop = nullptr;
+    QPushButton *FBtnRefresh = nullptr;
+    QPushButton *FBtnNext = nullptr;
+    QPushButton *FBtnPrev = nullptr;
+    QTreeWidget *FDocList = nullptr;
+    QLabel *FLabel1 = nullptr;
+    TMhtBrowser *FBrowser = nullptr;
+};
