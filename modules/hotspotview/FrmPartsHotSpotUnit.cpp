@@ -1,7 +1,6 @@
 #include "FrmPartsHotSpotUnit.h"
 
 #include "DetailPropList.h"
-#include "FastSearchMask.h"
 #include "HotSpotDetailText.h"
 #include "PartsHotSpotViewUnit.h"
 
@@ -16,6 +15,7 @@
 #include <PartsHotSpotSource.h>
 #include <PartsTreeFramePlugin.h>
 #include <PlexaUnit.h>
+#include <QuickSearchMask.h>
 #include <RegStorageUnit.h>
 
 #include <QAction>
@@ -104,7 +104,7 @@ protected:
         QStyledItemDelegate::initStyleOption(option, index);
         const bool position = !index.parent().isValid();
         option->font.setBold(position);
-        if (!position && TFastSearchMask(FSearch.currentText()).Matches(option->text)) {
+        if (!position && TQuickSearchMask(FSearch.currentText()).Matches(option->text)) {
             option->palette.setColor(QPalette::Text, Qt::red);
             option->palette.setColor(QPalette::HighlightedText, Qt::red);
         }

@@ -29,6 +29,9 @@ TEST(QuickSearchMask, AStarMakesTheTextAWholeMask)
     const TQuickSearchMask question(QStringLiteral("?айка"));
     EXPECT_EQ(question.Mask(), QStringLiteral("*?АЙКА*"));
     EXPECT_TRUE(question.Matches(QStringLiteral("Гайка М8")));
+
+    EXPECT_TRUE(TQuickSearchMask(QStringLiteral("к?л*")).Matches(QStringLiteral("Кольцо")));
+    EXPECT_FALSE(TQuickSearchMask(QStringLiteral("ольцо*")).Matches(QStringLiteral("Кольцо")));
 }
 
 TEST(QuickSearchMask, AnEmptyTextMarksNothing)

@@ -295,6 +295,8 @@ TEST(KStringsMasks, StarsAndQuestionMarks)
         {"ABC", "B*", false},    {"AC", "A?C", false},        {"ABC", "***", true},
         {"ABCBD", "A*B?", true}, {"ABCBD", "A*BC", false},    {"X*Y", "X*Y", true},
         {"AAAAAAAAAAAAAAAAAAAB", "*A*A*A*A*C", false},       {"ГИЛЬЗА ЦИЛИНДРА", "*Ц?ЛИНДР*", true},
+        {"ГИЛЬЗА ЦИЛИНДРА", "ЦИЛИНДР*", false}, {"A", "", false},      {"ABCBD", "*B*D", true},
+        {"ABCBE", "*B*D", false},  {"AAAB", "*AAB", true},
     };
     for (const auto &c : cases)
         EXPECT_EQ(MatchesMask(QString::fromUtf8(c.text), QString::fromUtf8(c.mask)), c.matches)
