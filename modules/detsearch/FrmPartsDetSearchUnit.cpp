@@ -23,6 +23,7 @@
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -186,6 +187,8 @@ TFrmPartsDetSearch::TFrmPartsDetSearch()
 
     FTreePanel = new QWidget(this);
     FTreePanel->setObjectName(QStringLiteral("TreePanel"));
+    // Hiding the tree shrinks the panel below what the frame asks for.
+    FTreePanel->setMinimumWidth(1);
     auto *tree = new QVBoxLayout(FTreePanel);
     tree->setContentsMargins(0, 0, 0, 0);
     FLabelNoTree = new QLabel(QStringLiteral("Отображение\nневозможно"), FTreePanel);
@@ -249,7 +252,6 @@ QComboBox *TFrmPartsDetSearch::AddField(const QString &caption, const QString &n
     label->setBuddy(field);
     layout->addWidget(field);
     field->lineEdit()->installEventFilter(this);
-    connect(field->lineEdit(), &QLineEdit::returnPressed, this, &TFrmPartsDetSearch::EdKeyEnter);
     return field;
 }
 
@@ -368,6 +370,15 @@ void TFrmPartsDetSearch::showEvent(QShowEvent *event)
 
 bool TFrmPartsDetSearch::eventFilter(QObject *watched, QEvent *event)
 {
+    // Enter is taken here: a line edit passes it on to its combo box, which
+    // hands it back to the line edit.
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            EdKeyEnter();
+            return true;
+        }
+    }
     if (event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         // Opening a field's drop-down or leaving the window does not leave
@@ -483,11 +494,13 @@ void TFrmPartsDetSearch::NewSearch()
 
 // Field events ----------------------------------------------------------------
 
+// The button's state is checked once the full number has followed the
+// pieces, so that emptying the last piece disables it.
 void TFrmPartsDetSearch::EdCodeChange()
 {
-    CheckCondition();
     SetValFullCode();
     SetFullCode();
+    CheckCondition();
 }
 
 void TFrmPartsDetSearch::EdIntegChange()
