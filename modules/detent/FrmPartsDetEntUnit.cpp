@@ -239,7 +239,6 @@ QWidget *TFrmPartsDetEnt::CreatePropSide()
     FPropEntList->setSelectionBehavior(QAbstractItemView::SelectRows);
     FPropEntList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     FPropEntList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    FPropEntList->horizontalHeader()->resizeSection(0, 160);
     FPropEntList->horizontalHeader()->setStretchLastSection(true);
     QFont bold = FPropEntList->font();
     bold.setBold(true);
@@ -251,6 +250,9 @@ QWidget *TFrmPartsDetEnt::CreatePropSide()
         value->setFont(bold);
         FPropEntList->setItem(row, 1, value);
     }
+    // 160 pixels, or the captions' width where the font is wider.
+    FPropEntList->resizeColumnToContents(0);
+    FPropEntList->setColumnWidth(0, std::max(160, FPropEntList->columnWidth(0)));
 
     FPropMenu = new QMenu(FPropEntList);
     QAction *copy = FPropMenu->addAction(QStringLiteral("Копировать"));
@@ -393,6 +395,9 @@ void TFrmPartsDetEnt::FillPropEnt(qint32 idEnt)
         FPropEntList->item(EntNumRow, 1)->setText(query.FieldByName(QStringLiteral("ent_num")).AsString());
         FPropEntList->item(NameRow, 1)->setText(query.FieldByName(QStringLiteral("name")).AsString());
         FPropEntList->item(AddrRow, 1)->setText(query.FieldByName(QStringLiteral("addr1")).AsString());
+        // Long values are cut off in the column: the tip shows them whole.
+        for (int row = 0; row < FPropEntList->rowCount(); ++row)
+            FPropEntList->item(row, 1)->setToolTip(FPropEntList->item(row, 1)->text());
         const TFbField picture = query.FieldByName(QStringLiteral("ent_pic"));
         hasLogo = !picture.IsNull();
         if (hasLogo)
@@ -417,8 +422,10 @@ void TFrmPartsDetEnt::ClearDetail()
 
 void TFrmPartsDetEnt::ClearPropEnt()
 {
-    for (int row = 0; row < FPropEntList->rowCount(); ++row)
+    for (int row = 0; row < FPropEntList->rowCount(); ++row) {
         FPropEntList->item(row, 1)->setText(QString());
+        FPropEntList->item(row, 1)->setToolTip(QString());
+    }
     FEntPic->SetPicture(QImage());
 }
 

@@ -398,9 +398,16 @@ TEST_F(FrmPartsDetEntTest, LogosInEveryFormatAndBadOnes)
         if (c.shown) {
             EXPECT_EQ(shown.size(), logo.size());
             EXPECT_TRUE(Messages.isEmpty());
-            // Drawn centred and scaled down into the narrow picture box.
-            const auto *picture = Child<QWidget>(view, "EntPic");
-            EXPECT_LE(picture->width(), 300);
+            // Drawn centred and scaled down into the narrow box: its left
+            // edge shows the logo's white margin, its middle the blue square.
+            auto *picture = Child<QWidget>(view, "EntPic");
+            ASSERT_LT(picture->width(), logo.width());
+            const QImage drawn = picture->grab().toImage();
+            const QColor edge = drawn.pixelColor(2, drawn.height() / 2);
+            const QColor middle = drawn.pixelColor(drawn.width() / 2, drawn.height() / 2);
+            EXPECT_GT(std::min({edge.red(), edge.green(), edge.blue()}), 200);
+            EXPECT_LT(middle.red(), 60);
+            EXPECT_GT(middle.blue(), 90);
         } else {
             EXPECT_TRUE(shown.isNull());
             EXPECT_EQ(Messages, QStringList {LogoMessage});
