@@ -1,0 +1,344 @@
+#include "FrmPartsGroupUnit.h"
+
+#include "PartsGroupPlugin.h"
+
+#include <DmPartsBaseUnit.h>
+#include <EnvUnit.h>
+#include <FbAccess.h>
+#include <KEdit.h>
+#include <PartsTreeFramePlugin.h>
+#include <PlexaAction.h>
+#include <PlexaUnit.h>
+#include <QuickSearchMask.h>
+#include <RegStorageUnit.h>
+
+#include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+enum Column { NumberColumn = 0, NameColumn = 1 };
+
+const int RecentSearches = 10;
+const int NoTreeWidth = 75;
+const int Splitter2HandleWidth = 5;
+
+const char *const Reminder =
+    "Полный номер детали, например\n"
+    "65115-1002010-1001:\n"
+    "\n"
+    "65115 — модель автомобиля\n"
+    "(символы 1–5);\n"
+    "1002 — группа 10 и подгруппа 02\n"
+    "(символы 7–10);\n"
+    "010 — номер детали в подгруппе\n"
+    "(символы 11–13);\n"
+    "10 — исполнение\n"
+    "(символы 15–16);\n"
+    "01 — дополнительное обозначение KQ\n"
+    "(символы 17–18).";
+
+QLabel *Caption(const QString &text, QWidget *parent)
+{
+    auto *caption = new QLabel(text, parent);
+    caption->setWordWrap(true);
+    QFont font = caption->font();
+    font.setBold(true);
+    caption->setFont(font);
+    return caption;
+}
+
+// Gives the splitter's first pane width pixels and the rest to the second.
+void SetFirstSize(QSplitter *splitter, int width)
+{
+    const QList<int> sizes = splitter->sizes();
+    const int total = std::max(std::accumulate(sizes.begin(), sizes.end(), 0), splitter->width());
+    splitter->setSizes({width, std::max(total - width, 1)});
+}
+
+// Holds back the drawing of a widget while it is filled, also when the
+// filling fails.
+class TBatchUpdate {
+public:
+    explicit TBatchUpdate(QWidget *widget) : FWidget(widget) { FWidget->setUpdatesEnabled(false); }
+    ~TBatchUpdate() { FWidget->setUpdatesEnabled(true); }
+    TBatchUpdate(const TBatchUpdate &) = delete;
+    TBatchUpdate &operator=(const TBatchUpdate &) = delete;
+
+private:
+    QWidget *FWidget;
+};
+
+} // namespace
+
+TFrmPartsGroup::TFrmPartsGroup() : FPlugin(*PartsGroupPlugin)
+{
+    setObjectName(QStringLiteral("FrmPartsGroup"));
+
+    FPanel1 = new QPushButton(QStringLiteral("<"), this);
+    FPanel1->setObjectName(QStringLiteral("Panel1"));
+    FPanel1->setFixedWidth(15);
+    FPanel1->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    FPanel1->setFlat(true);
+    FPanel1->setFocusPolicy(Qt::NoFocus);
+    QFont bold = FPanel1->font();
+    bold.setBold(true);
+    FPanel1->setFont(bold);
+
+    FSplitter1 = new QSplitter(Qt::Horizontal);
+    FSplitter1->setObjectName(QStringLiteral("Splitter1"));
+    FSplitter1->setChildrenCollapsible(false);
+    FSplitter1->addWidget(CreateLeftPanel());
+    CreateGroups();
+    FSplitter1->addWidget(FGroups);
+    FSplitter1->setStretchFactor(0, 0);
+    FSplitter1->setStretchFactor(1, 1);
+
+    FSplitter2 = new QSplitter(Qt::Horizontal, this);
+    FSplitter2->setObjectName(QStringLiteral("Splitter2"));
+    FSplitter2->setHandleWidth(Splitter2HandleWidth);
+    FSplitter2->addWidget(CreateTreePanel());
+    FSplitter2->addWidget(FSplitter1);
+    FSplitter2->setStretchFactor(0, 0);
+    FSplitter2->setStretchFactor(1, 1);
+    FSplitter2->setCollapsible(1, false);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(FPanel1);
+    layout->addWidget(FSplitter2);
+
+    FTimer1 = new QTimer(this);
+    FTimer1->setObjectName(QStringLiteral("Timer1"));
+    FTimer1->setInterval(1000);
+
+    connect(FPanel1, &QPushButton::clicked, this, &TFrmPartsGroup::Panel1Click);
+    connect(FSplitter1, &QSplitter::splitterMoved, this, &TFrmPartsGroup::Splitter1Moved);
+    connect(FSplitter2, &QSplitter::splitterMoved, this, &TFrmPartsGroup::Splitter2Moved);
+    // Every double click counts, also one below the rows.
+    FGroups->viewport()->installEventFilter(this);
+    connect(FEdFastSearch, &QComboBox::editTextChanged, this, &TFrmPartsGroup::EdFastSearchChange);
+    connect(FTimer1, &QTimer::timeout, this, &TFrmPartsGroup::Timer1Timer);
+
+    // FormCreate: the catalogue tree beside the index.
+    if (!PartsTreeFramePlugin || !PartsTreeFramePlugin->ShowTreeFrame(FTreePanel))
+        FLabelNoTree->show();
+}
+
+QWidget *TFrmPartsGroup::CreateTreePanel()
+{
+    FTreePanel = new QWidget(this);
+    FTreePanel->setObjectName(QStringLiteral("TreePanel"));
+    auto *tree = new QVBoxLayout(FTreePanel);
+    tree->setContentsMargins(0, 0, 0, 0);
+    FLabelNoTree = new QLabel(QStringLiteral("Отображение\nневозможно"), FTreePanel);
+    FLabelNoTree->setObjectName(QStringLiteral("LabelNoTree"));
+    FLabelNoTree->setAlignment(Qt::AlignCenter);
+    FLabelNoTree->hide();
+    tree->addWidget(FLabelNoTree);
+    return FTreePanel;
+}
+
+QWidget *TFrmPartsGroup::CreateLeftPanel()
+{
+    FLeftPanel = new QWidget(this);
+    FLeftPanel->setObjectName(QStringLiteral("LeftPanel"));
+    FLeftPanel->setMinimumWidth(150);
+    auto *panel = new QVBoxLayout(FLeftPanel);
+
+    panel->addWidget(Caption(QStringLiteral("Быстрый поиск по названию:"), FLeftPanel));
+    FEdFastSearch = new QComboBox(FLeftPanel);
+    FEdFastSearch->setObjectName(QStringLiteral("EdFastSearch"));
+    FEdFastSearch->setEditable(true);
+    FEdFastSearch->setInsertPolicy(QComboBox::NoInsert);
+    FEdFastSearch->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    FEdFastSearch->setMinimumContentsLength(10);
+    FEdFastSearch->setToolTip(QStringLiteral("Включает подсветку групп и подгрупп\n"
+                                             "Специальные символы:\n"
+                                             "  * - любое количество произвольных символов\n"
+                                             "  ? - один произвольный символ"));
+    panel->addWidget(FEdFastSearch);
+
+    panel->addSpacing(8);
+    panel->addWidget(Caption(QStringLiteral("Памятка:"), FLeftPanel));
+    auto *reminder = new QPlainTextEdit(QString::fromUtf8(Reminder), FLeftPanel);
+    reminder->setObjectName(QStringLiteral("Memo1"));
+    reminder->setReadOnly(true);
+    reminder->setFrameShape(QFrame::NoFrame);
+    reminder->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    QPalette palette = reminder->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Button));
+    reminder->setPalette(palette);
+    panel->addWidget(reminder, 1);
+    return FLeftPanel;
+}
+
+void TFrmPartsGroup::CreateGroups()
+{
+    FGroups = new QTableWidget(0, 2, this);
+    FGroups->setObjectName(QStringLiteral("Groups"));
+    FGroups->setHorizontalHeaderLabels({QStringLiteral("Группа / Подгруппа"), QStringLiteral("Название")});
+    FGroups->setSelectionBehavior(QAbstractItemView::SelectRows);
+    FGroups->setSelectionMode(QAbstractItemView::SingleSelection);
+    FGroups->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FGroups->setShowGrid(true);
+    FGroups->setWordWrap(false);
+    FGroups->verticalHeader()->hide();
+    FGroups->verticalHeader()->setDefaultSectionSize(FGroups->fontMetrics().height() + 6);
+    QHeaderView *header = FGroups->horizontalHeader();
+    header->setHighlightSections(false);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->resizeSection(NumberColumn, 120);
+    header->setStretchLastSection(true);
+}
+
+void TFrmPartsGroup::showEvent(QShowEvent *event)
+{
+    TPlexaView_KeepAlive::showEvent(event);
+    FormShow();
+}
+
+bool TFrmPartsGroup::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == FGroups->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        GroupsDblClick();
+        return true;
+    }
+    return TPlexaView_KeepAlive::eventFilter(watched, event);
+}
+
+void TFrmPartsGroup::FormShow()
+{
+    SetFirstSize(FSplitter1, FPlugin.LeftPanelWidth().Value());
+    if (!FLabelNoTree->isHidden())
+        SetFirstSize(FSplitter2, NoTreeWidth);
+    else if (FPanel1->text() == u"<")
+        SetFirstSize(FSplitter2, FPlugin.TreePanelWidth().Value());
+}
+
+void TFrmPartsGroup::RefreshView()
+{
+    LoadGroup();
+}
+
+void TFrmPartsGroup::LoadGroup()
+{
+    const TBatchUpdate batch(FGroups);
+    FGroups->setRowCount(0);
+    TDmPartsBase *dm = DmPartsBase();
+    TFbQuery qGroup(dm->Database(), dm->TrRead(), QStringLiteral("select * from groups where id_parent is null"));
+    TFbQuery qSubGroup(dm->Database(), dm->TrRead(), QStringLiteral("select * from groups where id_parent = :id_group"));
+    for (qGroup.Exec(); !qGroup.Eof(); qGroup.Next()) {
+        const qint32 groupId = qGroup.FieldByName(QStringLiteral("id_group")).AsInteger();
+        AddRow(qGroup.FieldByName(QStringLiteral("num_group")).AsString(),
+               qGroup.FieldByName(QStringLiteral("name")).AsString(), groupId);
+        qSubGroup.SetParam(QStringLiteral("id_group"), groupId);
+        for (qSubGroup.Exec(); !qSubGroup.Eof(); qSubGroup.Next())
+            AddRow(qSubGroup.FieldByName(QStringLiteral("num_group")).AsString(),
+                   qSubGroup.FieldByName(QStringLiteral("name")).AsString(), 0);
+    }
+    RepaintGroups();
+}
+
+void TFrmPartsGroup::AddRow(const QString &number, const QString &name, qint32 groupId)
+{
+    const int row = FGroups->rowCount();
+    FGroups->insertRow(row);
+    auto *caption = new QTableWidgetItem(number);
+    caption->setData(Qt::UserRole, groupId);
+    FGroups->setItem(row, NumberColumn, caption);
+    FGroups->setItem(row, NameColumn, new QTableWidgetItem(name));
+    GroupsCustomDrawItem(row, TQuickSearchMask(FEdFastSearch->currentText()));
+}
+
+void TFrmPartsGroup::GroupsDblClick()
+{
+    TEnvStrings &group = FPlugin.Group();
+    const QTableWidgetItem *caption = FGroups->item(FGroups->currentRow(), NumberColumn);
+    if (!caption) {
+        group.SetAssigned(false);
+        return;
+    }
+    group.SetValue({caption->text()});
+    group.SetAssigned(true);
+    FPlugin.App().Actions().Execute(QStringLiteral("PartsDetSearch.Show"), FGroups);
+}
+
+void TFrmPartsGroup::EdFastSearchChange()
+{
+    FTimer1->start();
+}
+
+void TFrmPartsGroup::Timer1Timer()
+{
+    RepaintGroups();
+    FTimer1->stop();
+    const QString text = FEdFastSearch->currentText();
+    if (text.isEmpty())
+        return;
+    // Reordering the drop-down moves its current entry; the field keeps what
+    // the user typed, and where.
+    const int cursor = FEdFastSearch->lineEdit()->cursorPosition();
+    const QSignalBlocker blocker(FEdFastSearch);
+    AddRecent(text, FEdFastSearch, RecentSearches);
+    FEdFastSearch->setCurrentIndex(0);
+    FEdFastSearch->lineEdit()->setCursorPosition(cursor);
+}
+
+void TFrmPartsGroup::GroupsCustomDrawItem(int row, const TQuickSearchMask &highlight)
+{
+    const bool isGroup = FGroups->item(row, NumberColumn)->data(Qt::UserRole).toInt() != 0;
+    const QBrush brush = highlight.Matches(FGroups->item(row, NameColumn)->text()) ? QBrush(Qt::red) : QBrush();
+    for (int column = 0; column < FGroups->columnCount(); ++column) {
+        QTableWidgetItem *item = FGroups->item(row, column);
+        QFont font = FGroups->font();
+        font.setBold(isGroup);
+        item->setFont(font);
+        item->setForeground(brush);
+    }
+}
+
+void TFrmPartsGroup::RepaintGroups()
+{
+    const TQuickSearchMask highlight(FEdFastSearch->currentText());
+    for (int row = 0; row < FGroups->rowCount(); ++row)
+        GroupsCustomDrawItem(row, highlight);
+}
+
+void TFrmPartsGroup::Panel1Click()
+{
+    if (FPanel1->text() == u"<") {
+        FPanel1->setText(QStringLiteral(">"));
+        FSplitter2->setHandleWidth(0);
+        SetFirstSize(FSplitter2, 0);
+    } else {
+        FPanel1->setText(QStringLiteral("<"));
+        FSplitter2->setHandleWidth(Splitter2HandleWidth);
+        SetFirstSize(FSplitter2, FPlugin.TreePanelWidth().Value());
+    }
+}
+
+void TFrmPartsGroup::Splitter1Moved()
+{
+    FPlugin.LeftPanelWidth().SetValue(FLeftPanel->width());
+}
+
+void TFrmPartsGroup::Splitter2Moved()
+{
+    FPlugin.TreePanelWidth().SetValue(FTreePanel->width());
+}

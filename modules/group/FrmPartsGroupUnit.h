@@ -1,0 +1,78 @@
+// The index of the vehicle's groups and sub-groups: groups in bold, each
+// followed by its sub-groups, with a quick highlighting search by name and a
+// reminder of how a full part number is built. A double click on a row
+// starts the detail search for its group number.
+#pragma once
+
+#include <PlexaView.h>
+
+#include <QString>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QSplitter;
+class QTableWidget;
+class QTimer;
+class TPartsGroupPlugin;
+class TQuickSearchMask;
+
+class TFrmPartsGroup : public TPlexaView_KeepAlive {
+    Q_OBJECT
+
+public:
+    TFrmPartsGroup();
+
+    static QString GetViewName() { return QStringLiteral("Указатели групп и подгрупп на автомобиль"); }
+
+    // Reloads the list.
+    void RefreshView() override;
+
+    // Rebuilds the list from the table "groups": each top-level group, then
+    // its sub-groups; deeper levels are left out. Raises EFbError, leaving
+    // the rows read so far.
+    void LoadGroup();
+
+    QPushButton *Panel1() const { return FPanel1; }
+    QWidget *TreePanel() const { return FTreePanel; }
+    QLabel *LabelNoTree() const { return FLabelNoTree; }
+    QSplitter *Splitter2() const { return FSplitter2; }
+    QWidget *LeftPanel() const { return FLeftPanel; }
+    QComboBox *EdFastSearch() const { return FEdFastSearch; }
+    QSplitter *Splitter1() const { return FSplitter1; }
+    QTableWidget *Groups() const { return FGroups; }
+    QTimer *Timer1() const { return FTimer1; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private Q_SLOTS:
+    void FormShow();
+    void GroupsDblClick();
+    void EdFastSearchChange();
+    void Timer1Timer();
+    void Panel1Click();
+    void Splitter1Moved();
+    void Splitter2Moved();
+
+private:
+    QWidget *CreateTreePanel();
+    QWidget *CreateLeftPanel();
+    void CreateGroups();
+    void AddRow(const QString &number, const QString &name, qint32 groupId);
+    // Bold for groups; red for names that the quick search matches.
+    void GroupsCustomDrawItem(int row, const TQuickSearchMask &highlight);
+    void RepaintGroups();
+
+    TPartsGroupPlugin &FPlugin;
+    QPushButton *FPanel1 = nullptr;
+    QWidget *FTreePanel = nullptr;
+    QLabel *FLabelNoTree = nullptr;
+    QSplitter *FSplitter2 = nullptr;
+    QWidget *FLeftPanel = nullptr;
+    QComboBox *FEdFastSearch = nullptr;
+    QSplitter *FSplitter1 = nullptr;
+    QTableWidget *FGroups = nullptr;
+    QTimer *FTimer1 = nullptr;
+};
