@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -151,7 +152,7 @@ TFrmPartsSearch::TFrmPartsSearch()
             [this] { FPlugin.LeftPanelWidth().SetValue(FLeftPanel->width()); });
     connect(FSplitter2, &QSplitter::splitterMoved, this,
             [this] { FPlugin.TreePanelWidth().SetValue(FTreePanel->width()); });
-    connect(FTimer1, &QTimer::timeout, this, &TFrmPartsSearch::RepaintResults);
+    connect(FTimer1, &QTimer::timeout, this, &TFrmPartsSearch::Timer1Timer);
 
     try {
         RefreshDicGroups();
@@ -225,10 +226,7 @@ QWidget *TFrmPartsSearch::CreateLeftPanel()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(FSplitter3);
 
-    connect(FEdSearch->lineEdit(), &QLineEdit::returnPressed, this, [this] {
-        if (FBtnSearch->isEnabled())
-            BtnSearchClick();
-    });
+    FEdSearch->lineEdit()->installEventFilter(this);
     connect(FChAllGroups, &QCheckBox::toggled, this, &TFrmPartsSearch::ChAllGroupsClick);
     connect(FEdGroups, &QListWidget::itemChanged, this, &TFrmPartsSearch::EdGroupsChange);
     connect(FBtnSearch, &QPushButton::clicked, this, &TFrmPartsSearch::BtnSearchClick);
@@ -268,6 +266,24 @@ void TFrmPartsSearch::showEvent(QShowEvent *event)
     TPlexaView_KeepAlive::showEvent(event);
     if (!event->spontaneous())
         FormShow();
+}
+
+bool TFrmPartsSearch::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == FEdSearch->lineEdit() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            EdSearchKeyPress();
+            return true;
+        }
+    }
+    return TPlexaView_KeepAlive::eventFilter(watched, event);
+}
+
+void TFrmPartsSearch::EdSearchKeyPress()
+{
+    if (FBtnSearch->isEnabled())
+        BtnSearchClick();
 }
 
 void TFrmPartsSearch::FormShow()
@@ -392,9 +408,14 @@ void TFrmPartsSearch::ChAddSearchClick()
     RepaintResults();
 }
 
-void TFrmPartsSearch::RepaintResults()
+void TFrmPartsSearch::Timer1Timer()
 {
     FTimer1->stop();
+    RepaintResults();
+}
+
+void TFrmPartsSearch::RepaintResults()
+{
     FResults->SetMarkMask(TQuickSearchMask(FChAddSearch->isChecked() ? FEdAddSearch->currentText() : QString()));
 }
 
@@ -435,7 +456,7 @@ void TFrmPartsSearch::Panel1Click()
     if (FPanel1->text() == u"<") {
         FPanel1->setText(QStringLiteral(">"));
         FSplitter2->setHandleWidth(0);
-        SetFirstSize(FSplitter2, 1);
+        SetFirstSize(FSplitter2, 0);
     } else {
         FPanel1->setText(QStringLiteral("<"));
         FSplitter2->setHandleWidth(Splitter2HandleWidth);

@@ -44,6 +44,8 @@ public:
     void BtnSearchClick();
     void ResDblClick();
     void Panel1Click();
+    // The additional text has rested: the results are coloured again.
+    void Timer1Timer();
     // Selects the first result of the current item, when "CatItem" is set.
     void FocusCurrent();
     // The id_dictree of the focused result, or 0.
@@ -68,11 +70,14 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *CreateLeftPanel();
     QWidget *CreateResults();
     void FormShow();
+    // Enter in the search box.
+    void EdSearchKeyPress();
 
     void RefreshDicGroups();
     // The ticked categories, or none for a search in all of them.
