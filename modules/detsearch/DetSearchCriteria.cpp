@@ -67,7 +67,7 @@ QString CheckValCode(const QString &s, int max)
 
 void TDetSearchQuery::Add(const QString &expression, const QString &value)
 {
-    const QString param = QStringLiteral("cast(:v%1 as varchar(255))").arg(FValues.size());
+    const QString param = QStringLiteral("cast(:v%1 as varchar(1000))").arg(FValues.size());
     if (HasWildcard(value)) {
         FConditions << QString(expression + QStringLiteral(" like ") + param);
         FValues << LikePattern(value);

@@ -354,6 +354,20 @@ TEST_F(FrmPartsDetSearchTest, EmptyResultAndApostrophesAreSearchedSafely)
     EXPECT_EQ(DetailNames(view), QStringList {QStringLiteral("Болт O'Brien")});
 }
 
+TEST_F(FrmPartsDetSearchTest, DatabaseErrorEndsTheSearchAndRestoresTheView)
+{
+    TFrmPartsDetSearch &view = ShowView();
+    Type(view.EdName(), QStringLiteral("*"));
+    view.BtnDetSearch()->click();
+    ASSERT_EQ(view.DetModel()->rowCount(), 3);
+    // The connection is gone (the fixture's end tolerates that).
+    DmPartsBase()->Disconnect();
+    view.BtnDetSearch()->click();
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(view.DetTree()->updatesEnabled());
+}
+
 TEST_F(FrmPartsDetSearchTest, LimitShowsAtMostThatManyDetails)
 {
     TFrmPartsDetSearch &view = ShowView();
