@@ -66,6 +66,15 @@ protected:
         dm->TrWrite().Commit();
     }
 
+    static void DeleteMarker()
+    {
+        TDmPartsBase *dm = DmPartsBase();
+        TFbQuery remove(dm->Database(), dm->TrWrite(), QStringLiteral("delete from dicline where value_ = :marker"));
+        remove.SetParam(QStringLiteral("marker"), TDmPartsBase::ChangeMarkerText());
+        remove.Exec();
+        dm->TrWrite().Commit();
+    }
+
     static void SetModified(const QString &path, const QDate &date)
     {
         QFile file(path);
@@ -137,13 +146,20 @@ TEST_F(FrmPartsWelcomeTest, AServerShowsTheStoredDateAndLocalhostTheFileDate)
     db.Close();
     SetModified(db.Path(), QDate(2021, 3, 15));
 
-    // No stored date yet: the pattern stays.
+    // The stored text, as it stands.
     DmPartsBase()->Connect(server.Server(QStringLiteral("127.0.0.1")), db.Path(), server.User(), server.Password());
     ASSERT_EQ(DmPartsBase()->RemoteMark(), 1);
-    EXPECT_EQ(ShownDate(), QStringLiteral("дд.мм.гггг"));
-
-    // The stored text, as it stands.
+    // At the first showing without a stored date the pattern stays.
+    const TPlexaViewClass *viewClass = Catalog->ViewClasses().FindByClass(QStringLiteral("TFrmPartsWelcome"));
+    ASSERT_NE(viewClass, nullptr);
+    if (!Catalog->Views().Find(*viewClass)) {
+        EXPECT_EQ(ShownDate(), QStringLiteral("дд.мм.гггг"));
+    }
     SetMarker(QStringLiteral("2003/02/01 (ред. 4)"));
+    EXPECT_EQ(ShownDate(), QStringLiteral("2003/02/01 (ред. 4)"));
+
+    // No stored date: the label keeps what it showed.
+    DeleteMarker();
     EXPECT_EQ(ShownDate(), QStringLiteral("2003/02/01 (ред. 4)"));
 
     // Disconnecting stamps today's date on the catalogue (and its file);
