@@ -10,6 +10,7 @@
 #include <FbAccess.h>
 #include <FbTestDatabase.h>
 #include <FbTestSample.h>
+#include <HelpContext.h>
 #include <KDialogs.h>
 #include <PartsBaseUnit.h>
 #include <RegStorageUnit.h>
@@ -273,7 +274,7 @@ TEST_F(FrmPartsDetEntTest, ADetailWithTwoMakersListsThemByNameAndChoosesTheFirst
     EXPECT_EQ(Child<QLineEdit>(view, "DetCode")->text(), QStringLiteral("5320-1002010-10-"));
     EXPECT_EQ(Child<QLineEdit>(view, "DetName")->text(), QStringLiteral("Гильза цилиндра"));
     EXPECT_EQ(Ents(view), (QStringList {LinerMakerRow, KamazRow}));
-    const auto *list = Child<QTreeWidget>(view, "EntList");
+    auto *list = Child<QTreeWidget>(view, "EntList");
     EXPECT_EQ(list->currentItem(), list->topLevelItem(0));
     EXPECT_TRUE(list->topLevelItem(0)->isSelected());
     EXPECT_EQ(Properties(view), (QStringList {QStringLiteral("017"), QStringLiteral("ООО «Гильза»"),
@@ -283,11 +284,28 @@ TEST_F(FrmPartsDetEntTest, ADetailWithTwoMakersListsThemByNameAndChoosesTheFirst
     EXPECT_EQ(Ent()->Value(), 2);
 
     // Choosing the other one by the keyboard.
-    QTest::keyClick(Child<QTreeWidget>(view, "EntList"), Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);
     EXPECT_EQ(Ent()->Value(), 1);
     EXPECT_EQ(Properties(view).first(), QStringLiteral("001"));
     EXPECT_TRUE(Logo(view).isNull());
+
+    // And back with the mouse.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list->visualItemRect(list->topLevelItem(0)).center());
+    EXPECT_EQ(Ent()->Value(), 2);
+    EXPECT_EQ(Logo(view).size(), QSize(60, 40));
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'\n').toStdString();
+}
+
+TEST_F(FrmPartsDetEntTest, ADatabaseErrorEndsTheSearchWithAMessage)
+{
+    QWidget *view = ShowFor(FbTestSample::LinerDetail);
+    DmPartsBase()->Disconnect();
+    Search(view, QStringLiteral("001"), QString());
+    EXPECT_EQ(Messages.size(), 1);
+    const auto *list = Child<QTreeWidget>(view, "EntList");
+    EXPECT_TRUE(list->updatesEnabled());
+    EXPECT_EQ(list->topLevelItemCount(), 0);
 }
 
 TEST_F(FrmPartsDetEntTest, ADetailWithoutMakersAMissingDetailAndNoDetailEmptyTheList)
@@ -444,6 +462,8 @@ TEST_F(FrmPartsDetEntTest, TheSearchPanelKeepsItsSharedWidth)
     splitter->setSizes({300, 500});
     Q_EMIT splitter->splitterMoved(300, 1);
     EXPECT_EQ(width->Value(), Child<QWidget>(view, "LeftPanel")->width());
+    EXPECT_EQ(HelpContext(view), 110);
+    EXPECT_EQ(FindHelpContext(Child<QWidget>(view, "EdName")), 130);
 }
 
 // The demo catalogue: a piston with two makers, a plug with none.
