@@ -5,8 +5,10 @@
 
 #include <PlexaView.h>
 
-#include <QImage>
+#include <QList>
 #include <QString>
+
+#include <utility>
 
 class QComboBox;
 class QLineEdit;
