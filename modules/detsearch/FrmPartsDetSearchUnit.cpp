@@ -593,6 +593,7 @@ void TFrmPartsDetSearch::Search()
         TDmPartsBase *dm = DmPartsBase();
         TFbQuery details(dm->Database(), dm->TrRead(), criteria.Sql(limit + 1));
         criteria.Bind(details);
+        TFbQuery places(dm->Database(), dm->TrRead(), PlacesSql);
         int added = 0;
         for (details.Exec(); !details.Eof(); details.Next()) {
             if (added == limit) {
@@ -607,7 +608,7 @@ void TFrmPartsDetSearch::Search()
                                                  QString(), QString(), QString()});
             row.first()->setData(idDetail, TagRole);
             FDetModel->appendRow(row);
-            AddPlaces(*row.first(), idDetail);
+            AddPlaces(places, *row.first(), idDetail);
             ++added;
         }
     }
@@ -619,10 +620,9 @@ void TFrmPartsDetSearch::Search()
         MessageDlg(QStringLiteral("Не найдено ни одной записи! Уточните критерии поиска!"), mtInformation, {mbOK});
 }
 
-void TFrmPartsDetSearch::AddPlaces(QStandardItem &detailRow, int idDetail)
+void TFrmPartsDetSearch::AddPlaces(TFbQuery &places, QStandardItem &detailRow, int idDetail)
 {
     TDmPartsBase *dm = DmPartsBase();
-    TFbQuery places(dm->Database(), dm->TrRead(), PlacesSql);
     places.ParamByName(QStringLiteral("id_detail")).SetInteger(idDetail);
     for (places.Exec(); !places.Eof(); places.Next()) {
         const TFbField quantity = places.FieldByName(QStringLiteral("quan"));

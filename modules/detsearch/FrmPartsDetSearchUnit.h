@@ -19,6 +19,7 @@ class QPushButton;
 class QSplitter;
 class QStandardItem;
 class QStandardItemModel;
+class TFbQuery;
 class TPartsDetSearchPlugin;
 class TPartsTreeView;
 
@@ -94,7 +95,9 @@ private:
     // Runs the detail query and fills the result tree.
     void Search();
     int LimitValue();
-    void AddPlaces(QStandardItem &detailRow, int idDetail);
+    // The place rows of a detail from the places query (prepared once per
+    // search).
+    void AddPlaces(TFbQuery &places, QStandardItem &detailRow, int idDetail);
     // The focused row, and the detail row of it (itself or its parent).
     QStandardItem *FocusedRow() const;
     QStandardItem *FocusedDetailRow() const;
