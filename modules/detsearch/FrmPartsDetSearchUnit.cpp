@@ -23,7 +23,6 @@
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -251,7 +250,10 @@ QComboBox *TFrmPartsDetSearch::AddField(const QString &caption, const QString &n
         field->lineEdit()->setMaxLength(maxLength);
     label->setBuddy(field);
     layout->addWidget(field);
-    field->lineEdit()->installEventFilter(this);
+    // The combo box has the focus and hands keys and focus changes to its
+    // line edit.
+    field->installEventFilter(this);
+    connect(field->lineEdit(), &QLineEdit::returnPressed, this, &TFrmPartsDetSearch::EdKeyEnter);
     return field;
 }
 
@@ -370,24 +372,15 @@ void TFrmPartsDetSearch::showEvent(QShowEvent *event)
 
 bool TFrmPartsDetSearch::eventFilter(QObject *watched, QEvent *event)
 {
-    // Enter is taken here: a line edit passes it on to its combo box, which
-    // hands it back to the line edit.
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            EdKeyEnter();
-            return true;
-        }
-    }
     if (event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         // Opening a field's drop-down or leaving the window does not leave
         // the field.
         if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
             for (int i = 0; i < DetCodeCount; ++i)
-                if (watched == FEdCode[i]->lineEdit())
+                if (watched == FEdCode[i])
                     EdCodeExit(TDetCode(i));
-            if (watched == FEdInteg->lineEdit())
+            if (watched == FEdInteg)
                 EdIntegExit();
         }
     }

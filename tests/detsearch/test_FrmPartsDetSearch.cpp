@@ -160,22 +160,23 @@ protected:
         return *view;
     }
 
-    // Types into a field as the user does, then leaves it.
+    // Types into a field as the user does (the combo box has the focus and
+    // passes keys to its line edit), leaves it and presses Enter in it.
     static void Type(QComboBox *field, const QString &text)
     {
         for (const QChar ch : text) {
             QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-            QApplication::sendEvent(field->lineEdit(), &press);
+            QApplication::sendEvent(field, &press);
             QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-            QApplication::sendEvent(field->lineEdit(), &release);
+            QApplication::sendEvent(field, &release);
         }
     }
     static void Leave(QComboBox *field)
     {
         QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-        QApplication::sendEvent(field->lineEdit(), &out);
+        QApplication::sendEvent(field, &out);
     }
-    static void Enter(QComboBox *field) { QTest::keyClick(field->lineEdit(), Qt::Key_Return); }
+    static void Enter(QComboBox *field) { QTest::keyClick(field, Qt::Key_Return); }
 
     // The texts of the first column of the detail rows.
     static QStringList DetailNames(const TFrmPartsDetSearch &view)
@@ -259,7 +260,7 @@ TEST_F(FrmPartsDetSearchTest, CodeFieldsComposeTheFullNumber)
     // Emptying the code fields enables and clears the full number again.
     for (const TDetCode code : {TDetCode::Code1, TDetCode::Code2}) {
         view.EdCode(code)->lineEdit()->selectAll();
-        QTest::keyClick(view.EdCode(code)->lineEdit(), Qt::Key_Delete);
+        QTest::keyClick(view.EdCode(code), Qt::Key_Delete);
     }
     EXPECT_TRUE(view.EdInteg()->isEnabled());
     EXPECT_EQ(view.EdInteg()->currentText(), QString());
