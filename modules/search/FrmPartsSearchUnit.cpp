@@ -22,7 +22,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QShowEvent>
@@ -226,7 +225,7 @@ QWidget *TFrmPartsSearch::CreateLeftPanel()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(FSplitter3);
 
-    FEdSearch->lineEdit()->installEventFilter(this);
+    FEdSearch->installEventFilter(this);
     connect(FChAllGroups, &QCheckBox::toggled, this, &TFrmPartsSearch::ChAllGroupsClick);
     connect(FEdGroups, &QListWidget::itemChanged, this, &TFrmPartsSearch::EdGroupsChange);
     connect(FBtnSearch, &QPushButton::clicked, this, &TFrmPartsSearch::BtnSearchClick);
@@ -252,7 +251,6 @@ QWidget *TFrmPartsSearch::CreateResults()
     FRes->setIconSize(QSize(16, 16));
     QHeaderView *header = FRes->header();
     header->setStretchLastSection(false);
-    header->setSectionResizeMode(TPartsSearchModel::NameColumn, QHeaderView::Stretch);
     header->resizeSection(TPartsSearchModel::GroupColumn, GroupColumnWidth);
     header->resizeSection(TPartsSearchModel::CategoryColumn, CategoryColumnWidth);
 
@@ -270,7 +268,7 @@ void TFrmPartsSearch::showEvent(QShowEvent *event)
 
 bool TFrmPartsSearch::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == FEdSearch->lineEdit() && event->type() == QEvent::KeyPress) {
+    if (watched == FEdSearch && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             EdSearchKeyPress();
@@ -293,6 +291,8 @@ void TFrmPartsSearch::FormShow()
         SetFirstSize(FSplitter2, NoTreeWidth);
     else if (FPanel1->text() == u"<")
         SetFirstSize(FSplitter2, FPlugin.TreePanelWidth().Value());
+    if (!isAncestorOf(QApplication::focusWidget()))
+        FEdSearch->setFocus();
 }
 
 void TFrmPartsSearch::RefreshView()
@@ -373,6 +373,8 @@ void TFrmPartsSearch::BtnSearchClick()
         const TBatchUpdate batch(FRes);
         FResults->Clear();
         FResults->SetPlaces(FindCatalogPlaces(*DmPartsBase(), text, ChosenGroups()));
+        // The names fit the rows on show (the others are not measured).
+        FRes->resizeColumnToContents(TPartsSearchModel::NameColumn);
     } catch (const std::exception &e) {
         ShowErrMessage(QString::fromStdString(e.what()));
         return;

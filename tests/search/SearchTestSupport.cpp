@@ -15,7 +15,6 @@
 #include <PlexaUnit.h>
 
 #include <QComboBox>
-#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -101,7 +100,7 @@ TFrmPartsSearch &TPartsSearchTest::ShowView()
 void TPartsSearchTest::TypeSearch(TFrmPartsSearch &view, const QString &text)
 {
     view.EdSearch()->setEditText(text);
-    QTest::keyClick(view.EdSearch()->lineEdit(), Qt::Key_Return);
+    QTest::keyClick(view.EdSearch(), Qt::Key_Return);
 }
 
 QStringList TPartsSearchTest::Rows(const TFrmPartsSearch &view)
