@@ -504,6 +504,36 @@ TEST_F(FrmPartsDetSearchTest, AddingADetailTwiceGivesQuantityTwoAtTheEnd)
               (QStringList {other, QStringLiteral("Гильза цилиндра,5320-1002010-10,2=1")}));
 }
 
+TEST_F(FrmPartsDetSearchTest, PopupMenuOnlyForDetailRows)
+{
+    TFrmPartsDetSearch &view = ShowView();
+    Type(view.EdName(), QStringLiteral("гильза"));
+    view.BtnDetSearch()->click();
+    const QStandardItem *liner = view.DetModel()->item(0);
+    const QPoint at = view.DetTree()->visualRect(liner->index()).center();
+    Focus(view, liner->child(0));
+    Q_EMIT view.DetTree()->customContextMenuRequested(at);
+    EXPECT_FALSE(view.PopupMenu1()->isVisible());
+    Focus(view, liner);
+    Q_EMIT view.DetTree()->customContextMenuRequested(at);
+    EXPECT_TRUE(view.PopupMenu1()->isVisible());
+    view.PopupMenu1()->hide();
+}
+
+TEST_F(FrmPartsDetSearchTest, ColumnWidthsAreStoredAndRestored)
+{
+    TFrmPartsDetSearch &view = ShowView();
+    TPartsDetSearchPlugin &plugin = *PartsDetSearchPlugin;
+    EXPECT_EQ(view.DetTree()->columnWidth(0), plugin.ColumnWidth(0).Value());
+    view.DetTree()->setColumnWidth(1, 123);
+    EXPECT_EQ(plugin.ColumnWidth(1).Value(), 123);
+    plugin.ColumnWidth(4).SetValue(99);
+    Catalog->ViewController()->ShowByClass(PlexaClassName<TFrmOther>());
+    ShowView();
+    EXPECT_EQ(view.DetTree()->columnWidth(4), 99);
+    EXPECT_EQ(view.DetTree()->columnWidth(1), 123);
+}
+
 TEST_F(FrmPartsDetSearchTest, PendingGroupSearchIsServedOnce)
 {
     TPartsDetSearchPlugin &plugin = *PartsDetSearchPlugin;
