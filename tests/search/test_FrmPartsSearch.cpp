@@ -150,6 +150,8 @@ TEST_F(FrmPartsSearchTest, ChosenCategories)
     // all categories again: the ticks hide but are kept for next time
     view.ChAllGroups()->click();
     EXPECT_TRUE(view.BtnSearch()->isEnabled());
+    for (int row = 0; row < view.EdGroups()->count(); ++row)
+        EXPECT_FALSE(view.EdGroups()->item(row)->data(Qt::CheckStateRole).isValid());
     TypeSearch(view, QString());
     EXPECT_EQ(Rows(view).size(), ItemCount - 1);
     view.ChAllGroups()->click();
