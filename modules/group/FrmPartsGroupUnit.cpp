@@ -6,11 +6,11 @@
 #include <EnvUnit.h>
 #include <FbAccess.h>
 #include <KEdit.h>
-#include <PartsTreeFramePlugin.h>
 #include <PlexaAction.h>
 #include <PlexaUnit.h>
 #include <QuickSearchMask.h>
 #include <RegStorageUnit.h>
+#include <TreeFramePanel.h>
 
 #include <QComboBox>
 #include <QEvent>
@@ -19,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QTableWidget>
@@ -34,8 +33,6 @@ namespace {
 enum Column { NumberColumn = 0, NameColumn = 1 };
 
 const int RecentSearches = 10;
-const int NoTreeWidth = 75;
-const int Splitter2HandleWidth = 5;
 
 const char *const Reminder =
     "Полный номер детали, например 65115-1002010-1001, составлен так:\n"
@@ -83,16 +80,6 @@ TFrmPartsGroup::TFrmPartsGroup() : FPlugin(*PartsGroupPlugin)
 {
     setObjectName(QStringLiteral("FrmPartsGroup"));
 
-    FPanel1 = new QPushButton(QStringLiteral("<"), this);
-    FPanel1->setObjectName(QStringLiteral("Panel1"));
-    FPanel1->setFixedWidth(15);
-    FPanel1->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-    FPanel1->setFlat(true);
-    FPanel1->setFocusPolicy(Qt::NoFocus);
-    QFont bold = FPanel1->font();
-    bold.setBold(true);
-    FPanel1->setFont(bold);
-
     FSplitter1 = new QSplitter(Qt::Horizontal);
     FSplitter1->setObjectName(QStringLiteral("Splitter1"));
     FSplitter1->setChildrenCollapsible(false);
@@ -102,50 +89,44 @@ TFrmPartsGroup::TFrmPartsGroup() : FPlugin(*PartsGroupPlugin)
     FSplitter1->setStretchFactor(0, 0);
     FSplitter1->setStretchFactor(1, 1);
 
-    FSplitter2 = new QSplitter(Qt::Horizontal, this);
-    FSplitter2->setObjectName(QStringLiteral("Splitter2"));
-    FSplitter2->setHandleWidth(Splitter2HandleWidth);
-    FSplitter2->addWidget(CreateTreePanel());
-    FSplitter2->addWidget(FSplitter1);
-    FSplitter2->setStretchFactor(0, 0);
-    FSplitter2->setStretchFactor(1, 1);
-    FSplitter2->setCollapsible(1, false);
+    // FormCreate: the catalogue tree beside the index.
+    FTreeFrame = new TTreeFramePanel(FSplitter1, FPlugin.TreePanelWidth(), this);
+    FTreeFrame->Splitter()->setObjectName(QStringLiteral("Splitter2"));
+    FTreeFrame->NoTreeLabel()->setObjectName(QStringLiteral("LabelNoTree"));
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(FPanel1);
-    layout->addWidget(FSplitter2);
+    layout->addWidget(FTreeFrame);
 
     FTimer1 = new QTimer(this);
     FTimer1->setObjectName(QStringLiteral("Timer1"));
     FTimer1->setInterval(1000);
 
-    connect(FPanel1, &QPushButton::clicked, this, &TFrmPartsGroup::Panel1Click);
     connect(FSplitter1, &QSplitter::splitterMoved, this, &TFrmPartsGroup::Splitter1Moved);
-    connect(FSplitter2, &QSplitter::splitterMoved, this, &TFrmPartsGroup::Splitter2Moved);
     // Every double click counts, also one below the rows.
     FGroups->viewport()->installEventFilter(this);
     connect(FEdFastSearch, &QComboBox::editTextChanged, this, &TFrmPartsGroup::EdFastSearchChange);
     connect(FTimer1, &QTimer::timeout, this, &TFrmPartsGroup::Timer1Timer);
-
-    // FormCreate: the catalogue tree beside the index.
-    if (!PartsTreeFramePlugin || !PartsTreeFramePlugin->ShowTreeFrame(FTreePanel))
-        FLabelNoTree->show();
 }
 
-QWidget *TFrmPartsGroup::CreateTreePanel()
+QPushButton *TFrmPartsGroup::Panel1() const
 {
-    FTreePanel = new QWidget(this);
-    FTreePanel->setObjectName(QStringLiteral("TreePanel"));
-    auto *tree = new QVBoxLayout(FTreePanel);
-    tree->setContentsMargins(0, 0, 0, 0);
-    FLabelNoTree = new QLabel(QStringLiteral("Отображение\nневозможно"), FTreePanel);
-    FLabelNoTree->setObjectName(QStringLiteral("LabelNoTree"));
-    FLabelNoTree->setAlignment(Qt::AlignCenter);
-    FLabelNoTree->hide();
-    tree->addWidget(FLabelNoTree);
-    return FTreePanel;
+    return FTreeFrame->FoldButton();
+}
+
+QWidget *TFrmPartsGroup::TreePanel() const
+{
+    return FTreeFrame->TreePanel();
+}
+
+QLabel *TFrmPartsGroup::LabelNoTree() const
+{
+    return FTreeFrame->NoTreeLabel();
+}
+
+QSplitter *TFrmPartsGroup::Splitter2() const
+{
+    return FTreeFrame->Splitter();
 }
 
 QWidget *TFrmPartsGroup::CreateLeftPanel()
@@ -219,10 +200,7 @@ bool TFrmPartsGroup::eventFilter(QObject *watched, QEvent *event)
 void TFrmPartsGroup::FormShow()
 {
     SetFirstSize(FSplitter1, FPlugin.LeftPanelWidth().Value());
-    if (!FLabelNoTree->isHidden())
-        SetFirstSize(FSplitter2, NoTreeWidth);
-    else if (FPanel1->text() == u"<")
-        SetFirstSize(FSplitter2, FPlugin.TreePanelWidth().Value());
+    FTreeFrame->RestoreWidth();
 }
 
 void TFrmPartsGroup::RefreshView()
@@ -314,25 +292,7 @@ void TFrmPartsGroup::RepaintGroups()
         GroupsCustomDrawItem(row, highlight);
 }
 
-void TFrmPartsGroup::Panel1Click()
-{
-    if (FPanel1->text() == u"<") {
-        FPanel1->setText(QStringLiteral(">"));
-        FSplitter2->setHandleWidth(0);
-        SetFirstSize(FSplitter2, 0);
-    } else {
-        FPanel1->setText(QStringLiteral("<"));
-        FSplitter2->setHandleWidth(Splitter2HandleWidth);
-        SetFirstSize(FSplitter2, FPlugin.TreePanelWidth().Value());
-    }
-}
-
 void TFrmPartsGroup::Splitter1Moved()
 {
     FPlugin.LeftPanelWidth().SetValue(FLeftPanel->width());
-}
-
-void TFrmPartsGroup::Splitter2Moved()
-{
-    FPlugin.TreePanelWidth().SetValue(FTreePanel->width());
 }

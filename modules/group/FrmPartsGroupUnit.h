@@ -16,6 +16,7 @@ class QTableWidget;
 class QTimer;
 class TPartsGroupPlugin;
 class TQuickSearchMask;
+class TTreeFramePanel;
 
 class TFrmPartsGroup : public TPlexaView_KeepAlive {
     Q_OBJECT
@@ -33,10 +34,10 @@ public:
     // the rows read so far.
     void LoadGroup();
 
-    QPushButton *Panel1() const { return FPanel1; }
-    QWidget *TreePanel() const { return FTreePanel; }
-    QLabel *LabelNoTree() const { return FLabelNoTree; }
-    QSplitter *Splitter2() const { return FSplitter2; }
+    QPushButton *Panel1() const;
+    QWidget *TreePanel() const;
+    QLabel *LabelNoTree() const;
+    QSplitter *Splitter2() const;
     QWidget *LeftPanel() const { return FLeftPanel; }
     QComboBox *EdFastSearch() const { return FEdFastSearch; }
     QSplitter *Splitter1() const { return FSplitter1; }
@@ -52,12 +53,9 @@ private Q_SLOTS:
     void GroupsDblClick();
     void EdFastSearchChange();
     void Timer1Timer();
-    void Panel1Click();
     void Splitter1Moved();
-    void Splitter2Moved();
 
 private:
-    QWidget *CreateTreePanel();
     QWidget *CreateLeftPanel();
     void CreateGroups();
     void AddRow(const QString &number, const QString &name, qint32 groupId);
@@ -66,10 +64,7 @@ private:
     void RepaintGroups();
 
     TPartsGroupPlugin &FPlugin;
-    QPushButton *FPanel1 = nullptr;
-    QWidget *FTreePanel = nullptr;
-    QLabel *FLabelNoTree = nullptr;
-    QSplitter *FSplitter2 = nullptr;
+    TTreeFramePanel *FTreeFrame = nullptr;
     QWidget *FLeftPanel = nullptr;
     QComboBox *FEdFastSearch = nullptr;
     QSplitter *FSplitter1 = nullptr;

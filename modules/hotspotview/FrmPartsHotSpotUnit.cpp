@@ -13,10 +13,10 @@
 #include <KEdit.h>
 #include <PartsHotSpotPlugin.h>
 #include <PartsHotSpotSource.h>
-#include <PartsTreeFramePlugin.h>
 #include <PlexaUnit.h>
 #include <QuickSearchMask.h>
 #include <RegStorageUnit.h>
+#include <TreeFramePanel.h>
 
 #include <QAction>
 #include <QApplication>
@@ -28,7 +28,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPushButton>
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QSplitter>
@@ -49,8 +48,6 @@ const int ViewHelpContext = 40;
 const int DetListHelpContext = 50;
 const int PropListHelpContext = 55;
 const int FastSearchHelpContext = 60;
-const int NoTreeWidth = 75;
-const int Splitter3HandleWidth = 5;
 
 QString NoDrawingCaption()
 {
@@ -132,26 +129,6 @@ TFrmPartsHotSpot::TFrmPartsHotSpot()
     FTimer2->setObjectName(QStringLiteral("Timer2"));
     FTimer2->setInterval(1000);
 
-    FPanel1 = new QPushButton(QStringLiteral("<"), this);
-    FPanel1->setObjectName(QStringLiteral("Panel1"));
-    FPanel1->setFixedWidth(15);
-    FPanel1->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-    FPanel1->setFlat(true);
-    FPanel1->setFocusPolicy(Qt::NoFocus);
-    QFont bold = FPanel1->font();
-    bold.setBold(true);
-    FPanel1->setFont(bold);
-
-    FTreePanel = new QWidget(this);
-    FTreePanel->setObjectName(QStringLiteral("TreePanel"));
-    auto *tree = new QVBoxLayout(FTreePanel);
-    tree->setContentsMargins(0, 0, 0, 0);
-    FLabel4 = new QLabel(QStringLiteral("Отображение\nневозможно"), FTreePanel);
-    FLabel4->setObjectName(QStringLiteral("Label4"));
-    FLabel4->setAlignment(Qt::AlignCenter);
-    FLabel4->hide();
-    tree->addWidget(FLabel4);
-
     FSplitter1 = new QSplitter(Qt::Horizontal, this);
     FSplitter1->setObjectName(QStringLiteral("Splitter1"));
     FSplitter1->setChildrenCollapsible(false);
@@ -160,34 +137,23 @@ TFrmPartsHotSpot::TFrmPartsHotSpot()
     FSplitter1->setStretchFactor(0, 0);
     FSplitter1->setStretchFactor(1, 1);
 
-    FSplitter3 = new QSplitter(Qt::Horizontal, this);
-    FSplitter3->setObjectName(QStringLiteral("Splitter3"));
-    FSplitter3->setHandleWidth(Splitter3HandleWidth);
-    FSplitter3->addWidget(FTreePanel);
-    FSplitter3->addWidget(FSplitter1);
-    FSplitter3->setStretchFactor(0, 0);
-    FSplitter3->setStretchFactor(1, 1);
-    FSplitter3->setCollapsible(1, false);
+    FHotSpotView->SetSource(FSource.get());
+    FHotSpotView->SetOnSelect([this](THotSpotView *, THotSpot *hotSpot) { DoHotSpotSelect(hotSpot); });
+    FHotSpotView->SetOnLink([this](THotSpotView *, THotSpot *hotSpot) { DoHotSpotLink(hotSpot); });
+
+    FTreeFrame = new TTreeFramePanel(FSplitter1, FPlugin.TreePanelWidth(), this);
+    FTreeFrame->Splitter()->setObjectName(QStringLiteral("Splitter3"));
+    FTreeFrame->NoTreeLabel()->setObjectName(QStringLiteral("Label4"));
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(FPanel1);
-    layout->addWidget(FSplitter3, 1);
+    layout->addWidget(FTreeFrame);
 
-    connect(FPanel1, &QPushButton::clicked, this, &TFrmPartsHotSpot::Panel1Click);
-    connect(FSplitter3, &QSplitter::splitterMoved, this,
-            [this] { FPlugin.TreePanelWidth().SetValue(FTreePanel->width()); });
     connect(FSplitter1, &QSplitter::splitterMoved, this,
             [this] { FPlugin.LeftPanelWidth().SetValue(FLeftPanel->width()); });
     connect(FTimer1, &QTimer::timeout, this, &TFrmPartsHotSpot::Timer1Timer);
     connect(FTimer2, &QTimer::timeout, this, &TFrmPartsHotSpot::Timer2Timer);
 
-    FHotSpotView->SetSource(FSource.get());
-    FHotSpotView->SetOnSelect([this](THotSpotView *, THotSpot *hotSpot) { DoHotSpotSelect(hotSpot); });
-    FHotSpotView->SetOnLink([this](THotSpotView *, THotSpot *hotSpot) { DoHotSpotLink(hotSpot); });
-    if (!PartsTreeFramePlugin || !PartsTreeFramePlugin->ShowTreeFrame(FTreePanel))
-        FLabel4->show();
     ClearAll();
 }
 
@@ -195,6 +161,26 @@ TFrmPartsHotSpot::~TFrmPartsHotSpot()
 {
     // The widget goes before the source it reads from.
     delete FHotSpotView;
+}
+
+QPushButton *TFrmPartsHotSpot::Panel1() const
+{
+    return FTreeFrame->FoldButton();
+}
+
+QWidget *TFrmPartsHotSpot::TreePanel() const
+{
+    return FTreeFrame->TreePanel();
+}
+
+QLabel *TFrmPartsHotSpot::Label4() const
+{
+    return FTreeFrame->NoTreeLabel();
+}
+
+QSplitter *TFrmPartsHotSpot::Splitter3() const
+{
+    return FTreeFrame->Splitter();
 }
 
 QWidget *TFrmPartsHotSpot::CreateLeftPanel()
@@ -387,10 +373,7 @@ void TFrmPartsHotSpot::showEvent(QShowEvent *event)
 void TFrmPartsHotSpot::FormShow()
 {
     SetFirstSize(FSplitter1, FPlugin.LeftPanelWidth().Value());
-    if (!FLabel4->isHidden())
-        SetFirstSize(FSplitter3, NoTreeWidth);
-    else if (FPanel1->text() == u"<")
-        SetFirstSize(FSplitter3, FPlugin.TreePanelWidth().Value());
+    FTreeFrame->RestoreWidth();
 }
 
 bool TFrmPartsHotSpot::eventFilter(QObject *watched, QEvent *event)
@@ -601,7 +584,7 @@ void TFrmPartsHotSpot::DoHotSpotLink(THotSpot *hotSpot)
     const int line = hotSpot->line;
     FPlugin.CatItem().SetValue(PartsHotSpotPlugin->GetItemByDicline(line));
     ShowPic(PartsHotSpotPlugin->GetPicByDicline(line));
-    NudgeTreePanel();
+    FTreeFrame->Nudge();
 }
 
 void TFrmPartsHotSpot::BtnFindClick()
@@ -614,14 +597,7 @@ void TFrmPartsHotSpot::BtnFindClick()
     FPlugin.CatItem().SetValue(item);
     FPlugin.CatItem().SetAssigned(true);
     RefreshView();
-    NudgeTreePanel();
-}
-
-void TFrmPartsHotSpot::NudgeTreePanel()
-{
-    const QSize size = FTreePanel->size();
-    FTreePanel->resize(size.width(), size.height() + 1);
-    FTreePanel->resize(size);
+    FTreeFrame->Nudge();
 }
 
 void TFrmPartsHotSpot::ToolButton5Click()
@@ -724,17 +700,4 @@ void TFrmPartsHotSpot::PropListDblClick()
     if (FPropList->Value(TDetailPropList::MakerRow).remove(u' ').isEmpty() || !SelectedNode())
         return;
     App()->Actions().Execute(QStringLiteral("PartsDetEnt.Show"), this);
-}
-
-void TFrmPartsHotSpot::Panel1Click()
-{
-    if (FPanel1->text() == u"<") {
-        FPanel1->setText(QStringLiteral(">"));
-        FSplitter3->setHandleWidth(0);
-        SetFirstSize(FSplitter3, 0);
-    } else {
-        FPanel1->setText(QStringLiteral("<"));
-        FSplitter3->setHandleWidth(Splitter3HandleWidth);
-        SetFirstSize(FSplitter3, FPlugin.TreePanelWidth().Value());
-    }
 }

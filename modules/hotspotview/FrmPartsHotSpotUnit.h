@@ -30,6 +30,7 @@ class THotSpot;
 class THotSpotSource;
 class THotSpotView;
 class TPartsHotSpotViewPlugin;
+class TTreeFramePanel;
 
 class TFrmPartsHotSpot : public TPlexaView_KeepAlive {
     Q_OBJECT
@@ -67,7 +68,6 @@ public:
     void AddDetailClick();
     void MToClipboardClick();
     void PropListDblClick();
-    void Panel1Click();
     void BtnFindClick();
     void ToolButton5Click();
     // One tick of holding a zoom button.
@@ -75,10 +75,10 @@ public:
     void Timer2Timer();
 
     THotSpotView *HotSpotView() const { return FHotSpotView; }
-    QPushButton *Panel1() const { return FPanel1; }
-    QWidget *TreePanel() const { return FTreePanel; }
-    QLabel *Label4() const { return FLabel4; }
-    QSplitter *Splitter3() const { return FSplitter3; }
+    QPushButton *Panel1() const;
+    QWidget *TreePanel() const;
+    QLabel *Label4() const;
+    QSplitter *Splitter3() const;
     QWidget *LeftPanel() const { return FLeftPanel; }
     QSplitter *Splitter1() const { return FSplitter1; }
     QComboBox *EdFastSearch() const { return FEdFastSearch; }
@@ -122,8 +122,6 @@ private:
 
     void DoHotSpotSelect(THotSpot *hotSpot);
     void DoHotSpotLink(THotSpot *hotSpot);
-    // Makes the embedded tree frame rebuild and focus the current item.
-    void NudgeTreePanel();
 
     void ZoomButtonPressed(int direction);
     void ZoomButtonReleased();
@@ -142,10 +140,7 @@ private:
     int FTimer1Direction = 0;
 
     THotSpotView *FHotSpotView = nullptr;
-    QPushButton *FPanel1 = nullptr;
-    QWidget *FTreePanel = nullptr;
-    QLabel *FLabel4 = nullptr;
-    QSplitter *FSplitter3 = nullptr;
+    TTreeFramePanel *FTreeFrame = nullptr;
     QWidget *FLeftPanel = nullptr;
     QSplitter *FSplitter1 = nullptr;
     QComboBox *FEdFastSearch = nullptr;
