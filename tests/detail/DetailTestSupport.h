@@ -1,6 +1,8 @@
 // Helpers of the basket tests: sample rows and reading a workbook back.
 #pragma once
 
+#include "TestPrinters.h"
+
 #include <BasketLine.h>
 
 #include <QByteArray>
@@ -8,21 +10,6 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
-
-#include <ostream>
-
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
-inline void PrintTo(const QStringList &lines, std::ostream *out)
-{
-    *out << '{';
-    for (qsizetype i = 0; i < lines.size(); ++i)
-        *out << (i ? ", \"" : "\"") << lines.at(i).toStdString() << '"';
-    *out << '}';
-}
 
 inline TBasketLine Line(const char *name, const char *fullNumber, const char *quantity, qint32 id)
 {

@@ -2,6 +2,7 @@
 // the program loads it, the view is shown through its action, and buttons,
 // list and dialogs are used through the widgets.
 #include "DetailTestSupport.h"
+#include "ViewTestSupport.h"
 
 #include <DmPlexaUnit.h>
 #include <EnvUnit.h>
@@ -17,7 +18,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
-#include <QLibrary>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
@@ -28,67 +28,14 @@
 
 namespace {
 
-// Shows views as the main window does: one at a time in a host widget,
-// refreshed on every showing.
-class TTestViewController : public TViewController {
-public:
-    TTestViewController()
-    {
-        FHost.resize(900, 420);
-        FHost.show();
-    }
-
-    TPlexaView *ShowView(const TPlexaViewClass &viewClass) override
-    {
-        TPlexaView *view = CreateView(viewClass);
-        if (view != FCurrent) {
-            CloseView();
-            FCurrent = view;
-            view->setParent(&FHost);
-            view->setGeometry(FHost.rect());
-            view->show();
-        }
-        view->RefreshView();
-        return view;
-    }
-
-    void CloseView() override
-    {
-        if (!FCurrent)
-            return;
-        FCurrent->hide();
-        FCurrent->setParent(nullptr);
-        FCurrent->ReleaseView();
-        FCurrent = nullptr;
-    }
-
-    TPlexaView *Current() const { return FCurrent; }
-
-private:
-    QWidget FHost;
-    TPlexaView *FCurrent = nullptr;
-};
-
-// Another view, to hide the basket behind.
-class TFrmOther : public TPlexaView_KeepAlive {
-public:
-    static QString GetViewName() { return QStringLiteral("Другой вид"); }
-};
-
-QString PluginFile()
-{
-    return QString(qEnvironmentVariable("CATALOG_APP_DIR") + QStringLiteral("/plugins/PartsDetail.so"));
-}
-
 class FrmPartsDetailTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        QLibrary plugin(PluginFile());
-        plugin.setLoadHints(QLibrary::ExportExternalSymbolsHint);
-        ASSERT_TRUE(plugin.load()) << plugin.errorString().toStdString();
+        const QString error = LoadPlugin(QStringLiteral("PartsDetail"));
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
         Catalog->ViewClasses().Add(PlexaViewClass<TFrmOther>());
-        FController = new TTestViewController;
+        FController = new TTestViewController(QSize(900, 420));
         Catalog->SetViewController(FController);
     }
 

@@ -3,6 +3,7 @@
 // buttons and lists are used through the widgets.
 #include "DemoCatalogueFiles.h"
 #include "PictureEncoder.h"
+#include "ViewTestSupport.h"
 
 #include <DmPartsBaseUnit.h>
 #include <DmPlexaUnit.h>
@@ -22,7 +23,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QImage>
-#include <QLibrary>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -32,63 +32,9 @@
 #include <QTest>
 #include <QTreeWidget>
 
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
-inline void PrintTo(const QStringList &lines, std::ostream *out)
-{
-    *out << '{';
-    for (qsizetype i = 0; i < lines.size(); ++i)
-        *out << (i ? ", \"" : "\"") << lines.at(i).toStdString() << '"';
-    *out << '}';
-}
-
 namespace {
 
 using CatalogDemo::PictureFormat;
-
-// Shows views as the main window does: one at a time in a host widget,
-// refreshed on every showing.
-class TTestViewController : public TViewController {
-public:
-    TTestViewController()
-    {
-        FHost.resize(900, 520);
-        FHost.show();
-    }
-
-    TPlexaView *ShowView(const TPlexaViewClass &viewClass) override
-    {
-        TPlexaView *view = CreateView(viewClass);
-        if (view != FCurrent) {
-            CloseView();
-            FCurrent = view;
-            view->setParent(&FHost);
-            view->setGeometry(FHost.rect());
-            view->show();
-        }
-        view->RefreshView();
-        return view;
-    }
-
-    void CloseView() override
-    {
-        if (!FCurrent)
-            return;
-        FCurrent->hide();
-        FCurrent->setParent(nullptr);
-        FCurrent->ReleaseView();
-        FCurrent = nullptr;
-    }
-
-    TPlexaView *Current() const { return FCurrent; }
-
-private:
-    QWidget FHost;
-    TPlexaView *FCurrent = nullptr;
-};
 
 const QString LogoMessage = QStringLiteral("Изображение логотипа неподдерживаемого формата!");
 
@@ -136,10 +82,9 @@ class FrmPartsDetEntTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        QLibrary plugin(QString(qEnvironmentVariable("CATALOG_APP_DIR") + QStringLiteral("/plugins/PartsDetEnt.so")));
-        plugin.setLoadHints(QLibrary::ExportExternalSymbolsHint);
-        ASSERT_TRUE(plugin.load()) << plugin.errorString().toStdString();
-        FController = new TTestViewController;
+        const QString error = LoadPlugin(QStringLiteral("PartsDetEnt"));
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        FController = new TTestViewController(QSize(900, 520));
         Catalog->SetViewController(FController);
     }
 

@@ -2,6 +2,7 @@
 // it, over the sample catalogue (FbTestSample.h); the view is reached
 // through the catalogue object and its widgets by name.
 #include "PartsTreeTestSupport.h"
+#include "ViewTestSupport.h"
 
 #include <DmPlexaUnit.h>
 #include <EnvUnit.h>
@@ -13,7 +14,6 @@
 
 #include <QContextMenuEvent>
 #include <QLabel>
-#include <QLibrary>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -25,47 +25,9 @@ using namespace FbTestSample;
 
 namespace {
 
-// Shows views the way the main window does, in a host widget of its own.
-class TTestController : public TViewController {
-public:
-    TPlexaView *ShowView(const TPlexaViewClass &viewClass) override
-    {
-        TPlexaView *view = CreateView(viewClass);
-        if (view && view != FCurrent) {
-            CloseView();
-            FCurrent = view;
-            view->setParent(&FHost);
-            view->resize(FHost.size());
-            view->show();
-        }
-        if (view)
-            view->RefreshView();
-        return view;
-    }
-
-    void CloseView() override
-    {
-        if (!FCurrent)
-            return;
-        FCurrent->hide();
-        FCurrent->setParent(nullptr);
-        FCurrent->ReleaseView();
-        FCurrent = nullptr;
-    }
-
-    TPlexaView *Current() const { return FCurrent; }
-    QWidget &Host() { return FHost; }
-
-private:
-    QWidget FHost;
-    TPlexaView *FCurrent = nullptr;
-};
-
 bool LoadTreeModule()
 {
-    QLibrary module(qEnvironmentVariable("CATALOG_APP_DIR") + QStringLiteral("/plugins/PartsTree.so"));
-    module.setLoadHints(QLibrary::ExportExternalSymbolsHint);
-    return module.load() && PlexaModuleFailures().isEmpty();
+    return LoadPlugin(QStringLiteral("PartsTree")).isEmpty() && PlexaModuleFailures().isEmpty();
 }
 
 class FrmPartsTreeTest : public TPartsTreeDatabaseTest {
@@ -74,8 +36,6 @@ protected:
     {
         static const bool loaded = LoadTreeModule();
         ASSERT_TRUE(loaded);
-        Controller.Host().resize(900, 600);
-        Controller.Host().show();
         Catalog->SetViewController(&Controller);
     }
 
@@ -168,7 +128,7 @@ protected:
         QCoreApplication::sendEvent(tree.viewport(), &event);
     }
 
-    TTestController Controller;
+    TTestViewController Controller{QSize(900, 600)};
 };
 
 TEST_F(FrmPartsTreeTest, TheViewIsTheStartViewWithTheCatalogueTree)

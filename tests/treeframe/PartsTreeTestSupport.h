@@ -2,6 +2,8 @@
 // on the database module, and the shown nodes written as text.
 #pragma once
 
+#include "TestPrinters.h" // readable texts in failure messages
+
 #include <DmPartsBaseUnit.h>
 #include <EnvPartsTreeUnit.h>
 #include <FbTestDatabase.h>
@@ -98,9 +100,3 @@ protected:
         return mrCancel;
     }};
 };
-
-// Readable texts in failure messages.
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}

@@ -28,7 +28,7 @@ protected:
         const QString error = LoadPlugin(QStringLiteral("PartsWelcome"));
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
         Catalog->ViewClasses().Add(PlexaViewClass<TFrmOther>());
-        FController = new TTestViewController;
+        FController = new TTestViewController(QSize(900, 600));
         Catalog->SetViewController(FController);
     }
 

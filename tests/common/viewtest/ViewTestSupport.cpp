@@ -2,9 +2,11 @@
 
 #include <QLibrary>
 
-TTestViewController::TTestViewController()
+TTestViewController::TTestViewController() = default;
+
+TTestViewController::TTestViewController(const QSize &hostSize)
 {
-    FHost.resize(900, 600);
+    FHost.resize(hostSize);
     FHost.show();
 }
 
@@ -14,11 +16,14 @@ TPlexaView *TTestViewController::ShowView(const TPlexaViewClass &viewClass)
     if (view != FCurrent) {
         CloseView();
         FCurrent = view;
+        if (!view)
+            return nullptr;
         view->setParent(&FHost);
         view->setGeometry(FHost.rect());
         view->show();
     }
-    view->RefreshView();
+    if (view)
+        view->RefreshView();
     return view;
 }
 

@@ -3,22 +3,25 @@
 // on every showing as the main window does.
 #pragma once
 
+#include "TestPrinters.h"
+
 #include <PlexaView.h>
 #include <ViewController.h>
 
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
-#include <ostream>
-
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
+// Shows views the way the main window does: the shown view fills a host
+// widget, the previous one is hidden, detached and released, and every
+// showing refreshes the view. A view that cannot be created (no
+// application) closes the current one and is not shown.
 class TTestViewController : public TViewController {
 public:
+    // The host widget is neither sized nor shown.
     TTestViewController();
+    // The host widget gets that size and is shown.
+    explicit TTestViewController(const QSize &hostSize);
 
     TPlexaView *ShowView(const TPlexaViewClass &viewClass) override;
     void CloseView() override;
@@ -31,7 +34,7 @@ private:
     TPlexaView *FCurrent = nullptr;
 };
 
-// Another view, to hide a view behind.
+// Another view, to hide a view behind (registered by the test).
 class TFrmOther : public TPlexaView_KeepAlive {
     Q_OBJECT
 
@@ -39,6 +42,6 @@ public:
     static QString GetViewName() { return QStringLiteral("Другой вид"); }
 };
 
-// Loads plugins/<module>.so of the application folder; the loader's error
-// text, empty on success.
+// Loads plugins/<module>.so of the application folder, its symbols exported
+// to modules loaded later; the loader's error text, empty on success.
 QString LoadPlugin(const QString &module);
