@@ -61,7 +61,8 @@ QPushButton *Button(const QString &text, const QString &objectName, QStyle::Stan
 } // namespace
 
 TFrmPartsDoc::TFrmPartsDoc()
-    : FPlugin(PartsDocPlugin ? *PartsDocPlugin : throw std::logic_error("the document module is not registered"))
+    : FPlugin(PartsDocPlugin ? *PartsDocPlugin : throw std::logic_error("the document module is not registered")),
+      FDocumentFolder(::DocumentFolder())
 {
     setObjectName(QStringLiteral("FrmPartsDoc"));
 
@@ -244,7 +245,7 @@ void TFrmPartsDoc::LoadDocList()
 {
     const QSignalBlocker blocker(FDocList);
     FDocList->clear();
-    for (const QString &name : DocumentNames(DocumentFolder()))
+    for (const QString &name : DocumentNames(FDocumentFolder))
         new QTreeWidgetItem(FDocList, {name});
 }
 
@@ -273,7 +274,7 @@ void TFrmPartsDoc::DocListSelectItem()
 void TFrmPartsDoc::LoadDoc(const QString &name)
 {
     try {
-        const std::optional<QString> file = DocumentFile(DocumentFolder(), name);
+        const std::optional<QString> file = DocumentFile(FDocumentFolder, name);
         if (!file)
             throw std::invalid_argument("the document name leaves the documents folder");
         FBrowser->Open(*file);

@@ -16,6 +16,8 @@ class TPartsDocPlugin;
 
 class TFrmPartsDoc : public TPlexaView_KeepAlive {
     Q_OBJECT
+    // Where the documents are: "docs" of the application folder unless set.
+    Q_PROPERTY(QString DocumentFolder READ DocumentFolder WRITE SetDocumentFolder)
 
 public:
     TFrmPartsDoc();
@@ -30,10 +32,9 @@ public:
     void LoadDocList();
     // Makes item index the focused and selected item, which opens it.
     void SelectDoc(int index);
-    // Shows the document of that name from the documents folder; a name
-    // that would leave the folder, or a file that is no document, is
-    // reported as "Невозможно отобразить документ".
-    void LoadDoc(const QString &name);
+
+    const QString &DocumentFolder() const { return FDocumentFolder; }
+    void SetDocumentFolder(const QString &folder) { FDocumentFolder = folder; }
 
     QWidget *TreePanel() const { return FTreePanel; }
     QLabel *LabelNoTree() const { return FLabelNoTree; }
@@ -48,6 +49,12 @@ public:
     QPushButton *BtnRefresh() const { return FBtnRefresh; }
     QPushButton *BtnNext() const { return FBtnNext; }
     QPushButton *BtnPrev() const { return FBtnPrev; }
+
+public Q_SLOTS:
+    // Shows the document of that name from the documents folder; a name
+    // that would leave the folder, or a file that is no document, is
+    // reported as "Невозможно отобразить документ".
+    void LoadDoc(const QString &name);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -69,6 +76,7 @@ private:
     QString ChosenDocName() const;
 
     TPartsDocPlugin &FPlugin;
+    QString FDocumentFolder;
     QPushButton *FPanel1 = nullptr;
     QWidget *FTreePanel = nullptr;
     QLabel *FLabelNoTree = nullptr;

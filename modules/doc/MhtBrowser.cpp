@@ -14,12 +14,15 @@
 #include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
 
+#include <mutex>
 #include <optional>
 
 namespace {
 
-const QByteArray PartScheme = QByteArrayLiteral("catalog-doc");
-const QByteArray ContentIdScheme = QByteArrayLiteral("cid");
+// Plain characters: the schemes are registered while the module's static
+// objects start, in no fixed order.
+constexpr char PartScheme[] = "catalog-doc";
+constexpr char ContentIdScheme[] = "cid";
 
 // The URL the part at location is served at: the location's scheme, host
 // ("-" for none) and path under "catalog-doc://archive/", so that a relative
@@ -35,6 +38,16 @@ QUrl ServedUrl(const QUrl &location)
     served.setHost(QStringLiteral("archive"));
     served.setPath(QString(u'/' + location.scheme() + u'/' + host + path));
     return served;
+}
+
+// A page saying that the file of path is missing, served like a document.
+TMhtArchive MissingDocument(const QString &path)
+{
+    const QString page = QStringLiteral("<html><body><h3>Документ не найден</h3><p>Файл «%1» отсутствует.</p></body></html>")
+                             .arg(QFileInfo(path).fileName().toHtmlEscaped());
+    return TMhtArchive::FromBytes(QByteArrayLiteral("Content-Type: text/html; charset=utf-8\r\n"
+                                                    "Content-Transfer-Encoding: base64\r\n\r\n")
+                                  + page.toUtf8().toBase64() + "\r\n");
 }
 
 QUrl Bare(const QUrl &url)
@@ -96,7 +109,7 @@ public:
     void interceptRequest(QWebEngineUrlRequestInfo &info) override
     {
         const QUrl url = info.requestUrl();
-        if (url.scheme().toLatin1() == PartScheme || url.scheme() == u"data")
+        if (url.scheme() == QLatin1String(PartScheme))
             return;
         if (const std::optional<QUrl> served = FServer.Redirection(url))
             info.redirect(*served);
@@ -110,15 +123,17 @@ private:
 
 void RegisterMhtUrlSchemes()
 {
-    for (const QByteArray &name : {PartScheme, ContentIdScheme}) {
-        if (QWebEngineUrlScheme::schemeByName(name).name() == name)
-            continue;
-        QWebEngineUrlScheme scheme(name);
-        scheme.setSyntax(name == PartScheme ? QWebEngineUrlScheme::Syntax::Host : QWebEngineUrlScheme::Syntax::Path);
-        scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalScheme
-                        | QWebEngineUrlScheme::LocalAccessAllowed);
-        QWebEngineUrlScheme::registerScheme(scheme);
-    }
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (const char *name : {PartScheme, ContentIdScheme}) {
+            QWebEngineUrlScheme scheme(name);
+            scheme.setSyntax(name == PartScheme ? QWebEngineUrlScheme::Syntax::Host
+                                                : QWebEngineUrlScheme::Syntax::Path);
+            scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalScheme
+                            | QWebEngineUrlScheme::LocalAccessAllowed);
+            QWebEngineUrlScheme::registerScheme(scheme);
+        }
+    });
 }
 
 TMhtBrowser::TMhtBrowser(QWidget *parent)
@@ -159,13 +174,8 @@ const TMhtArchive *TMhtBrowser::Archive() const
 
 void TMhtBrowser::Open(const QString &path)
 {
-    if (!QFileInfo::exists(path)) {
-        FFileName = path;
-        FServer->SetArchive(nullptr);
-        ShowMissing(path);
-        return;
-    }
-    auto archive = std::make_unique<TMhtArchive>(TMhtArchive::FromFile(path));
+    auto archive = std::make_unique<TMhtArchive>(QFileInfo::exists(path) ? TMhtArchive::FromFile(path)
+                                                                         : MissingDocument(path));
     const QUrl page = ServedUrl(archive->Page().Location);
     FFileName = path;
     FServer->SetArchive(std::move(archive));
@@ -181,10 +191,4 @@ void TMhtBrowser::Reload()
 {
     if (!FFileName.isEmpty())
         Open(FFileName);
-}
-
-void TMhtBrowser::ShowMissing(const QString &path)
-{
-    FPage->setHtml(QStringLiteral("<html><body><h3>Документ не найден</h3><p>Файл «%1» отсутствует.</p></body></html>")
-                       .arg(QFileInfo(path).fileName().toHtmlEscaped()));
 }

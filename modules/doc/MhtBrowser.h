@@ -47,7 +47,7 @@ public:
 
     // The file last opened; empty before the first.
     const QString &FileName() const { return FFileName; }
-    // The archive shown; none for no document or a missing file.
+    // The archive shown; none before the first document.
     const TMhtArchive *Archive() const;
     QWebEnginePage *Page() const { return FPage.get(); }
 
@@ -55,8 +55,6 @@ Q_SIGNALS:
     void LoadFinished(bool ok);
 
 private:
-    void ShowMissing(const QString &path);
-
     QString FFileName;
     // Declared so that the page goes first, then the profile, then what the
     // profile uses.
