@@ -30,6 +30,9 @@ protected:
         ASSERT_TRUE(QFile::copy(QStringLiteral(CATALOG_EXECUTABLE), program));
         ASSERT_TRUE(QFile::link(QStringLiteral(PARTSDETAIL_PLUGIN), install + QStringLiteral("/plugins/PartsDetail.so")));
         ASSERT_TRUE(QFile::link(QStringLiteral(BASKET_DRIVER_MODULE), install + QStringLiteral("/plugins/BasketDriver.so")));
+        // A catalogue with its service values: the program writes its
+        // last-change marker there when it closes the connection.
+        database.LoadSample();
         database.Close();
     }
 
