@@ -1,6 +1,7 @@
 #include "DetSearchCriteria.h"
 
 #include <FbQuery.h>
+#include <SearchLikePattern.h>
 
 namespace {
 
@@ -9,7 +10,7 @@ bool HasWildcard(const QString &value)
     return value.contains(u'*') || value.contains(u'?');
 }
 
-// The database's pattern for a value with "*" and "?".
+// A code value as a pattern: "*" and "?" turned, the case and extent as typed.
 QString LikePattern(QString value)
 {
     value.replace(u'*', u'%');
@@ -67,14 +68,17 @@ QString CheckValCode(const QString &s, int max)
 
 void TDetSearchQuery::Add(const QString &expression, const QString &value)
 {
+    if (HasWildcard(value))
+        AddCondition(expression, QStringLiteral(" like "), LikePattern(value));
+    else
+        AddCondition(expression, QStringLiteral(" = "), value);
+}
+
+void TDetSearchQuery::AddCondition(const QString &expression, const QString &comparison, const QString &value)
+{
     const QString param = QStringLiteral("cast(:v%1 as varchar(1000))").arg(FValues.size());
-    if (HasWildcard(value)) {
-        FConditions << QString(expression + QStringLiteral(" like ") + param);
-        FValues << LikePattern(value);
-    } else {
-        FConditions << QString(expression + QStringLiteral(" = ") + param);
-        FValues << value;
-    }
+    FConditions << QString(expression + comparison + param);
+    FValues << value;
 }
 
 void TDetSearchQuery::AddCode(TDetCode code, const QString &value)
@@ -89,8 +93,7 @@ void TDetSearchQuery::AddFullCode(const QString &value)
 
 void TDetSearchQuery::AddName(const QString &value)
 {
-    const QString upper = value.toUpper();
-    Add(QStringLiteral("upper(name)"), upper.contains(u'*') ? upper : QString(u'*' + upper + u'*'));
+    AddCondition(QStringLiteral("upper(name)"), QStringLiteral(" like "), SearchLikePattern(value));
 }
 
 QString TDetSearchQuery::Sql(int rows) const

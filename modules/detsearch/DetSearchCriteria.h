@@ -62,6 +62,7 @@ public:
 
 private:
     void Add(const QString &expression, const QString &value);
+    void AddCondition(const QString &expression, const QString &comparison, const QString &value);
 
     QStringList FConditions;
     QStringList FValues;

@@ -10,12 +10,12 @@
 #include <HelpContext.h>
 #include <KDialogs.h>
 #include <KEdit.h>
-#include <PartsTreeFramePlugin.h>
 #include <PartsTreeView.h>
 #include <PlexaAction.h>
 #include <PlexaActionTree.h>
 #include <PlexaUnit.h>
 #include <RegStorageUnit.h>
+#include <TreeFramePanel.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -41,7 +41,6 @@ namespace {
 constexpr int TagRole = Qt::UserRole + 1;
 constexpr int SpotRole = Qt::UserRole + 2;
 constexpr int NoTreeWidth = 75;
-constexpr int Splitter2HandleWidth = 5;
 constexpr int ColumnCount = 6;
 
 const QString DoubleClickPath = QStringLiteral("Двойной клик\\Дерево каталога");
@@ -174,28 +173,6 @@ TFrmPartsDetSearch::TFrmPartsDetSearch()
     setWindowTitle(GetViewName());
     SetHelpContext(this, ViewHelpContext);
 
-    FPanel1 = new QPushButton(QStringLiteral("<"), this);
-    FPanel1->setObjectName(QStringLiteral("Panel1"));
-    FPanel1->setFixedWidth(15);
-    FPanel1->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-    FPanel1->setFlat(true);
-    FPanel1->setFocusPolicy(Qt::NoFocus);
-    QFont bold = FPanel1->font();
-    bold.setBold(true);
-    FPanel1->setFont(bold);
-
-    FTreePanel = new QWidget(this);
-    FTreePanel->setObjectName(QStringLiteral("TreePanel"));
-    // Hiding the tree shrinks the panel below what the frame asks for.
-    FTreePanel->setMinimumWidth(1);
-    auto *tree = new QVBoxLayout(FTreePanel);
-    tree->setContentsMargins(0, 0, 0, 0);
-    FLabelNoTree = new QLabel(QStringLiteral("Отображение\nневозможно"), FTreePanel);
-    FLabelNoTree->setObjectName(QStringLiteral("Label1"));
-    FLabelNoTree->setAlignment(Qt::AlignCenter);
-    FLabelNoTree->hide();
-    tree->addWidget(FLabelNoTree);
-
     CreateDetTree();
     FSplitter1 = new QSplitter(Qt::Horizontal);
     FSplitter1->setObjectName(QStringLiteral("Splitter1"));
@@ -205,35 +182,33 @@ TFrmPartsDetSearch::TFrmPartsDetSearch()
     FSplitter1->setStretchFactor(0, 0);
     FSplitter1->setStretchFactor(1, 1);
 
-    FSplitter2 = new QSplitter(Qt::Horizontal, this);
-    FSplitter2->setObjectName(QStringLiteral("Splitter2"));
-    FSplitter2->setHandleWidth(Splitter2HandleWidth);
-    FSplitter2->addWidget(FTreePanel);
-    FSplitter2->addWidget(FSplitter1);
-    FSplitter2->setStretchFactor(0, 0);
-    FSplitter2->setStretchFactor(1, 1);
-    FSplitter2->setCollapsible(1, false);
+    // FormCreate: the catalogue tree, or a note that it cannot be shown.
+    FTreeFrame = new TTreeFramePanel(FSplitter1, FPlugin.TreePanelWidth(), this);
+    FTreeFrame->Splitter()->setObjectName(QStringLiteral("Splitter2"));
+    FTreeFrame->NoTreeLabel()->setObjectName(QStringLiteral("Label1"));
+    // Without the frame the panel keeps its narrow width.
+    if (!FTreeFrame->NoTreeLabel()->isHidden())
+        FTreeFrame->TreePanel()->setFixedWidth(NoTreeWidth);
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(FPanel1);
-    layout->addWidget(FSplitter2, 1);
+    layout->addWidget(FTreeFrame);
 
-    connect(FPanel1, &QPushButton::clicked, this, &TFrmPartsDetSearch::Panel1Click);
-    connect(FSplitter2, &QSplitter::splitterMoved, this,
-            [this] { FPlugin.TreePanelWidth().SetValue(FTreePanel->width()); });
     connect(FSplitter1, &QSplitter::splitterMoved, this,
             [this] { FPlugin.LeftPanelWidth().SetValue(FLeftPanel->width()); });
-
-    // FormCreate: the catalogue tree, or a note that it cannot be shown.
-    if (!PartsTreeFramePlugin || !PartsTreeFramePlugin->ShowTreeFrame(FTreePanel)) {
-        FTreePanel->setFixedWidth(NoTreeWidth);
-        FLabelNoTree->show();
-    }
 }
 
 TFrmPartsDetSearch::~TFrmPartsDetSearch() = default;
+
+QPushButton *TFrmPartsDetSearch::Panel1() const
+{
+    return FTreeFrame->FoldButton();
+}
+
+QWidget *TFrmPartsDetSearch::TreePanel() const
+{
+    return FTreeFrame->TreePanel();
+}
 
 QComboBox *TFrmPartsDetSearch::AddField(const QString &caption, const QString &name, int maxLength,
                                         const QString &hint)
@@ -390,10 +365,7 @@ bool TFrmPartsDetSearch::eventFilter(QObject *watched, QEvent *event)
 void TFrmPartsDetSearch::FormShow()
 {
     SetFirstSize(FSplitter1, FPlugin.LeftPanelWidth().Value());
-    if (!FLabelNoTree->isHidden())
-        SetFirstSize(FSplitter2, NoTreeWidth);
-    else if (FPanel1->text() == u"<")
-        SetFirstSize(FSplitter2, FPlugin.TreePanelWidth().Value());
+    FTreeFrame->RestoreWidth();
     FRestoringColumns = true;
     for (int i = 0; i < TPartsDetSearchPlugin::ColumnSettings; ++i)
         FDetTree->setColumnWidth(i, FPlugin.ColumnWidth(i).Value());
@@ -661,17 +633,10 @@ void TFrmPartsDetSearch::SelectDetTreeItem()
         FPlugin.CatItem().SetValue(row->data(TagRole).toInt());
         FPlugin.HotSpot().SetValue(row->data(SpotRole).toInt());
         FPlugin.HotSpot().SetAssigned(true);
-        NudgeTreePanel();
+        FTreeFrame->Nudge();
     }
     FPlugin.Detail().SetValue(FocusedDetailRow()->data(TagRole).toInt());
     FPlugin.Detail().SetAssigned(true);
-}
-
-void TFrmPartsDetSearch::NudgeTreePanel()
-{
-    const QSize size = FTreePanel->size();
-    FTreePanel->resize(size.width(), size.height() + 1);
-    FTreePanel->resize(size);
 }
 
 void TFrmPartsDetSearch::DetTreeDblClick()
@@ -716,13 +681,5 @@ void TFrmPartsDetSearch::DetTreeHeaderColumnResize()
 
 void TFrmPartsDetSearch::Panel1Click()
 {
-    if (FPanel1->text() == u"<") {
-        FPanel1->setText(QStringLiteral(">"));
-        FSplitter2->setHandleWidth(0);
-        SetFirstSize(FSplitter2, 1);
-    } else {
-        FPanel1->setText(QStringLiteral("<"));
-        FSplitter2->setHandleWidth(Splitter2HandleWidth);
-        SetFirstSize(FSplitter2, FPlugin.TreePanelWidth().Value());
-    }
+    FTreeFrame->ToggleFolded();
 }

@@ -22,6 +22,7 @@ class QStandardItemModel;
 class TFbQuery;
 class TPartsDetSearchPlugin;
 class TPartsTreeView;
+class TTreeFramePanel;
 
 class TFrmPartsDetSearch : public TPlexaView_KeepAlive {
     Q_OBJECT
@@ -56,8 +57,8 @@ public:
     QPushButton *BtnDetSearch() const { return FBtnDetSearch; }
     QPushButton *BtnClear() const { return FBtnClear; }
     QLabel *Label3() const { return FLabel3; }
-    QPushButton *Panel1() const { return FPanel1; }
-    QWidget *TreePanel() const { return FTreePanel; }
+    QPushButton *Panel1() const;
+    QWidget *TreePanel() const;
     QWidget *LeftPanel() const { return FLeftPanel; }
     TPartsTreeView *DetTree() const { return FDetTree; }
     QStandardItemModel *DetModel() const { return FDetModel; }
@@ -101,15 +102,11 @@ private:
     // The focused row, and the detail row of it (itself or its parent).
     QStandardItem *FocusedRow() const;
     QStandardItem *FocusedDetailRow() const;
-    void NudgeTreePanel();
 
     TPartsDetSearchPlugin &FPlugin;
-    QPushButton *FPanel1;
-    QWidget *FTreePanel;
-    QLabel *FLabelNoTree;
-    QSplitter *FSplitter2;
-    QSplitter *FSplitter1;
-    QWidget *FLeftPanel;
+    TTreeFramePanel *FTreeFrame = nullptr;
+    QSplitter *FSplitter1 = nullptr;
+    QWidget *FLeftPanel = nullptr;
     std::array<QComboBox *, DetCodeCount> FEdCode {};
     QComboBox *FEdInteg = nullptr;
     QComboBox *FEdName = nullptr;

@@ -9,11 +9,11 @@
 #include <HelpContext.h>
 #include <KDialogs.h>
 #include <KEdit.h>
-#include <PartsTreeFramePlugin.h>
 #include <PlexaAction.h>
 #include <PlexaUnit.h>
 #include <QuickSearchMask.h>
 #include <RegStorageUnit.h>
+#include <TreeFramePanel.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -38,7 +38,6 @@ namespace {
 const int ViewHelpContext = 70;
 const int MarkHelpContext = 80;
 const int NoTreeWidth = 75;
-const int Splitter2HandleWidth = 5;
 const int LeftPanelMinWidth = 150;
 const int GroupColumnWidth = 200;
 const int CategoryColumnWidth = 150;
@@ -103,26 +102,6 @@ TFrmPartsSearch::TFrmPartsSearch()
     FTimer1->setSingleShot(true);
     FTimer1->setInterval(RepaintDelayMs);
 
-    FPanel1 = new QPushButton(QStringLiteral("<"), this);
-    FPanel1->setObjectName(QStringLiteral("Panel1"));
-    FPanel1->setFixedWidth(15);
-    FPanel1->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-    FPanel1->setFlat(true);
-    FPanel1->setFocusPolicy(Qt::NoFocus);
-    QFont bold = FPanel1->font();
-    bold.setBold(true);
-    FPanel1->setFont(bold);
-
-    FTreePanel = new QWidget(this);
-    FTreePanel->setObjectName(QStringLiteral("TreePanel"));
-    auto *tree = new QVBoxLayout(FTreePanel);
-    tree->setContentsMargins(0, 0, 0, 0);
-    FLabelNoTree = new QLabel(QStringLiteral("Отображение\nневозможно"), FTreePanel);
-    FLabelNoTree->setObjectName(QStringLiteral("Label1"));
-    FLabelNoTree->setAlignment(Qt::AlignCenter);
-    FLabelNoTree->hide();
-    tree->addWidget(FLabelNoTree);
-
     FSplitter1 = new QSplitter(Qt::Horizontal);
     FSplitter1->setObjectName(QStringLiteral("Splitter1"));
     FSplitter1->setChildrenCollapsible(false);
@@ -131,26 +110,19 @@ TFrmPartsSearch::TFrmPartsSearch()
     FSplitter1->setStretchFactor(0, 0);
     FSplitter1->setStretchFactor(1, 1);
 
-    FSplitter2 = new QSplitter(Qt::Horizontal, this);
-    FSplitter2->setObjectName(QStringLiteral("Splitter2"));
-    FSplitter2->setHandleWidth(Splitter2HandleWidth);
-    FSplitter2->addWidget(FTreePanel);
-    FSplitter2->addWidget(FSplitter1);
-    FSplitter2->setStretchFactor(0, 0);
-    FSplitter2->setStretchFactor(1, 1);
-    FSplitter2->setCollapsible(1, false);
+    FTreeFrame = new TTreeFramePanel(FSplitter1, FPlugin.TreePanelWidth(), this);
+    FTreeFrame->Splitter()->setObjectName(QStringLiteral("Splitter2"));
+    FTreeFrame->NoTreeLabel()->setObjectName(QStringLiteral("Label1"));
+    // Without the frame the panel keeps its narrow width.
+    if (!FTreeFrame->NoTreeLabel()->isHidden())
+        FTreeFrame->TreePanel()->setFixedWidth(NoTreeWidth);
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(FPanel1);
-    layout->addWidget(FSplitter2, 1);
+    layout->addWidget(FTreeFrame);
 
-    connect(FPanel1, &QPushButton::clicked, this, &TFrmPartsSearch::Panel1Click);
     connect(FSplitter1, &QSplitter::splitterMoved, this,
             [this] { FPlugin.LeftPanelWidth().SetValue(FLeftPanel->width()); });
-    connect(FSplitter2, &QSplitter::splitterMoved, this,
-            [this] { FPlugin.TreePanelWidth().SetValue(FTreePanel->width()); });
     connect(FTimer1, &QTimer::timeout, this, &TFrmPartsSearch::Timer1Timer);
 
     try {
@@ -158,13 +130,29 @@ TFrmPartsSearch::TFrmPartsSearch()
     } catch (const std::exception &e) {
         ShowErrMessage(QString::fromStdString(e.what()));
     }
-    if (!PartsTreeFramePlugin || !PartsTreeFramePlugin->ShowTreeFrame(FTreePanel)) {
-        FTreePanel->setFixedWidth(NoTreeWidth);
-        FLabelNoTree->show();
-    }
 }
 
 TFrmPartsSearch::~TFrmPartsSearch() = default;
+
+QPushButton *TFrmPartsSearch::Panel1() const
+{
+    return FTreeFrame->FoldButton();
+}
+
+QWidget *TFrmPartsSearch::TreePanel() const
+{
+    return FTreeFrame->TreePanel();
+}
+
+QLabel *TFrmPartsSearch::LabelNoTree() const
+{
+    return FTreeFrame->NoTreeLabel();
+}
+
+QSplitter *TFrmPartsSearch::Splitter2() const
+{
+    return FTreeFrame->Splitter();
+}
 
 QWidget *TFrmPartsSearch::CreateLeftPanel()
 {
@@ -287,10 +275,7 @@ void TFrmPartsSearch::EdSearchKeyPress()
 void TFrmPartsSearch::FormShow()
 {
     SetFirstSize(FSplitter1, FPlugin.LeftPanelWidth().Value());
-    if (!FLabelNoTree->isHidden())
-        SetFirstSize(FSplitter2, NoTreeWidth);
-    else if (FPanel1->text() == u"<")
-        SetFirstSize(FSplitter2, FPlugin.TreePanelWidth().Value());
+    FTreeFrame->RestoreWidth();
     if (!isAncestorOf(QApplication::focusWidget()))
         FEdSearch->setFocus();
 }
@@ -426,7 +411,7 @@ void TFrmPartsSearch::ResSelectItem()
     if (!FRes->currentIndex().isValid())
         return;
     SelectCatItem();
-    ResizeTree();
+    FTreeFrame->Nudge();
 }
 
 void TFrmPartsSearch::SelectCatItem()
@@ -438,30 +423,10 @@ void TFrmPartsSearch::SelectCatItem()
     FPlugin.CatItem().SetAssigned(true);
 }
 
-void TFrmPartsSearch::ResizeTree()
-{
-    const QSize size = FTreePanel->size();
-    FTreePanel->resize(size.width(), size.height() + 1);
-    FTreePanel->resize(size);
-}
-
 void TFrmPartsSearch::ResDblClick()
 {
     if (!FRes->currentIndex().isValid())
         return;
     if (TPlexaActionNode *node = FPlugin.App().Actions().Tree().FindPath(DoubleClickPath))
         node->Execute();
-}
-
-void TFrmPartsSearch::Panel1Click()
-{
-    if (FPanel1->text() == u"<") {
-        FPanel1->setText(QStringLiteral(">"));
-        FSplitter2->setHandleWidth(0);
-        SetFirstSize(FSplitter2, 0);
-    } else {
-        FPanel1->setText(QStringLiteral("<"));
-        FSplitter2->setHandleWidth(Splitter2HandleWidth);
-        SetFirstSize(FSplitter2, FPlugin.TreePanelWidth().Value());
-    }
 }

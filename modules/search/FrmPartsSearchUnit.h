@@ -22,6 +22,7 @@ class QTimer;
 class QTreeView;
 class TPartsSearchModel;
 class TPartsSearchPlugin;
+class TTreeFramePanel;
 
 class TFrmPartsSearch : public TPlexaView_KeepAlive {
     Q_OBJECT
@@ -43,7 +44,6 @@ public:
     // What the user's actions run.
     void BtnSearchClick();
     void ResDblClick();
-    void Panel1Click();
     // The additional text has rested: the results are coloured again.
     void Timer1Timer();
     // Selects the first result of the current item, when "CatItem" is set.
@@ -51,10 +51,10 @@ public:
     // The id_dictree of the focused result, or 0.
     qint32 FocusedItem() const;
 
-    QPushButton *Panel1() const { return FPanel1; }
-    QWidget *TreePanel() const { return FTreePanel; }
-    QLabel *LabelNoTree() const { return FLabelNoTree; }
-    QSplitter *Splitter2() const { return FSplitter2; }
+    QPushButton *Panel1() const;
+    QWidget *TreePanel() const;
+    QLabel *LabelNoTree() const;
+    QSplitter *Splitter2() const;
     QWidget *LeftPanel() const { return FLeftPanel; }
     QSplitter *Splitter1() const { return FSplitter1; }
     QSplitter *Splitter3() const { return FSplitter3; }
@@ -90,15 +90,10 @@ private:
     void RepaintResults();
     void ResSelectItem();
     void SelectCatItem();
-    // Makes the embedded tree frame rebuild and focus the current item.
-    void ResizeTree();
 
     TPartsSearchPlugin &FPlugin;
 
-    QPushButton *FPanel1 = nullptr;
-    QWidget *FTreePanel = nullptr;
-    QLabel *FLabelNoTree = nullptr;
-    QSplitter *FSplitter2 = nullptr;
+    TTreeFramePanel *FTreeFrame = nullptr;
     QWidget *FLeftPanel = nullptr;
     QSplitter *FSplitter1 = nullptr;
     QSplitter *FSplitter3 = nullptr;

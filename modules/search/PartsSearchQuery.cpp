@@ -2,18 +2,9 @@
 
 #include <DmPartsBaseUnit.h>
 #include <FbAccess.h>
+#include <SearchLikePattern.h>
 
 #include <QStringList>
-
-QString SearchLikePattern(const QString &text)
-{
-    QString pattern = text.toUpper();
-    if (!pattern.contains(u'*'))
-        pattern = QString(u'*' + pattern + u'*');
-    pattern.replace(u'*', u'%');
-    pattern.replace(u'?', u'_');
-    return pattern;
-}
 
 namespace {
 

@@ -20,11 +20,6 @@ struct TPartsSearchPlace {
     qint32 IdDicTree = 0;
 };
 
-// The search text as a LIKE pattern: upper case, wrapped in "*" unless it
-// holds one, "*" turned into "%" and "?" into "_". "%" and "_" typed by the
-// user stay wildcards. An empty text matches everything.
-QString SearchLikePattern(const QString &text);
-
 // Every place of every tree line (dicgroup.for_tree = 1) whose upper-cased
 // value_ or value2 matches the search text, lines by value_, the places of a
 // line by their master's name. groups, when given, keeps only lines of those
