@@ -163,7 +163,6 @@ QWidget *TFrmPartsDoc::CreateLeftPanel()
     FDocList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FDocList->setSelectionBehavior(QAbstractItemView::SelectRows);
     FDocList->setSelectionMode(QAbstractItemView::SingleSelection);
-    FDocList->setStyleSheet(QStringLiteral("QTreeView::item { border-bottom: 1px solid palette(midlight); }"));
     documentsLayout->addWidget(FDocList, 1);
 
     splitter2->setStretchFactor(0, 0);
