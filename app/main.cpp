@@ -13,6 +13,9 @@
 
 int main(int argc, char **argv)
 {
+    // Plug-ins may show web pages; their engine shares the GUI's GL contexts,
+    // which must be said before the application exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     TCatalogApplication app(argc, argv);
     THelpManager::Instance().SetHelpFile(QStringLiteral("Catalog.chm"));
     InstallHelpKey();
