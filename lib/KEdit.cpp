@@ -5,7 +5,9 @@
 #include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTreeView>
 
 #include <algorithm>
@@ -36,6 +38,22 @@ QString AddRecent(const QString &text, QComboBox *combo, int max)
     while (combo->count() > std::max(max, 0))
         combo->removeItem(std::max(max, 0));
     return text;
+}
+
+void AddRecentWhileTyping(QComboBox *combo, int max)
+{
+    const QString text = combo->currentText();
+    if (text.isEmpty())
+        return;
+    // Reordering the drop-down moves its current entry; the field keeps what
+    // the user typed, and where.
+    QLineEdit *edit = combo->lineEdit();
+    const int cursor = edit ? edit->cursorPosition() : 0;
+    const QSignalBlocker blocker(combo);
+    AddRecent(text, combo, max);
+    combo->setCurrentIndex(0);
+    if (edit)
+        edit->setCursorPosition(cursor);
 }
 
 // Trees and lists -------------------------------------------------------------

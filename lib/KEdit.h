@@ -25,6 +25,10 @@ class TChangesHandler;
 // off the end. Returns text.
 QString AddRecent(const QString &text, QStringList &list, int max);
 QString AddRecent(const QString &text, QComboBox *combo, int max);
+// The same for the text of an editable search box the user may still be
+// typing in: the box keeps its text and cursor, and no change signal fires.
+// Nothing happens while the box is empty.
+void AddRecentWhileTyping(QComboBox *combo, int max);
 
 // Expands every node whose depth (0 for the roots) plus 1 is below level and
 // collapses all others, each by itself, in one update bracket.

@@ -16,9 +16,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QTimer>
@@ -327,16 +325,7 @@ void TFrmPartsDetail::Timer2Timer()
 {
     RepaintDetails();
     FTimer2->stop();
-    const QString text = FEdFastSearch->currentText();
-    if (text.isEmpty())
-        return;
-    // Reordering the drop-down moves its current entry; the field keeps what
-    // the user typed, and where.
-    const int cursor = FEdFastSearch->lineEdit()->cursorPosition();
-    const QSignalBlocker blocker(FEdFastSearch);
-    AddRecent(text, FEdFastSearch, RecentSearches);
-    FEdFastSearch->setCurrentIndex(0);
-    FEdFastSearch->lineEdit()->setCursorPosition(cursor);
+    AddRecentWhileTyping(FEdFastSearch, RecentSearches);
 }
 
 void TFrmPartsDetail::DetailsCustomDrawItem(int row, const TQuickSearchMask &highlight)

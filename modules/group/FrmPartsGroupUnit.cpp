@@ -17,9 +17,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QSignalBlocker>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QTimer>
@@ -260,16 +258,7 @@ void TFrmPartsGroup::Timer1Timer()
 {
     RepaintGroups();
     FTimer1->stop();
-    const QString text = FEdFastSearch->currentText();
-    if (text.isEmpty())
-        return;
-    // Reordering the drop-down moves its current entry; the field keeps what
-    // the user typed, and where.
-    const int cursor = FEdFastSearch->lineEdit()->cursorPosition();
-    const QSignalBlocker blocker(FEdFastSearch);
-    AddRecent(text, FEdFastSearch, RecentSearches);
-    FEdFastSearch->setCurrentIndex(0);
-    FEdFastSearch->lineEdit()->setCursorPosition(cursor);
+    AddRecentWhileTyping(FEdFastSearch, RecentSearches);
 }
 
 void TFrmPartsGroup::GroupsCustomDrawItem(int row, const TQuickSearchMask &highlight)

@@ -25,11 +25,9 @@
 #include <QCursor>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QShowEvent>
-#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -609,16 +607,7 @@ void TFrmPartsHotSpot::Timer2Timer()
 {
     FTimer2->stop();
     FDetList->viewport()->update();
-    const QString text = FEdFastSearch->currentText();
-    if (text.isEmpty())
-        return;
-    // Reordering the drop-down moves its current entry; the field keeps what
-    // the user typed, and where.
-    const int cursor = FEdFastSearch->lineEdit()->cursorPosition();
-    const QSignalBlocker blocker(FEdFastSearch);
-    AddRecent(text, FEdFastSearch, RecentSearches);
-    FEdFastSearch->setCurrentIndex(0);
-    FEdFastSearch->lineEdit()->setCursorPosition(cursor);
+    AddRecentWhileTyping(FEdFastSearch, RecentSearches);
 }
 
 void TFrmPartsHotSpot::ZoomButtonPressed(int direction)

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -49,6 +50,29 @@ TEST(KEdit, AddRecentMovesTrimsAndReturnsText)
             items << combo.itemText(i);
         EXPECT_EQ(items, c.expected);
     }
+}
+
+TEST(KEdit, AddRecentWhileTypingKeepsTheTypedTextAndCursor)
+{
+    QComboBox combo;
+    combo.setEditable(true);
+    combo.addItems({QStringLiteral("гайка"), QStringLiteral("болт")});
+    combo.setEditText(QStringLiteral("шайба"));
+    combo.lineEdit()->setCursorPosition(2);
+    int changes = 0;
+    QObject::connect(&combo, &QComboBox::editTextChanged, [&changes] { ++changes; });
+
+    AddRecentWhileTyping(&combo, 2);
+    EXPECT_EQ(combo.count(), 2);
+    EXPECT_EQ(combo.itemText(0), QStringLiteral("шайба"));
+    EXPECT_EQ(combo.itemText(1), QStringLiteral("гайка"));
+    EXPECT_EQ(combo.currentText(), QStringLiteral("шайба"));
+    EXPECT_EQ(combo.lineEdit()->cursorPosition(), 2);
+    EXPECT_EQ(changes, 0);
+
+    combo.setEditText(QString());
+    AddRecentWhileTyping(&combo, 2);
+    EXPECT_EQ(combo.itemText(0), QStringLiteral("шайба"));
 }
 
 TEST(KEdit, GetTabSpaces)
