@@ -1,28 +1,11 @@
 #include "CatalogApplication.h"
 
-#include <FbError.h>
+#include <GuiEdge.h>
 #include <KDialogs.h>
 
 #include <QIcon>
 
 #include <cstdio>
-
-namespace {
-
-QString MessageOf(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const EFbError &e) {
-        return e.Message();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("Неизвестная ошибка");
-    }
-}
-
-} // namespace
 
 TCatalogApplication::TCatalogApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
@@ -47,7 +30,7 @@ bool TCatalogApplication::notify(QObject *receiver, QEvent *event)
 
 void TCatalogApplication::Report(const std::exception_ptr &error)
 {
-    const QString message = MessageOf(error);
+    const QString message = ErrorMessage(error);
     std::fprintf(stderr, "Catalog: %s\n", message.toLocal8Bit().constData());
     ShowErrMessage(message);
 }

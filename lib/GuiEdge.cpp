@@ -1,0 +1,26 @@
+#include "GuiEdge.h"
+
+#include "KDialogs.h"
+
+QString ErrorMessage(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        const QString message = QString::fromUtf8(e.what());
+        if (!message.isEmpty())
+            return message;
+    } catch (...) {
+    }
+    return QStringLiteral("Неизвестная ошибка");
+}
+
+void ShowCurrentError() noexcept
+{
+    try {
+        ShowErrMessage(ErrorMessage(std::current_exception()));
+    } catch (...) {
+        // Out of memory while showing the message: the action stays undone
+        // and the window usable.
+    }
+}
