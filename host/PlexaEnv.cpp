@@ -1,5 +1,7 @@
 #include "PlexaEnv.h"
 
+#include <stdexcept>
+
 std::unique_ptr<TEnv> TEnvClass::Create(const QString &name) const
 {
     std::unique_ptr<TEnv> value = Construct(name);
@@ -33,6 +35,14 @@ TEnv *TEnvList::AddNew(const QString &name, const TEnvClass &envClass, TPlexaPlu
     std::unique_ptr<TEnv> value = envClass.Create(name);
     value->SetOwner(owner);
     return Add(std::move(value));
+}
+
+void TEnvList::ThrowClassMismatch(const TEnv &value, const QString &wanted)
+{
+    const QString held = value.Class() ? value.Class()->ClassName() : QStringLiteral("another class");
+    throw std::runtime_error(QStringLiteral("the shared value \"%1\" is a %2, not a %3")
+                                 .arg(value.Name(), held, wanted)
+                                 .toStdString());
 }
 
 TEnv *TEnvList::Find(const QString &name) const

@@ -5,7 +5,7 @@
 // that a list that is handed only the class, as TEnvList::AddNew and
 // TEnv::Clone are, creates a value of the right class and runs its CreateOpt.
 //
-//     auto *catItem = app.Env().AddNew<TEnvInteger>(QStringLiteral("CatItem"), this);
+//     auto *catItem = app.Env().Require<TEnvInteger>(QStringLiteral("CatItem"), this);
 //     catItem->SetValue(id);
 //     catItem->SetAssigned(true);
 #pragma once
@@ -109,10 +109,23 @@ public:
     {
         return dynamic_cast<T *>(AddNew(name, EnvClass<T>(), owner));
     }
+    // The same, never none: a name already held by a value that is not a T
+    // is an error (std::runtime_error), which fails a module's registration.
+    template<class T>
+    T *Require(const QString &name, TPlexaPlugin *owner)
+    {
+        TEnv *value = AddNew(name, EnvClass<T>(), owner);
+        if (T *typed = dynamic_cast<T *>(value))
+            return typed;
+        ThrowClassMismatch(*value, PlexaClassName<T>());
+    }
 
     // The first value named exactly name (letter case included), or none.
     TEnv *Find(const QString &name) const;
     // A new list with a clone of every value, in the same order (values that
     // were not made by a class object cannot be cloned and are left out).
     std::unique_ptr<TEnvList> Clone() const;
+
+private:
+    [[noreturn]] static void ThrowClassMismatch(const TEnv &value, const QString &wanted);
 };

@@ -11,7 +11,6 @@
 #include <PlexaModule.h>
 #include <PlexaUnit.h>
 
-#include <stdexcept>
 
 TPartsHotSpotPlugin *PartsHotSpotPlugin = nullptr;
 
@@ -30,14 +29,6 @@ const QString ItemByDiclineSQL = QStringLiteral(
     "where dt.id_dicline=:id");
 const QString PictureSQL = QStringLiteral("select PIC_CRYPT from picture where ID_PIC=:id");
 
-TEnvInteger *RegisterCatItem(TPlexa &app, TPlexaPlugin *owner)
-{
-    TEnvInteger *value = app.Env().AddNew<TEnvInteger>(QStringLiteral("CatItem"), owner);
-    if (!value)
-        throw std::runtime_error("the shared value \"CatItem\" has another class");
-    return value;
-}
-
 // The key in column of the first row the statement gives for key, or 0.
 int FirstKey(const QString &sql, int key, const QString &column)
 {
@@ -50,7 +41,8 @@ int FirstKey(const QString &sql, int key, const QString &column)
 
 } // namespace
 
-TPartsHotSpotPlugin::TPartsHotSpotPlugin(TPlexa &app) : FCatItem(RegisterCatItem(app, this))
+TPartsHotSpotPlugin::TPartsHotSpotPlugin(TPlexa &app)
+    : FCatItem(app.Env().Require<TEnvInteger>(QStringLiteral("CatItem"), this))
 {
 }
 

@@ -5,7 +5,6 @@
 #include <EnvPartsTreeUnit.h>
 #include <EnvUnit.h>
 #include <PartsBaseUnit.h>
-#include <PartsTreeValues.h>
 #include <PlexaModule.h>
 #include <PlexaUnit.h>
 #include <RegStorageUnit.h>
@@ -19,8 +18,8 @@ TPartsTreeFramePlugin *PartsTreeFramePlugin = nullptr;
 
 TPartsTreeFramePlugin::TPartsTreeFramePlugin(TPlexa &app, TStorage &storage)
     : FApp(app)
-    , FPartsTree(RegisterPartsTreeValue<TEnvPartsTree>(app, QStringLiteral("PartsTree"), this))
-    , FCatItem(RegisterPartsTreeValue<TEnvInteger>(app, QStringLiteral("CatItem"), this))
+    , FPartsTree(app.Env().Require<TEnvPartsTree>(QStringLiteral("PartsTree"), this))
+    , FCatItem(app.Env().Require<TEnvInteger>(QStringLiteral("CatItem"), this))
     , FSectTreeWidth(storage.Reg(QStringLiteral("SectTreeWidth"), 210))
 {
 }

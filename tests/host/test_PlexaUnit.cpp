@@ -154,6 +154,14 @@ TEST_F(TEnvListTest, TheFirstRegistrationFixesClassAndOwner)
     EXPECT_EQ(App.Env().Count(), 1);
     // The typed registration tells a caller that the name holds another class.
     EXPECT_EQ(App.Env().AddNew<TEnvStrings>(QStringLiteral("CatItem"), Frame), nullptr);
+    // Require joins a value of its class and names both classes otherwise.
+    EXPECT_EQ(App.Env().Require<TEnvInteger>(QStringLiteral("CatItem"), Frame), first);
+    try {
+        App.Env().Require<TEnvStrings>(QStringLiteral("CatItem"), Frame);
+        ADD_FAILURE() << "no error for a value of another class";
+    } catch (const std::runtime_error &error) {
+        EXPECT_STREQ(error.what(), "the shared value \"CatItem\" is a TEnvInteger, not a TEnvStrings");
+    }
 }
 
 TEST_F(TEnvListTest, NamesAreFoundWithTheirLetterCase)
