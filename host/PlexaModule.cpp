@@ -2,6 +2,7 @@
 
 #include "PlexaUnit.h"
 
+#include <QCoreApplication>
 #include <QtDebug>
 
 #include <algorithm>
@@ -59,10 +60,18 @@ private:
     std::vector<TPlexaPlugin *> FPlugins;
 };
 
-} // namespace
+void RecordFailure(const QString &module, const QString &message) noexcept
+{
+    try {
+        qWarning().noquote() << "Module" << module << "failed to register:" << message;
+        Failures().append({module, message});
+    } catch (...) {
+        // Out of memory while recording the failure: the module stays out.
+    }
+}
 
-TPlexaModuleRegistrar::TPlexaModuleRegistrar(const QString &module, TPlexa *app,
-                                             const Registration &registration) noexcept
+// Runs registration for app; a failure is undone and recorded.
+bool Register(const QString &module, TPlexa *app, const TPlexaModuleRegistrar::Registration &registration) noexcept
 {
     QString message;
     try {
@@ -71,8 +80,7 @@ TPlexaModuleRegistrar::TPlexaModuleRegistrar(const QString &module, TPlexa *app,
         TRegistrationSnapshot snapshot(*app);
         try {
             registration(*app);
-            FSucceeded = true;
-            return;
+            return true;
         } catch (...) {
             snapshot.Restore();
             throw;
@@ -82,11 +90,49 @@ TPlexaModuleRegistrar::TPlexaModuleRegistrar(const QString &module, TPlexa *app,
     } catch (...) {
         message = QStringLiteral("unknown error");
     }
+    RecordFailure(module, message);
+    return false;
+}
+
+// Registrations of modules loaded before the GUI application existed
+// (linked into the program), in order of loading.
+struct TPendingRegistration {
+    QString Module;
+    TPlexa *App;
+    TPlexaModuleRegistrar::Registration Run;
+    bool *Succeeded;
+};
+
+std::vector<TPendingRegistration> &Pending()
+{
+    static std::vector<TPendingRegistration> pending;
+    return pending;
+}
+
+// Called while the GUI application is being made.
+void RunPendingRegistrations()
+{
+    std::vector<TPendingRegistration> pending;
+    pending.swap(Pending());
+    for (TPendingRegistration &registration : pending)
+        *registration.Succeeded = Register(registration.Module, registration.App, registration.Run);
+}
+
+} // namespace
+
+TPlexaModuleRegistrar::TPlexaModuleRegistrar(const QString &module, TPlexa *app,
+                                             const Registration &registration) noexcept
+{
+    if (QCoreApplication::instance()) {
+        FSucceeded = Register(module, app, registration);
+        return;
+    }
     try {
-        qWarning().noquote() << "Module" << module << "failed to register:" << message;
-        Failures().append({module, message});
+        static const bool added = (qAddPreRoutine(RunPendingRegistrations), true);
+        Q_UNUSED(added);
+        Pending().push_back({module, app, registration, &FSucceeded});
     } catch (...) {
-        // Out of memory while recording the failure: the module stays out.
+        RecordFailure(module, QStringLiteral("out of memory"));
     }
 }
 

@@ -3,7 +3,10 @@
 // A module holds one static registrar. Its registration runs when the module
 // is loaded, after the modules it links against (so the application object
 // exists), and adds the module's images, view classes, plug-in, values and
-// actions. An exception does not escape (it would end the process): what the
+// actions. A module loaded before the GUI application exists (linked into
+// the program, as tests link it) registers while the GUI application is
+// made, in the order the modules were loaded: images and views always find
+// the application. An exception does not escape (it would end the process): what the
 // registration had added to the application object is taken out again, and
 // the failure is recorded.
 //
@@ -41,11 +44,14 @@ class TPlexaModuleRegistrar {
 public:
     using Registration = std::function<void(TPlexa &app)>;
 
-    // Runs registration for app; none for app counts as a failure.
+    // Runs registration for app, now or once the GUI application is being
+    // made (the registrar lives until then: a static object); none for app
+    // counts as a failure.
     TPlexaModuleRegistrar(const QString &module, TPlexa *app, const Registration &registration) noexcept;
     TPlexaModuleRegistrar(const TPlexaModuleRegistrar &) = delete;
     TPlexaModuleRegistrar &operator=(const TPlexaModuleRegistrar &) = delete;
 
+    // False until the registration has run.
     bool Succeeded() const { return FSucceeded; }
 
 private:

@@ -3,9 +3,9 @@
 #include "FrmPartsDetSearchUnit.h"
 
 #include <BasketLine.h>
-#include <DmPlexaUnit.h>
 #include <EnvUnit.h>
 #include <PlexaUnit.h>
+#include <PlexaViewRegistration.h>
 #include <RegStorageUnit.h>
 
 TPartsDetSearchPlugin *PartsDetSearchPlugin = nullptr;
@@ -18,29 +18,23 @@ constexpr std::array<qint32, TPartsDetSearchPlugin::ColumnSettings> DefaultColum
 
 TPartsDetSearchPlugin::TPartsDetSearchPlugin(TPlexa &app, TStorage &storage)
     : FApp(app),
-      FCatItem(app.Env().AddNew<TEnvInteger>(QStringLiteral("CatItem"), this)),
-      FDetail(app.Env().AddNew<TEnvInteger>(QStringLiteral("Detail"), this)),
-      FHotSpot(app.Env().AddNew<TEnvInteger>(QStringLiteral("HotSpot"), this)),
-      FGroup(app.Env().AddNew<TEnvStrings>(QStringLiteral("Group"), this)),
+      FCatItem(app.Env().Require<TEnvInteger>(QStringLiteral("CatItem"), this)),
+      FDetail(app.Env().Require<TEnvInteger>(QStringLiteral("Detail"), this)),
+      FHotSpot(app.Env().Require<TEnvInteger>(QStringLiteral("HotSpot"), this)),
+      FGroup(app.Env().Require<TEnvStrings>(QStringLiteral("Group"), this)),
       FLeftPanelWidth(storage.Reg(QStringLiteral("LeftPanelWidth"), qint32(235))),
       FTreePanelWidth(storage.Reg(QStringLiteral("TreePanelWidth"), qint32(225))),
       FDetails(RegBasket(storage))
 {
     for (int i = 0; i < ColumnSettings; ++i)
         FColumnWidths[i] = storage.Reg(QStringLiteral("Column%1Width").arg(i + 1), DefaultColumnWidths[i]);
-
-    TPlexaAction *show = app.Actions().AddNew(QStringLiteral("PartsDetSearch.Show"));
-    show->SetViewClassName(PlexaClassName<TFrmPartsDetSearch>());
-    show->Paths() << QStringLiteral("Главное меню\\Вид(priority=100)\\Поиск деталей(priority=1000;image=PartsDetSearch.Show)")
-                  << QStringLiteral("Вид\\Поиск деталей(priority=1000;image=PartsDetSearch.Show)");
 }
 
 void RegisterPartsDetSearch(TPlexa &app, TStorage &storage)
 {
     Q_INIT_RESOURCE(PartsDetSearch);
-    TNamedImages &images = DmPlexa()->Images();
-    for (const int size : {16, 24})
-        images.Add(QStringLiteral("PartsDetSearch.Show"), QStringLiteral("PartsDetSearch"), size);
-    app.ViewClasses().Add(PlexaViewClass<TFrmPartsDetSearch>());
+    RegisterShowView<TFrmPartsDetSearch>(
+        app, QStringLiteral("PartsDetSearch.Show"), QStringLiteral("PartsDetSearch"),
+        ViewMenuPaths(QStringLiteral("Поиск деталей(priority=1000;image=PartsDetSearch.Show)")));
     PartsDetSearchPlugin = app.Plugins().AddNew<TPartsDetSearchPlugin>(app, storage);
 }

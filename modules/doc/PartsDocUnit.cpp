@@ -4,27 +4,19 @@
 #include "FrmPartsDocUnit.h"
 #include "MhtBrowser.h"
 
-#include <DmPlexaUnit.h>
 #include <EnvUnit.h>
 #include <PartsBaseUnit.h>
 #include <PlexaModule.h>
+#include <PlexaViewRegistration.h>
 #include <RegStorageUnit.h>
-
-#include <stdexcept>
 
 TPartsDocPlugin *PartsDocPlugin = nullptr;
 
 TPartsDocPlugin::TPartsDocPlugin(TPlexa &app, TStorage &storage)
-    : FDoc(app.Env().AddNew<TEnvInteger>(QStringLiteral("Doc"), this)),
+    : FDoc(app.Env().Require<TEnvInteger>(QStringLiteral("Doc"), this)),
       FLeftPanelWidth(storage.Reg(QStringLiteral("LeftPanelWidth"), qint32(235))),
       FTreePanelWidth(storage.Reg(QStringLiteral("TreePanelWidth"), qint32(225)))
 {
-    if (!FDoc)
-        throw std::runtime_error("the value \"Doc\" is not a number");
-    TPlexaAction *show = app.Actions().AddNew(QStringLiteral("PartsDoc.Show"));
-    show->SetViewClassName(PlexaClassName<TFrmPartsDoc>());
-    show->Paths() << QStringLiteral(
-        "Главное меню\\Справка(priority=10000)\\Документы(priority=4000;image=PartsDoc.Show)");
 }
 
 // Q_INIT_RESOURCE declares the resource function in the namespace it is used
@@ -32,9 +24,7 @@ TPartsDocPlugin::TPartsDocPlugin(TPlexa &app, TStorage &storage)
 static const TPlexaModuleRegistrar registrar(QStringLiteral("PartsDoc"), Catalog, [](TPlexa &app) {
     Q_INIT_RESOURCE(PartsDoc);
     RegisterMhtUrlSchemes();
-    TNamedImages &images = DmPlexa()->Images();
-    for (const int size : {16, 24})
-        images.Add(QStringLiteral("PartsDoc.Show"), QStringLiteral("PartsDoc"), size);
-    app.ViewClasses().Add(PlexaViewClass<TFrmPartsDoc>());
+    RegisterShowView<TFrmPartsDoc>(app, QStringLiteral("PartsDoc.Show"), QStringLiteral("PartsDoc"),
+                                   {HelpMenuPath(QStringLiteral("Документы(priority=4000;image=PartsDoc.Show)"))});
     PartsDocPlugin = app.Plugins().AddNew<TPartsDocPlugin>(app, Catalog->Storage());
 });

@@ -7,25 +7,21 @@
 #include <EnvPartsTreeUnit.h>
 #include <EnvUnit.h>
 #include <PartsBaseUnit.h>
-#include <PartsTreeValues.h>
 #include <PlexaModule.h>
 #include <PlexaUnit.h>
+#include <PlexaViewRegistration.h>
 #include <RegStorageUnit.h>
 
 TPartsTreePlugin *PartsTreePlugin = nullptr;
 
 TPartsTreePlugin::TPartsTreePlugin(TPlexa &app, TStorage &storage)
     : FApp(app)
-    , FPartsTree(RegisterPartsTreeValue<TEnvPartsTree>(app, QStringLiteral("PartsTree"), this))
-    , FCatItem(RegisterPartsTreeValue<TEnvInteger>(app, QStringLiteral("CatItem"), this))
-    , FDoc(RegisterPartsTreeValue<TEnvInteger>(app, QStringLiteral("Doc"), this))
+    , FPartsTree(app.Env().Require<TEnvPartsTree>(QStringLiteral("PartsTree"), this))
+    , FCatItem(app.Env().Require<TEnvInteger>(QStringLiteral("CatItem"), this))
+    , FDoc(app.Env().Require<TEnvInteger>(QStringLiteral("Doc"), this))
     , FLeftPanelWidth(storage.Reg(QStringLiteral("LeftPanelWidth"), 225))
     , FTreeFavourites(storage.Reg(QStringLiteral("TreeFavourites"), QStringList()))
 {
-    TPlexaAction *show = app.Actions().AddNew(QStringLiteral("PartsTree.Show"));
-    show->SetViewClassName(QStringLiteral("TFrmPartsTree"));
-    show->Paths() << QStringLiteral("Главное меню\\Вид(priority=100)\\Каталог(priority=0;image=PartsTree.Show)")
-                  << QStringLiteral("Вид\\Каталог(priority=0;image=PartsTree.Show)");
 }
 
 TPartsTreePlugin::~TPartsTreePlugin() = default;
@@ -47,9 +43,8 @@ void TPartsTreePlugin::Stop()
 static const TPlexaModuleRegistrar registrar(QStringLiteral("PartsTree"), Catalog, [](TPlexa &app) {
     Q_INIT_RESOURCE(PartsTree);
     const QString module = QStringLiteral("PartsTree");
-    for (const int size : {16, 24})
-        DmPlexa()->Images().Add(QStringLiteral("PartsTree.Show"), module, size);
+    RegisterShowView<TFrmPartsTree>(app, QStringLiteral("PartsTree.Show"), module,
+                                    ViewMenuPaths(QStringLiteral("Каталог(priority=0;image=PartsTree.Show)")));
     DmPartsBase()->Images().Add(QStringLiteral("FavLinkError"), module, 16);
-    app.ViewClasses().Add(PlexaViewClass<TFrmPartsTree>());
     PartsTreePlugin = app.Plugins().AddNew<TPartsTreePlugin>(app, Catalog->Storage());
 });
