@@ -11,7 +11,6 @@
 #include <KSystem.h>
 #include <PartsBaseUnit.h>
 #include <PlexaUnit.h>
-
 #include <cstdio>
 #include <stdexcept>
 
@@ -19,7 +18,8 @@ namespace {
 
 const QString kConnectFailed = QStringLiteral("Не удалось открыть базу данных!");
 
-void ConnectCatalogue(const QString &server, const QString &database, const QString &user, const QString &password)
+void ConnectCatalogue(
+    const QString &server, const QString &database, const QString &user, const QString &password)
 {
     DmPartsBase()->Connect(server, database, user, password);
 }
@@ -37,7 +37,9 @@ TCatalogProgram::TCatalogProgram(const QString &executable, const QStringList &a
 }
 
 TCatalogProgram::TCatalogProgram(std::unique_ptr<TInstallation> installation, const QStringList &arguments)
-    : FInstallation(std::move(installation)), FArguments(arguments), FFrmCatalog(std::make_unique<TFrmCatalog>())
+    : FInstallation(std::move(installation))
+    , FArguments(arguments)
+    , FFrmCatalog(std::make_unique<TFrmCatalog>())
 {
     if (!Catalog)
         throw std::runtime_error("the catalogue base library could not create its application object");
@@ -60,6 +62,8 @@ bool TCatalogProgram::Startup()
         // defaults, and the file is left as it is.
         ShowErrMessage(error.Message());
     }
+    // From now on every change is on disk soon after it is made.
+    Catalog->Storage().SetSaveOnChange(true);
 
     if (FCommandLine.RegDb) {
         if (!FCommandLine.Argument.isEmpty() && !RegisterDatabase())
@@ -99,7 +103,7 @@ bool TCatalogProgram::RegisterDatabase()
 {
     try {
         ConnectionList::RegisterDatabase(FInstallation->ListFile(), FCommandLine.Argument,
-                                         FInstallation->DefaultPassword(), FInstallation->Protection());
+            FInstallation->DefaultPassword(), FInstallation->Protection());
         return true;
     } catch (const std::runtime_error &error) {
         // EConnectionList or EPasswordProtection: nothing was written.
@@ -114,11 +118,13 @@ void TCatalogProgram::AddActions()
     TPlexaActions &actions = Catalog->Actions();
 
     TPlexaAction *exit = actions.AddNew(QStringLiteral("Exit"));
-    exit->SetOnExec([controller](TPlexa &app, QObject *sender) { return controller->ExitExecute(app, sender); });
+    exit->SetOnExec(
+        [controller](TPlexa &app, QObject *sender) { return controller->ExitExecute(app, sender); });
     exit->Paths() << QStringLiteral("Главное меню\\Файл(priority=0)\\Выход(image=Exit)");
 
     TPlexaAction *help = actions.AddNew(QStringLiteral("Help"));
-    help->SetOnExec([controller](TPlexa &app, QObject *sender) { return controller->HelpExecute(app, sender); });
+    help->SetOnExec(
+        [controller](TPlexa &app, QObject *sender) { return controller->HelpExecute(app, sender); });
     help->Paths() << QStringLiteral("Главное меню\\Справка(priority=10000)\\Помощь(image=Help)");
 }
 

@@ -1,8 +1,9 @@
 #include "RegHive.h"
 
+#include "KStrings.h"
+
 #include <QStringDecoder>
 #include <QStringList>
-
 #include <algorithm>
 #include <optional>
 
@@ -108,6 +109,58 @@ QString FromUtf16Le(const QByteArray &bytes)
     return text;
 }
 
+enum class TEncoding { Utf8, Utf16Le, Win1251 };
+
+// A file with a byte-order mark says its encoding; without one, the older
+// "REGEDIT4" form is in the ANSI code page and the newer form in UTF-8.
+TEncoding EncodingOf(const QByteArray &data)
+{
+    if (data.startsWith("\xff\xfe"))
+        return TEncoding::Utf16Le;
+    if (data.startsWith("\xef\xbb\xbf"))
+        return TEncoding::Utf8;
+    const QByteArray start = data.trimmed();
+    const qsizetype end = start.indexOf('\n');
+    return start.left(end < 0 ? start.size() : end).trimmed() == kHeader4.toLatin1() ? TEncoding::Win1251
+                                                                                     : TEncoding::Utf8;
+}
+
+QString EncodingName(const QByteArray &data)
+{
+    switch (EncodingOf(data)) {
+    case TEncoding::Utf16Le:
+        return QStringLiteral("UTF-16");
+    case TEncoding::Win1251:
+        return QStringLiteral("Windows-1251");
+    case TEncoding::Utf8:
+        break;
+    }
+    return QStringLiteral("UTF-8");
+}
+
+// The file's text; none when a byte is not valid in its encoding, so that
+// nothing is read (and later written back) with replacement characters.
+std::optional<QString> DecodeFile(const QByteArray &data)
+{
+    const TEncoding encoding = EncodingOf(data);
+    if (encoding == TEncoding::Win1251) {
+        QString text = FromWin1251(data);
+        // The one byte the code page leaves undefined.
+        if (text.contains(QChar::ReplacementCharacter))
+            return std::nullopt;
+        return text;
+    }
+    QStringDecoder decoder(encoding == TEncoding::Utf16Le ? QStringDecoder::Utf16LE : QStringDecoder::Utf8,
+        QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(QByteArrayView(data).sliced(encoding == TEncoding::Utf16Le ? 2 : 0));
+    // The UTF-16 decoder lets lone surrogates through.
+    if (decoder.hasError() || !text.isValidUtf16())
+        return std::nullopt;
+    if (text.startsWith(QChar::ByteOrderMark))
+        text.remove(0, 1);
+    return text;
+}
+
 } // namespace
 
 // TRegValue ---------------------------------------------------------------------
@@ -143,8 +196,8 @@ TRegValue TRegValue::FromBinary(const QString &name, const QByteArray &bytes)
 
 int TRegKey::IndexOf(const QString &name) const
 {
-    const auto it = std::find_if(m_values.begin(), m_values.end(),
-                                 [&name](const TRegValue &v) { return SameName(v.name, name); });
+    const auto it = std::find_if(
+        m_values.begin(), m_values.end(), [&name](const TRegValue &v) { return SameName(v.name, name); });
     return it == m_values.end() ? -1 : static_cast<int>(it - m_values.begin());
 }
 
@@ -186,8 +239,8 @@ QString TRegHive::NormalizePath(const QString &path)
 TRegKey *TRegHive::Key(const QString &path)
 {
     const QString normal = NormalizePath(path);
-    const auto it = std::find_if(m_keys.begin(), m_keys.end(),
-                                 [&normal](const TRegKey &k) { return SameName(k.Path(), normal); });
+    const auto it = std::find_if(
+        m_keys.begin(), m_keys.end(), [&normal](const TRegKey &k) { return SameName(k.Path(), normal); });
     return it == m_keys.end() ? nullptr : &*it;
 }
 
@@ -202,11 +255,13 @@ TRegKey *TRegHive::CreateKey(const QString &path)
 bool TRegHive::Parse(const QByteArray &data, QString *error)
 {
     m_keys.clear();
-    QString text;
-    if (data.startsWith("\xff\xfe"))
-        text = QStringDecoder(QStringDecoder::Utf16LE).decode(data.mid(2));
-    else
-        text = QString::fromUtf8(data.startsWith("\xef\xbb\xbf") ? data.mid(3) : data);
+    const std::optional<QString> decoded = DecodeFile(data);
+    if (!decoded) {
+        if (error)
+            *error = QStringLiteral("байты, недопустимые в кодировке %1").arg(EncodingName(data));
+        return false;
+    }
+    const QString &text = *decoded;
     const QStringList lines = text.split(u'\n');
 
     int lineNo = 0;
@@ -326,7 +381,8 @@ QByteArray TRegHive::Serialize() const
             out += u'\\' + key.Path();
         out += QLatin1String("]\n");
         for (const TRegValue &v : key.Values()) {
-            QString line = v.name.isEmpty() ? QStringLiteral("@=") : QString(u'"' + Escape(v.name) + QLatin1String("\"="));
+            QString line = v.name.isEmpty() ? QStringLiteral("@=")
+                                            : QString(u'"' + Escape(v.name) + QLatin1String("\"="));
             switch (v.type) {
             case TRegValue::String:
                 line += u'"' + Escape(v.text) + u'"';
@@ -342,7 +398,8 @@ QByteArray TRegHive::Serialize() const
                         out += line + QLatin1String("\\\n");
                         line = QStringLiteral("  ");
                     }
-                    line += QStringLiteral("%1").arg(static_cast<uchar>(v.bytes.at(b)), 2, 16, QLatin1Char('0'));
+                    line += QStringLiteral("%1").arg(
+                        static_cast<uchar>(v.bytes.at(b)), 2, 16, QLatin1Char('0'));
                     if (b + 1 < v.bytes.size())
                         line += u',';
                 }

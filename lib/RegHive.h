@@ -11,13 +11,14 @@
 // Key paths and value names are found without regard to letter case and keep
 // the spelling they were first written with. Values keep their types; types
 // other than strings, numbers and binaries survive as hex(N) data. The file
-// is UTF-8 (a UTF-16 export with byte-order mark is read too) and is written
-// atomically.
+// is written as UTF-8, atomically; a UTF-16 export with byte-order mark and
+// the older "REGEDIT4" form, which is in the ANSI code page (Windows-1251),
+// are read too. A file with bytes that are not valid in its encoding is
+// refused as a whole rather than read with replacement characters.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
-
 #include <vector>
 
 struct TRegValue {
@@ -38,7 +39,10 @@ struct TRegValue {
 
 class TRegKey {
 public:
-    explicit TRegKey(QString path) : m_path(std::move(path)) {}
+    explicit TRegKey(QString path)
+        : m_path(std::move(path))
+    {
+    }
 
     // The path below the root, parts separated by "\"; empty for the root.
     const QString &Path() const { return m_path; }
@@ -60,7 +64,10 @@ private:
 class TRegHive {
 public:
     // rootName is the root key's name in the file, e.g. "HKEY_CURRENT_USER".
-    explicit TRegHive(QString rootName) : m_rootName(std::move(rootName)) {}
+    explicit TRegHive(QString rootName)
+        : m_rootName(std::move(rootName))
+    {
+    }
 
     const QString &RootName() const { return m_rootName; }
     const std::vector<TRegKey> &Keys() const { return m_keys; }

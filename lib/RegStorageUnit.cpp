@@ -1,24 +1,36 @@
 #include "RegStorageUnit.h"
 
+#include "KDialogs.h"
 #include "RegHive.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSaveFile>
+#include <QScopedValueRollback>
 #include <QStandardPaths>
 #include <QtDebug>
 #include <QtEndian>
-
 #include <cstring>
 #include <exception>
+#include <vector>
 
 // TStorageItem ------------------------------------------------------------------
 
 TStorageItem::TStorageItem(TStorage *storage, const QString &name)
-    : FName(name), FStorage(storage), FKeyName(name.toUpper())
+    : FName(name)
+    , FStorage(storage)
+    , FKeyName(name.toUpper())
 {
+}
+
+void TStorageItem::SetChanged(bool changed)
+{
+    FChanged = changed;
+    if (changed)
+        FStorage->ItemChanged();
 }
 
 void TStorageItem::Load()
@@ -79,14 +91,16 @@ QStringList TStorageItem_Strings::SplitLines(const QString &text)
 TStorageItem *TStorageList::Find(const QString &name, const std::type_info &itemClass) const
 {
     const QString keyName = name.toUpper();
-    return FindIf([&](const TStorageItem *item) {
-        return item->KeyName() == keyName && typeid(*item) == itemClass;
-    });
+    return FindIf(
+        [&](const TStorageItem *item) { return item->KeyName() == keyName && typeid(*item) == itemClass; });
 }
 
 // TStorage ----------------------------------------------------------------------
 
-TStorage::TStorage(QObject *owner) : QObject(owner) {}
+TStorage::TStorage(QObject *owner)
+    : QObject(owner)
+{
+}
 
 TStorage::~TStorage()
 {
@@ -121,9 +135,10 @@ void TStorage::FinishOnDestroy() noexcept
     }
 }
 
-template<class Walk>
-void TStorage::Session(Walk walk)
+template<class Walk> void TStorage::Session(Walk walk)
 {
+    // Values read or written by the walk are no changes to save later.
+    const QScopedValueRollback inSession(FInSession, true);
     std::exception_ptr first;
     const auto attempt = [&first](auto &&step) {
         try {
@@ -141,8 +156,7 @@ void TStorage::Session(Walk walk)
         std::rethrow_exception(first);
 }
 
-template<class Item>
-Item *TStorage::RegItem(const QString &name, const typename Item::ValueType &def)
+template<class Item> Item *TStorage::RegItem(const QString &name, const typename Item::ValueType &def)
 {
     Item *item = nullptr;
     if (!procReg(name, item))
@@ -199,6 +213,59 @@ void TStorage::Save()
     });
 }
 
+void TStorage::SaveChanged()
+{
+    std::vector<TStorageItem *> changed;
+    for (TStorageItem *item : FItems)
+        if (item->Changed())
+            changed.push_back(item);
+    if (changed.empty())
+        return;
+    std::vector<TStorageItem *> saved;
+    Session([&](auto &attempt) {
+        for (TStorageItem *item : changed)
+            attempt([&, item] {
+                if (SaveItem(item))
+                    saved.push_back(item);
+            });
+    });
+    // Only a walk that reached the file clears the marks.
+    for (TStorageItem *item : saved)
+        item->SetChanged(false);
+}
+
+void TStorage::ItemChanged()
+{
+    if (!FSaveOnChange || FSavePending || FInSession || !QCoreApplication::instance())
+        return;
+    FSavePending = true;
+    QMetaObject::invokeMethod(this, &TStorage::AutoSave, Qt::QueuedConnection);
+}
+
+void TStorage::AutoSave() noexcept
+{
+    FSavePending = false;
+    QString message;
+    try {
+        SaveChanged();
+        FLastSaveError.clear();
+        return;
+    } catch (const std::exception &e) {
+        message = QString::fromUtf8(e.what());
+    } catch (...) {
+        message = QStringLiteral("Не удалось сохранить настройки");
+    }
+    qWarning().noquote() << objectName() << "settings not saved:" << message;
+    // The same fault again (every change meets it) is not shown again.
+    if (message == FLastSaveError)
+        return;
+    FLastSaveError = message;
+    try {
+        ShowErrMessage(message);
+    } catch (...) {
+    }
+}
+
 void TStorage::ResetToDefault()
 {
     for (TStorageItem *item : FItems)
@@ -232,6 +299,14 @@ QByteArray DoubleToBytes(double value)
     return QByteArray(reinterpret_cast<const char *>(&bits), sizeof bits);
 }
 
+// The same stored data, whatever the spelling of the value's name.
+bool SameData(const std::optional<TRegValue> &a, const std::optional<TRegValue> &b)
+{
+    if (!a || !b)
+        return !a && !b;
+    return a->type == b->type && a->text == b->text && a->number == b->number && a->bytes == b->bytes;
+}
+
 double DoubleFromBytes(const QByteArray &bytes)
 {
     quint64 bits = 0;
@@ -245,7 +320,11 @@ double DoubleFromBytes(const QByteArray &bytes)
 } // namespace
 
 struct TRegStorage::Registry {
-    Registry(const QString &fileName, const QString &rootName) : fileName(fileName), hive(rootName) {}
+    Registry(const QString &fileName, const QString &rootName)
+        : fileName(fileName)
+        , hive(rootName)
+    {
+    }
 
     QString fileName;
     TRegHive hive;
@@ -255,9 +334,14 @@ struct TRegStorage::Registry {
     // The file could not be parsed: it is never written, and Close reports it.
     QString parseError;
     bool dirty = false;
+    // What the items read or wrote in this session; kept once it is on disk.
+    std::vector<std::pair<const TStorageItem *, std::optional<TRegValue>>> synced;
 };
 
-TRegStorage::TRegStorage(QObject *owner) : TStorage(owner) {}
+TRegStorage::TRegStorage(QObject *owner)
+    : TStorage(owner)
+{
+}
 
 TRegStorage::~TRegStorage()
 {
@@ -266,7 +350,8 @@ TRegStorage::~TRegStorage()
 
 QString TRegStorage::RootName(TRootKey rootKey)
 {
-    return rootKey == rkLocalMachines ? QStringLiteral("HKEY_LOCAL_MACHINE") : QStringLiteral("HKEY_CURRENT_USER");
+    return rootKey == rkLocalMachines ? QStringLiteral("HKEY_LOCAL_MACHINE")
+                                      : QStringLiteral("HKEY_CURRENT_USER");
 }
 
 QString TRegStorage::FileName(TRootKey rootKey)
@@ -308,9 +393,10 @@ void TRegStorage::Open()
         } else {
             QString error;
             if (!registry->hive.Parse(file.readAll(), &error))
-                registry->parseError = QStringLiteral("Не удалось разобрать файл настроек \"%1\" (%2). "
-                                                      "Настройки взяты по умолчанию, файл оставлен без изменений.")
-                                           .arg(registry->fileName, error);
+                registry->parseError
+                    = QStringLiteral("Не удалось разобрать файл настроек \"%1\" (%2). "
+                                     "Настройки взяты по умолчанию, файл оставлен без изменений.")
+                          .arg(registry->fileName, error);
         }
     }
     FRegistry = std::move(registry);
@@ -323,8 +409,14 @@ void TRegStorage::Close()
     const std::unique_ptr<Registry> registry = std::move(FRegistry);
     if (!registry->parseError.isEmpty())
         throw ERegStorageError(registry->parseError);
-    if (!registry->dirty)
+    const auto keepSynced = [&] {
+        for (auto &[item, value] : registry->synced)
+            FSynced.insert(item, std::move(value));
+    };
+    if (!registry->dirty) {
+        keepSynced();
         return;
+    }
     if (!registry->readError.isEmpty())
         throw ERegStorageError(registry->readError);
 
@@ -336,6 +428,7 @@ void TRegStorage::Close()
     if (!written)
         throw ERegStorageError(QStringLiteral("Не удалось записать файл настроек \"%1\": %2")
                                    .arg(registry->fileName, file.errorString()));
+    keepSynced();
 }
 
 TRegKey *TRegStorage::WorkKey()
@@ -348,6 +441,7 @@ TRegKey *TRegStorage::WorkKey()
 bool TRegStorage::LoadItem(TStorageItem *item)
 {
     const TRegValue *value = WorkKey()->Value(item->Name());
+    FRegistry->synced.emplace_back(item, value ? std::optional(*value) : std::nullopt);
     if (!value) {
         item->ResetToDefault();
         return true;
@@ -383,11 +477,29 @@ bool TRegStorage::LoadItem(TStorageItem *item)
 bool TRegStorage::SaveItem(TStorageItem *item)
 {
     TRegKey *key = WorkKey();
-    if (item->IsDefault()) {
+    const std::optional<TRegValue> value = StoredForm(item);
+    if (!value && !item->IsDefault())
+        return false;
+    // A value this storage did not change stays as the file has it now:
+    // another process may have saved it meanwhile.
+    if (const auto synced = FSynced.constFind(item); synced != FSynced.cend() && SameData(*synced, value))
+        return true;
+    FRegistry->synced.emplace_back(item, value);
+    if (!value) {
         if (key->DeleteValue(item->Name()))
             FRegistry->dirty = true;
         return true;
     }
+    // Replaces the value also when only the spelling of its name differs.
+    if (key->SetValue(*value))
+        FRegistry->dirty = true;
+    return true;
+}
+
+std::optional<TRegValue> TRegStorage::StoredForm(const TStorageItem *item)
+{
+    if (item->IsDefault())
+        return std::nullopt;
     TRegValue value;
     if (const auto *integer = dynamic_cast<const TStorageItem_Integer *>(item))
         value = TRegValue::FromDWord(item->Name(), static_cast<quint32>(integer->Value()));
@@ -400,9 +512,6 @@ bool TRegStorage::SaveItem(TStorageItem *item)
     else if (const auto *strings = dynamic_cast<const TStorageItem_Strings *>(item))
         value = TRegValue::FromString(item->Name(), strings->Text());
     else
-        return false;
-    // Replaces the value also when only the spelling of its name differs.
-    if (key->SetValue(value))
-        FRegistry->dirty = true;
-    return true;
+        return std::nullopt;
+    return value;
 }

@@ -19,25 +19,32 @@
 // end and then throw the first error, so one bad value costs only its own
 // item. The destructor saves once more (unless SaveOnDestroy is off) and
 // never throws.
+//
+// With SaveOnChange on, a change of any item is written soon after (once the
+// event loop runs again), so that no way of ending the program loses it.
 #pragma once
 
 #include "KContnrs.h"
+#include "RegHive.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
-
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <typeinfo>
 
 class TStorage;
-class TRegKey;
 
 // UTF-8 message, shown to the user as it stands.
 class ERegStorageError : public std::runtime_error {
 public:
-    explicit ERegStorageError(const QString &message) : std::runtime_error(message.toStdString()) {}
+    explicit ERegStorageError(const QString &message)
+        : std::runtime_error(message.toStdString())
+    {
+    }
     QString Message() const { return QString::fromUtf8(what()); }
 };
 
@@ -54,7 +61,8 @@ public:
     TStorage *Storage() const { return FStorage; }
     // Set by every change of value or default; cleared by Load and Save.
     bool Changed() const { return FChanged; }
-    void SetChanged(bool changed) { FChanged = changed; }
+    // Setting the mark tells the storage, which may save the item soon.
+    void SetChanged(bool changed);
 
     virtual bool IsDefault() const = 0;
     virtual void ResetToDefault() = 0;
@@ -67,7 +75,7 @@ public:
 protected:
     friend class TStorage;
     // Creates parts of the item; runs once, right after construction.
-    virtual void CreateOpt() {}
+    virtual void CreateOpt() { }
 
 private:
     QString FName;
@@ -77,8 +85,7 @@ private:
 };
 
 // An item with a value and a default of type T, equal when == says so.
-template<class T>
-class TStorageItemOf : public TStorageItem {
+template<class T> class TStorageItemOf : public TStorageItem {
 public:
     using ValueType = T;
     using TStorageItem::TStorageItem;
@@ -158,8 +165,7 @@ public:
     // The first item whose key name is name in upper case and whose class is
     // exactly itemClass.
     TStorageItem *Find(const QString &name, const std::type_info &itemClass) const;
-    template<class Item>
-    Item *Find(const QString &name) const
+    template<class Item> Item *Find(const QString &name) const
     {
         return static_cast<Item *>(Find(name, typeid(Item)));
     }
@@ -174,9 +180,16 @@ public:
     const TStorageList &Items() const { return FItems; }
     bool SaveOnDestroy() const { return FSaveOnDestroy; }
     void SetSaveOnDestroy(bool save) { FSaveOnDestroy = save; }
+    // Writes the changed items from the event loop after each change (needs
+    // the application object). A failing write is shown to the user once.
+    bool SaveOnChange() const { return FSaveOnChange; }
+    void SetSaveOnChange(bool save) { FSaveOnChange = save; }
 
     TStorageItem_String *Reg(const QString &name, const QString &def);
-    TStorageItem_String *Reg(const QString &name, const char *def) { return Reg(name, QString::fromUtf8(def)); }
+    TStorageItem_String *Reg(const QString &name, const char *def)
+    {
+        return Reg(name, QString::fromUtf8(def));
+    }
     TStorageItem_Integer *Reg(const QString &name, qint32 def);
     TStorageItem_Boolean *Reg(const QString &name, bool def);
     TStorageItem_Double *Reg(const QString &name, double def);
@@ -185,8 +198,7 @@ public:
 
     // Finds the item of that name and exactly that class (true) or creates
     // and appends a new one (false).
-    template<class Item>
-    bool procReg(const QString &name, Item *&item)
+    template<class Item> bool procReg(const QString &name, Item *&item)
     {
         item = FItems.Find<Item>(name);
         if (item)
@@ -201,13 +213,15 @@ public:
     void Load();
     void Save();
     void ResetToDefault();
+    // Writes the items marked changed, in one pass of the back end.
+    void SaveChanged();
 
     // The back end. Open and Close bracket the item operations; Close may
     // throw to report what the walk left undone (e.g. a failed write).
     virtual bool SaveItem(TStorageItem *item);
     virtual bool LoadItem(TStorageItem *item);
-    virtual void Open() {}
-    virtual void Close() {}
+    virtual void Open() { }
+    virtual void Close() { }
 
 protected:
     // Saves (when SaveOnDestroy) and closes, reporting failures to the log
@@ -217,14 +231,18 @@ protected:
 
 private:
     friend class TStorageItem;
-    template<class Item>
-    Item *RegItem(const QString &name, const typename Item::ValueType &def);
-    template<class Walk>
-    void Session(Walk walk);
+    template<class Item> Item *RegItem(const QString &name, const typename Item::ValueType &def);
+    template<class Walk> void Session(Walk walk);
+    void ItemChanged();
+    void AutoSave() noexcept;
 
     TStorageList FItems;
     bool FSaveOnDestroy = true;
     bool FFinished = false;
+    bool FSaveOnChange = false;
+    bool FSavePending = false;
+    bool FInSession = false;
+    QString FLastSaveError;
 };
 
 enum TRootKey { rkCurrentUser = 0, rkLocalMachines = 1 };
@@ -234,10 +252,13 @@ enum TRootKey { rkCurrentUser = 0, rkLocalMachines = 1 };
 //   current user:  $XDG_CONFIG_HOME/bedrock/HKEY_CURRENT_USER.reg
 //   local machine: /etc/xdg/bedrock/HKEY_LOCAL_MACHINE.reg, where the folder
 //                  /etc/xdg is replaced by $CATALOG_MACHINE_CONFIG_DIR if set.
-// Open reads the file, Close writes it back atomically when a value changed.
-// A file that cannot be read or parsed is never overwritten: loading then
-// gives the defaults and reports the fault (parse errors) after Close, and
-// saving reports it instead of writing.
+// Open reads the file (under a lock shared with other processes), Close
+// writes it back atomically when a value changed. Only values this storage
+// changed since it last read or wrote them are written: what another
+// process saved meanwhile in the same file is kept. A file that cannot be
+// read or parsed is never overwritten: loading then gives the defaults and
+// reports the fault (parse errors) after Close, and saving reports it
+// instead of writing.
 class TRegStorage : public TStorage {
     Q_OBJECT
 public:
@@ -266,8 +287,14 @@ private:
     struct Registry;
     // The working key of the open registry, created in memory when missing.
     TRegKey *WorkKey();
+    // The value that stands for the item in the file; none when it is its
+    // default (or of a class the storage does not know).
+    static std::optional<TRegValue> StoredForm(const TStorageItem *item);
 
     QString FKey;
+    // What the file held for each item when this storage last read or wrote
+    // it (none: no value), to tell its own changes from other processes'.
+    QHash<const TStorageItem *, std::optional<TRegValue>> FSynced;
     TRootKey FRootKey = rkCurrentUser;
     std::unique_ptr<Registry> FRegistry;
     QString FWorkingKey;

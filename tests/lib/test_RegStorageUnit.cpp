@@ -1,13 +1,12 @@
 #include "RegHive.h"
 #include "RegStorageUnit.h"
 
-#include <gtest/gtest.h>
-
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace {
@@ -101,16 +100,20 @@ TEST(StorageStrings, LineEncoding)
     } cases[] = {
         { QStringLiteral("x"), { QStringLiteral("x") } },
         { QStringLiteral("p\r\nq\r\n"), { QStringLiteral("p"), QStringLiteral("q") } },
-        { QStringLiteral("a\rb\nc\r\n\r\nd"), { QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QString(), QStringLiteral("d") } },
+        { QStringLiteral("a\rb\nc\r\n\r\nd"),
+            { QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QString(),
+                QStringLiteral("d") } },
         { QStringLiteral("\r\n"), { QString() } },
         { QString(), {} },
-        { QString(QStringLiteral("a\nb") + QChar(0) + QStringLiteral("c\n")), { QStringLiteral("a"), QStringLiteral("b") } },
+        { QString(QStringLiteral("a\nb") + QChar(0) + QStringLiteral("c\n")),
+            { QStringLiteral("a"), QStringLiteral("b") } },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text.toStdString());
         EXPECT_EQ(TStorageItem_Strings::SplitLines(c.text), c.lines);
     }
-    EXPECT_EQ(TStorageItem_Strings::JoinLines({ QStringLiteral("p"), QStringLiteral("q") }), QStringLiteral("p\r\nq\r\n"));
+    EXPECT_EQ(TStorageItem_Strings::JoinLines({ QStringLiteral("p"), QStringLiteral("q") }),
+        QStringLiteral("p\r\nq\r\n"));
     EXPECT_EQ(TStorageItem_Strings::JoinLines({}), QString());
 
     TStorage storage;
@@ -138,12 +141,15 @@ TEST_F(RegStorageTest, RoundTripThroughTheFile)
         EXPECT_FALSE(s.storage.IsOpen());
     }
     const QString text = QString::fromUtf8(ReadAll(userFile));
-    EXPECT_TRUE(text.startsWith(QStringLiteral("Windows Registry Editor Version 5.00\n"))) << qPrintable(text);
-    EXPECT_TRUE(text.contains(QStringLiteral("\n[HKEY_CURRENT_USER\\Software\\VELT_Catalog_3]\n"))) << qPrintable(text);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Windows Registry Editor Version 5.00\n")))
+        << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("\n[HKEY_CURRENT_USER\\Software\\VELT_Catalog_3]\n")))
+        << qPrintable(text);
     EXPECT_TRUE(text.contains(QStringLiteral("\n\"LeftPanelWidth\"=dword:ffffffeb\n")));
     EXPECT_TRUE(text.contains(QStringLiteral("\n\"ShowHints\"=dword:00000000\n")));
     EXPECT_TRUE(text.contains(QStringLiteral("\n\"Scale\"=hex:9a,99,99,99,99,99,b9,3f\n")));
-    EXPECT_TRUE(text.contains(QStringLiteral("\n\"Title\"=\"Путь C:\\\\\\\"VELT\\\"\\r\\nвторая строка\"\n")));
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("\n\"Title\"=\"Путь C:\\\\\\\"VELT\\\"\\r\\nвторая строка\"\n")));
     EXPECT_TRUE(text.contains(QStringLiteral("\n\"Details\"=\"p\\r\\nq\\r\\n\"\n")));
     EXPECT_EQ(QFileInfo(userFile).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
 
@@ -171,16 +177,16 @@ TEST_F(RegStorageTest, RoundTripThroughTheFile)
 TEST_F(RegStorageTest, StoredFormsThatDifferFromWhatWasWritten)
 {
     WriteAll(userFile,
-             "REGEDIT4\r\n\r\n"
-             "; written by hand\r\n"
-             "[HKEY_CURRENT_USER\\Software\\Other]\r\n"
-             "@=\"kept\"\r\n"
-             "\"Path\"=hex(2):25,00,48,00,00,00\r\n\r\n"
-             "[HKEY_CURRENT_USER\\SOFTWARE\\velt_catalog_3]\r\n"
-             "\"showhints\"=dword:00000002\r\n"
-             "\"Details\"=\"\"\r\n"
-             "\"Scale\"=hex:00,00,00,00,\\\r\n"
-             "  00,00,04,40\r\n");
+        "REGEDIT4\r\n\r\n"
+        "; written by hand\r\n"
+        "[HKEY_CURRENT_USER\\Software\\Other]\r\n"
+        "@=\"kept\"\r\n"
+        "\"Path\"=hex(2):25,00,48,00,00,00\r\n\r\n"
+        "[HKEY_CURRENT_USER\\SOFTWARE\\velt_catalog_3]\r\n"
+        "\"showhints\"=dword:00000002\r\n"
+        "\"Details\"=\"\"\r\n"
+        "\"Scale\"=hex:00,00,00,00,\\\r\n"
+        "  00,00,04,40\r\n");
     {
         Settings s;
         s.storage.Load();
@@ -197,19 +203,20 @@ TEST_F(RegStorageTest, StoredFormsThatDifferFromWhatWasWritten)
     EXPECT_FALSE(text.contains(QStringLiteral("showhints")));
     EXPECT_TRUE(text.contains(QStringLiteral("\n\"Details\"=\"\"\n")));
     // Values of other keys and types the storage does not use survive.
-    EXPECT_TRUE(text.contains(QStringLiteral("[HKEY_CURRENT_USER\\Software\\Other]\n@=\"kept\"\n\"Path\"=hex(2):25,00,48,00,00,00\n")))
+    EXPECT_TRUE(text.contains(QStringLiteral(
+        "[HKEY_CURRENT_USER\\Software\\Other]\n@=\"kept\"\n\"Path\"=hex(2):25,00,48,00,00,00\n")))
         << qPrintable(text);
 }
 
 TEST_F(RegStorageTest, WrongTypedValueCostsOnlyItsItem)
 {
     WriteAll(userFile,
-             "Windows Registry Editor Version 5.00\n\n"
-             "[HKEY_CURRENT_USER\\Software\\VELT_Catalog_3]\n"
-             "\"LeftPanelWidth\"=\"wide\"\n"
-             "\"ShowHints\"=dword:00000000\n"
-             "\"Scale\"=hex:00,00,00,00\n"
-             "\"Title\"=\"Мой\"\n");
+        "Windows Registry Editor Version 5.00\n\n"
+        "[HKEY_CURRENT_USER\\Software\\VELT_Catalog_3]\n"
+        "\"LeftPanelWidth\"=\"wide\"\n"
+        "\"ShowHints\"=dword:00000000\n"
+        "\"Scale\"=hex:00,00,00,00\n"
+        "\"Title\"=\"Мой\"\n");
     Settings s;
     s.storage.SetSaveOnDestroy(false);
     try {
@@ -278,8 +285,10 @@ TEST_F(RegStorageTest, LocalMachineRootHasItsOwnFile)
         Settings s(rkLocalMachines);
         s.width->SetValue(7);
     }
-    EXPECT_TRUE(QString::fromUtf8(ReadAll(machineFile))
-                    .contains(QStringLiteral("[HKEY_LOCAL_MACHINE\\Software\\VELT_Catalog_3]\n\"LeftPanelWidth\"=dword:00000007")));
+    EXPECT_TRUE(
+        QString::fromUtf8(ReadAll(machineFile))
+            .contains(QStringLiteral(
+                "[HKEY_LOCAL_MACHINE\\Software\\VELT_Catalog_3]\n\"LeftPanelWidth\"=dword:00000007")));
     EXPECT_FALSE(QFile::exists(userFile));
     Settings user;
     user.storage.Load();
@@ -301,6 +310,130 @@ TEST_F(RegStorageTest, FailedWriteReachesSaveButNotTheDestructor)
     EXPECT_THROW(s->storage.Save(), ERegStorageError);
     EXPECT_FALSE(s->storage.IsOpen());
     EXPECT_NO_THROW(s.reset());
+}
+
+TEST_F(RegStorageTest, TextKeepsItsEncoding)
+{
+    const QString cyrillic = QStringLiteral("Каталог ВЕЛТ, ёж");
+    const QByteArray cp1251 = QByteArray("\xca\xe0\xf2\xe0\xeb\xee\xe3 \xc2\xc5\xcb\xd2, \xb8\xe6");
+    const QString utf16Text = QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n"
+                                             "[HKEY_CURRENT_USER\\Software\\VELT_Catalog_3]\r\n"
+                                             "\"Title\"=\"Каталог ВЕЛТ, ёж\"\r\n");
+    const QByteArray utf16 = QByteArray("\xff\xfe")
+        + QByteArray(reinterpret_cast<const char *>(utf16Text.utf16()), utf16Text.size() * 2);
+    const struct {
+        const char *form;
+        QByteArray file;
+    } readable[] = {
+        { "REGEDIT4 in Windows-1251",
+            "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\VELT_Catalog_3]\r\n\"Title\"=\"" + cp1251
+                + "\"\r\n" },
+        { "version 5 in UTF-8",
+            "Windows Registry Editor Version "
+            "5.00\n\n[HKEY_CURRENT_USER\\Software\\VELT_Catalog_3]\n\"Title\"=\""
+                + cyrillic.toUtf8() + "\"\n" },
+        { "version 5 in UTF-16", utf16 },
+    };
+    for (const auto &c : readable) {
+        SCOPED_TRACE(c.form);
+        WriteAll(userFile, c.file);
+        {
+            Settings s;
+            s.storage.Load();
+            EXPECT_EQ(s.title->Value(), cyrillic);
+            s.width->SetValue(5);
+        }
+        // Written back in the newer form, the text unchanged.
+        Settings again;
+        again.storage.SetSaveOnDestroy(false);
+        again.storage.Load();
+        EXPECT_EQ(again.title->Value(), cyrillic);
+        EXPECT_EQ(again.width->Value(), 5);
+    }
+
+    const struct {
+        const char *fault;
+        QByteArray file;
+    } broken[] = {
+        { "Windows-1251 has no character 0x98",
+            "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\VELT_Catalog_3]\r\n\"Title\"=\"\x98" + cp1251
+                + "\"\r\n" },
+        { "Windows-1251 bytes in a UTF-8 file",
+            "Windows Registry Editor Version "
+            "5.00\n\n[HKEY_CURRENT_USER\\Software\\VELT_Catalog_3]\n\"Title\"=\""
+                + cp1251 + "\"\n" },
+        { "a lone surrogate in UTF-16",
+            utf16.left(utf16.size() - 6) + QByteArray("\x00\xd8\"\x00\n\x00", 6) },
+    };
+    for (const auto &c : broken) {
+        SCOPED_TRACE(c.fault);
+        WriteAll(userFile, c.file);
+        {
+            Settings s;
+            try {
+                s.storage.Load();
+                FAIL() << "no fault reported";
+            } catch (const ERegStorageError &e) {
+                EXPECT_TRUE(e.Message().contains(QStringLiteral("недопустимые"))) << e.what();
+            }
+            EXPECT_EQ(s.title->Value(), QStringLiteral("Каталог"));
+            s.width->SetValue(6);
+            EXPECT_THROW(s.storage.Save(), ERegStorageError);
+        }
+        EXPECT_EQ(ReadAll(userFile), c.file);
+    }
+}
+
+TEST_F(RegStorageTest, TwoProgramsKeepEachOthersChanges)
+{
+    // Both start on the same file; each changes its own setting, and both
+    // save more than once (a change, then the shutdown and the destructor).
+    auto first = std::make_unique<Settings>();
+    auto second = std::make_unique<Settings>();
+    first->storage.Load();
+    second->storage.Load();
+    first->width->SetValue(400);
+    first->storage.SaveChanged();
+    second->details->SetValue({ QStringLiteral("Болт,1-2-3,4=7") });
+    second->storage.SaveChanged();
+    first->storage.Save();
+    first.reset();
+    second->storage.Save();
+    second.reset();
+
+    Settings after;
+    after.storage.SetSaveOnDestroy(false);
+    after.storage.Load();
+    EXPECT_EQ(after.width->Value(), 400);
+    EXPECT_EQ(after.details->Value(), QStringList { QStringLiteral("Болт,1-2-3,4=7") });
+
+    // A value set back to its default is still removed.
+    Settings third;
+    third.storage.Load();
+    third.width->SetValue(250);
+    third.storage.Save();
+    EXPECT_FALSE(QString::fromUtf8(ReadAll(userFile)).contains(QStringLiteral("LeftPanelWidth")));
+}
+
+TEST_F(RegStorageTest, SaveOnChangeWritesSoonAfterTheChange)
+{
+    Settings s;
+    s.storage.SetSaveOnDestroy(false);
+    s.storage.Load();
+    s.storage.SetSaveOnChange(true);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(QFile::exists(userFile)) << "nothing changed, nothing written";
+
+    s.details->EditValue().append(QStringLiteral("Гайка,1-2-3,1=9"));
+    s.width->SetValue(300);
+    QCoreApplication::processEvents();
+    Settings reader;
+    reader.storage.SetSaveOnDestroy(false);
+    reader.storage.Load();
+    EXPECT_EQ(reader.width->Value(), 300);
+    EXPECT_EQ(
+        reader.details->Value(), (QStringList { QStringLiteral("x"), QStringLiteral("Гайка,1-2-3,1=9") }));
+    EXPECT_FALSE(s.width->Changed());
 }
 
 TEST(RegHive, RejectsWhatIsNoExport)
@@ -332,7 +465,8 @@ TEST(RegHive, LongBinaryValuesWrapAndReadBack)
     QByteArray bytes;
     for (int i = 0; i < 100; ++i)
         bytes.append(static_cast<char>(i * 7));
-    hive.CreateKey(QStringLiteral("\\A\\B\\"))->SetValue(TRegValue::FromBinary(QStringLiteral("Blob"), bytes));
+    hive.CreateKey(QStringLiteral("\\A\\B\\"))
+        ->SetValue(TRegValue::FromBinary(QStringLiteral("Blob"), bytes));
     const QByteArray text = hive.Serialize();
     for (const QByteArray &line : text.split('\n'))
         EXPECT_LE(line.size(), 80);
