@@ -8,8 +8,6 @@
 
 #include <FbError.h>
 #include <HelpContext.h>
-#include <RegStorageUnit.h>
-
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
@@ -22,12 +20,13 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
-
-#include <cxxabi.h>
+#include <RegStorageUnit.h>
 #include <cstdlib>
+#include <cxxabi.h>
 #include <memory>
 #include <typeinfo>
 
@@ -43,8 +42,8 @@ QString KindName(const std::exception &error)
 {
     const char *mangled = typeid(error).name();
     int status = 0;
-    const std::unique_ptr<char, void (*)(void *)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
-                                                       std::free);
+    const std::unique_ptr<char, void (*)(void *)> name(
+        abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
     return QString::fromLatin1(status == 0 && name ? name.get() : mangled);
 }
 
@@ -63,9 +62,12 @@ void Pause(int ms)
 
 } // namespace
 
-TFrmConnect::TFrmConnect(TStorage &storage, const TInstallation &installation, TConnector connector,
-                         QWidget *parent)
-    : QDialog(parent), FStorage(storage), FInstallation(installation), FConnector(std::move(connector))
+TFrmConnect::TFrmConnect(
+    TStorage &storage, const TInstallation &installation, TConnector connector, QWidget *parent)
+    : QDialog(parent)
+    , FStorage(storage)
+    , FInstallation(installation)
+    , FConnector(std::move(connector))
 {
     BuildForm();
     FormCreate();
@@ -83,8 +85,9 @@ QString TFrmConnect::HintText(int number)
         return QStringLiteral("Укажите полный путь до файла базы данных на сервере или короткое имя (алиас), "
                               "если оно используется.");
     case 3:
-        return QStringLiteral("Введите имя пользователя, под которым будет осуществляться вход в базу данных. "
-                              "Полным доступом обладает встроенный пользователь SYSDBA.");
+        return QStringLiteral(
+            "Введите имя пользователя, под которым будет осуществляться вход в базу данных. "
+            "Полным доступом обладает встроенный пользователь SYSDBA.");
     case 4:
         // The default password itself is never shown.
         return QStringLiteral("Введите пароль выбранного пользователя. Для пользователя SYSDBA пароль "
@@ -96,7 +99,8 @@ QString TFrmConnect::HintText(int number)
         return QStringLiteral("Указанная база данных неверна или не существует на сервере. Проверьте "
                               "введённые данные и повторите попытку подключиться.");
     case 12:
-        return QStringLiteral("Не удалось войти в базу данных используя указанные имя пользователя и пароль.");
+        return QStringLiteral(
+            "Не удалось войти в базу данных используя указанные имя пользователя и пароль.");
     default:
         return QStringLiteral("Воспользуйтесь кнопкой Авто для автоматического подключения к одной из "
                               "последних используемых БД или заполните поля и нажмите кнопку Подключиться.");
@@ -119,17 +123,17 @@ void TFrmConnect::BuildForm()
     named(Image1, "Image1");
     Image1->setFixedSize(ConnectPictures::PictureSize, ConnectPictures::PictureSize);
 
-    BitBtn1 = new QPushButton(ConnectPictures::ButtonGlyph(ConnectPictures::TGlyph::Connect),
-                              QStringLiteral("Подключиться"), this);
+    BitBtn1 = new QPushButton(
+        ConnectPictures::ButtonGlyph(ConnectPictures::TGlyph::Connect), QStringLiteral("Подключиться"), this);
     named(BitBtn1, "BitBtn1");
     BitBtn1->setDefault(true);
     BitBtn1->setAutoDefault(true);
-    BitBtn2 = new QPushButton(ConnectPictures::ButtonGlyph(ConnectPictures::TGlyph::Exit),
-                              QStringLiteral("Выход"), this);
+    BitBtn2 = new QPushButton(
+        ConnectPictures::ButtonGlyph(ConnectPictures::TGlyph::Exit), QStringLiteral("Выход"), this);
     named(BitBtn2, "BitBtn2");
     BitBtn2->setAutoDefault(false);
-    BitBtn3 = new QPushButton(ConnectPictures::ButtonGlyph(ConnectPictures::TGlyph::Auto),
-                              QStringLiteral("Авто"), this);
+    BitBtn3 = new QPushButton(
+        ConnectPictures::ButtonGlyph(ConnectPictures::TGlyph::Auto), QStringLiteral("Авто"), this);
     named(BitBtn3, "BitBtn3");
     BitBtn3->setAutoDefault(false);
 
@@ -182,8 +186,8 @@ void TFrmConnect::BuildForm()
 
     auto *fields = new QGridLayout;
     fields->setColumnStretch(1, 1);
-    const std::pair<QLabel *, QWidget *> rows[] = {
-        {Label1, EdServer}, {Label4, EdDatabase}, {Label2, EdUsername}, {Label3, EdPassword}};
+    const std::pair<QLabel *, QWidget *> rows[]
+        = { { Label1, EdServer }, { Label4, EdDatabase }, { Label2, EdUsername }, { Label3, EdPassword } };
     int row = 0;
     for (const auto &[label, field] : rows) {
         fields->addWidget(label, row, 0);
@@ -224,9 +228,9 @@ void TFrmConnect::FormCreate()
     SetHint(0);
     ShowStatus(ConnectPictures::Ready);
 
-    const TConnectionLine fallback{QStringLiteral("localhost"), QStringLiteral("Catalog.gdb"),
-                                   QStringLiteral("SYSDBA"), FInstallation.DefaultPassword()};
-    FConnectionsList = FStorage.Reg(kSettingName, QStringList{fallback.ToString()});
+    const TConnectionLine fallback { QStringLiteral("localhost"), QStringLiteral("Catalog.gdb"),
+        QStringLiteral("SYSDBA"), FInstallation.DefaultPassword() };
+    FConnectionsList = FStorage.Reg(kSettingName, QStringList { fallback.ToString() });
     if (!QFile::exists(FInstallation.ListFile()))
         return;
     try {
@@ -247,25 +251,41 @@ void TFrmConnect::showEvent(QShowEvent *event)
 
 void TFrmConnect::FormShow()
 {
-    for (QComboBox *box : {EdServer, EdDatabase, EdUsername})
+    for (QComboBox *box : { EdServer, EdDatabase, EdUsername })
         box->clear();
     EdPassword->clear();
+    // Each combo box's texts, each once without regard to letter case; the
+    // texts seen are kept in a set, so a long list fills in linear time.
+    struct TDistinct {
+        QStringList texts;
+        QSet<QString> seen;
+        void Add(const QString &text)
+        {
+            if (!seen.contains(text.toCaseFolded())) {
+                seen.insert(text.toCaseFolded());
+                texts.append(text);
+            }
+        }
+    };
+    TDistinct servers;
+    TDistinct databases;
+    TDistinct users;
     const QStringList &lines = FConnectionsList->Value();
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const auto line = TConnectionLine::Parse(lines.at(i));
         if (!line)
             continue;
-        const std::pair<QComboBox *, QString> fields[] = {
-            {EdServer, line->Server}, {EdDatabase, line->Database}, {EdUsername, line->User}};
-        for (const auto &[box, text] : fields) {
-            if (box->findText(text, Qt::MatchFixedString) < 0)
-                box->addItem(text);
-        }
+        servers.Add(line->Server);
+        databases.Add(line->Database);
+        users.Add(line->User);
         if (i == 0)
             EdPassword->setText(FInstallation.Protection().Reveal(line->Password).value_or(QString()));
     }
+    EdServer->addItems(servers.texts);
+    EdDatabase->addItems(databases.texts);
+    EdUsername->addItems(users.texts);
     if (!lines.isEmpty()) {
-        for (QComboBox *box : {EdServer, EdDatabase, EdUsername})
+        for (QComboBox *box : { EdServer, EdDatabase, EdUsername })
             box->setCurrentIndex(box->count() > 0 ? 0 : -1);
     }
 }
@@ -323,22 +343,23 @@ void TFrmConnect::ShowStatus(int n)
 
 void TFrmConnect::SetControlsEnabled(bool enabled)
 {
-    for (QWidget *control : std::initializer_list<QWidget *>{EdServer, EdDatabase, EdUsername, EdPassword,
-                                                             BitBtn1, BitBtn2, BitBtn3})
+    for (QWidget *control : std::initializer_list<QWidget *> {
+             EdServer, EdDatabase, EdUsername, EdPassword, BitBtn1, BitBtn2, BitBtn3 })
         control->setEnabled(enabled);
 }
 
-void TFrmConnect::Remember(const QString &server, const QString &database, const QString &user,
-                           const QString &password)
+void TFrmConnect::Remember(
+    const QString &server, const QString &database, const QString &user, const QString &password)
 {
-    TConnectionLine line{server, database, user, QString()};
+    TConnectionLine line { server, database, user, QString() };
     if (!TConnectionLine::IsValidField(server) || !TConnectionLine::IsValidField(database)
         || !TConnectionLine::IsValidField(user))
         return; // such a line would not read back as the same connection
     const TPasswordProtection &protection = FInstallation.Protection();
     try {
         line.Password = protection.Protect(password, TProtectionScope::User);
-        QStringList lines = ConnectionList::Protected(FConnectionsList->Value(), protection, TProtectionScope::User);
+        QStringList lines
+            = ConnectionList::Protected(FConnectionsList->Value(), protection, TProtectionScope::User);
         ConnectionList::AddRecent(line, lines);
         FConnectionsList->SetValue(lines);
     } catch (const EPasswordProtection &) {
@@ -347,8 +368,8 @@ void TFrmConnect::Remember(const QString &server, const QString &database, const
     }
 }
 
-bool TFrmConnect::ConnectFields(const QString &server, const QString &database, const QString &user,
-                                const QString &password)
+bool TFrmConnect::ConnectFields(
+    const QString &server, const QString &database, const QString &user, const QString &password)
 {
     try {
         if (!server.isEmpty() && !ServerProbe::Reachable(server)) {
@@ -359,9 +380,10 @@ bool TFrmConnect::ConnectFields(const QString &server, const QString &database, 
         FConnector(server, database, user, password);
     } catch (const EFbError &error) {
         if (!error.IsDatabaseError()) {
-            SetMemo(QStringLiteral("Проблема с библиотекой подключения к базе данных. Возможно вы некорректно "
-                                   "установили СУБД Firebird.\n")
-                    + error.KindName() + QStringLiteral(": ") + error.Message());
+            SetMemo(
+                QStringLiteral("Проблема с библиотекой подключения к базе данных. Возможно вы некорректно "
+                               "установили СУБД Firebird.\n")
+                + error.KindName() + QStringLiteral(": ") + error.Message());
             ShowStatus(ConnectPictures::OtherError);
             return false;
         }
@@ -387,7 +409,7 @@ bool TFrmConnect::ConnectFields(const QString &server, const QString &database, 
     } catch (const std::exception &error) {
         SetMemo(QStringLiteral("Проблема с библиотекой подключения к базе данных. Возможно вы некорректно "
                                "установили СУБД Firebird.\n")
-                + KindName(error) + QStringLiteral(": ") + QString::fromUtf8(error.what()));
+            + KindName(error) + QStringLiteral(": ") + QString::fromUtf8(error.what()));
         ShowStatus(ConnectPictures::OtherError);
         return false;
     }
@@ -423,7 +445,8 @@ void TFrmConnect::RunAttempt(const std::function<bool()> &attempt)
         // The controls come back whatever the attempt does.
         struct TBusy {
             TFrmConnect &form;
-            explicit TBusy(TFrmConnect &f) : form(f)
+            explicit TBusy(TFrmConnect &f)
+                : form(f)
             {
                 form.FBusy = true;
                 form.SetControlsEnabled(false);
@@ -447,7 +470,7 @@ void TFrmConnect::BitBtn1Click()
 {
     RunAttempt([this] {
         return ConnectFields(EdServer->currentText(), EdDatabase->currentText(), EdUsername->currentText(),
-                             EdPassword->text());
+            EdPassword->text());
     });
 }
 

@@ -237,6 +237,28 @@ TEST_F(FrmConnectTest, FillsFromTheListFileEachValueOnce)
     EXPECT_TRUE(form->ConnectionsList()->IsDefault());
 }
 
+TEST_F(FrmConnectTest, ALongListFillsEachValueOnce)
+{
+    // 300,000 lines: a fill that compared each line with every earlier one
+    // would not end within the test's time.
+    constexpr int count = 300000;
+    QByteArray text;
+    for (int i = 0; i < count; ++i)
+        text += "srv" + QByteArray::number(i % 1000) + ",/data/" + QByteArray::number(i) + ".fdb,"
+            + (i % 2 ? "SYSDBA" : "sysdba") + ",p" + QByteArray::number(i) + "\n";
+    WriteList(text);
+    const auto form = MakeForm();
+    form->show();
+    const QStringList servers = Items(*form, "EdServer");
+    const QStringList databases = Items(*form, "EdDatabase");
+    EXPECT_EQ(servers.size(), 1000);
+    EXPECT_EQ(servers.value(999), QStringLiteral("srv999"));
+    EXPECT_EQ(databases.size(), count);
+    EXPECT_EQ(databases.value(count - 1), QStringLiteral("/data/299999.fdb"));
+    EXPECT_EQ(Items(*form, "EdUsername"), QStringList{QStringLiteral("sysdba")});
+    EXPECT_EQ(Password(*form), QStringLiteral("p0"));
+}
+
 TEST_F(FrmConnectTest, AStoredSettingWinsOverTheListFile)
 {
     WriteList("srv1,/data/a.fdb,SYSDBA,first\n");
