@@ -71,6 +71,9 @@ bool TCatalogProgram::Startup()
         return false;
     }
 
+    if (const QString error = FInstallation->MachineSettingsError(); !error.isEmpty())
+        ShowErrMessage(error);
+
     FFrmCatalog->showMaximized();
     if (!Connect())
         return false;
@@ -106,7 +109,9 @@ bool TCatalogProgram::RegisterDatabase()
             FInstallation->DefaultPassword(), FInstallation->Protection());
         return true;
     } catch (const std::runtime_error &error) {
-        // EConnectionList or EPasswordProtection: nothing was written.
+        // EConnectionList, EPasswordProtection or ERegStorageError (the
+        // computer's settings, and so the default password, are unreadable):
+        // nothing was written.
         ReportToConsole(QString::fromUtf8(error.what()));
     }
     return false;

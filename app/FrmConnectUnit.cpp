@@ -228,8 +228,14 @@ void TFrmConnect::FormCreate()
     SetHint(0);
     ShowStatus(ConnectPictures::Ready);
 
+    QString defaultPassword;
+    try {
+        defaultPassword = FInstallation.DefaultPassword();
+    } catch (const ERegStorageError &) {
+        // The program reports the computer's settings; the line goes without.
+    }
     const TConnectionLine fallback { QStringLiteral("localhost"), QStringLiteral("Catalog.gdb"),
-        QStringLiteral("SYSDBA"), FInstallation.DefaultPassword() };
+        QStringLiteral("SYSDBA"), defaultPassword };
     FConnectionsList = FStorage.Reg(kSettingName, QStringList { fallback.ToString() });
     if (!QFile::exists(FInstallation.ListFile()))
         return;

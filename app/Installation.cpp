@@ -1,9 +1,8 @@
 #include "Installation.h"
 
-#include <RegStorageUnit.h>
-
 #include <QDir>
 #include <QFileInfo>
+#include <RegStorageUnit.h>
 
 namespace {
 
@@ -39,9 +38,23 @@ QString TInstallation::MachineFolder()
 
 QString TInstallation::DefaultPassword() const
 {
-    if (m_defaultPasswordRead)
-        return m_defaultPassword;
-    m_defaultPasswordRead = true;
+    ReadMachineSettings();
+    if (!m_machineError.isEmpty())
+        throw ERegStorageError(m_machineError);
+    return m_defaultPassword;
+}
+
+QString TInstallation::MachineSettingsError() const
+{
+    ReadMachineSettings();
+    return m_machineError;
+}
+
+void TInstallation::ReadMachineSettings() const
+{
+    if (m_machineSettingsRead)
+        return;
+    m_machineSettingsRead = true;
     TRegStorage machine;
     machine.SetSaveOnDestroy(false);
     machine.SetRootKey(rkLocalMachines);
@@ -49,11 +62,10 @@ QString TInstallation::DefaultPassword() const
     const auto *item = machine.Reg(QStringLiteral("DefaultPassword"), QString());
     try {
         machine.Load();
-    } catch (const ERegStorageError &) {
-        // An unreadable file of the computer gives no default password.
-        return m_defaultPassword;
+    } catch (const ERegStorageError &error) {
+        m_machineError = error.Message();
+        return;
     }
     // The installer may have written it protected for the computer.
     m_defaultPassword = m_protection->Reveal(item->Value()).value_or(QString());
-    return m_defaultPassword;
 }

@@ -6,7 +6,6 @@
 #include "PasswordProtection.h"
 
 #include <QString>
-
 #include <memory>
 
 class TInstallation {
@@ -29,8 +28,11 @@ public:
     // The password of the default connection line: the installation's
     // setting "DefaultPassword" under the catalogue's key of the local
     // machine, in the clear or protected for the computer; empty when the
-    // installer wrote none. Read once.
+    // installer wrote none. Read once. Raises ERegStorageError when the
+    // computer's settings file cannot be read.
     QString DefaultPassword() const;
+    // What is wrong with the computer's settings file; empty when it reads.
+    QString MachineSettingsError() const;
 
     const TPasswordProtection &Protection() const { return *m_protection; }
 
@@ -41,6 +43,9 @@ private:
     QString m_dir;
     QString m_base;
     std::unique_ptr<TPasswordProtection> m_protection;
+    void ReadMachineSettings() const;
+
     mutable QString m_defaultPassword;
-    mutable bool m_defaultPasswordRead = false;
+    mutable QString m_machineError;
+    mutable bool m_machineSettingsRead = false;
 };

@@ -175,6 +175,20 @@ TEST_F(CatalogProgramTest, RegisterModeRejectsAnArgumentThatWouldBreakTheList)
     EXPECT_FALSE(QFile::exists(ListFile()));
 }
 
+TEST_F(CatalogProgramTest, RegisterModeFailsOnUnreadableComputerSettings)
+{
+    QFile machine(TRegStorage::FileName(rkLocalMachines));
+    ASSERT_TRUE(machine.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    machine.write("Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\Software\\VELT_Catalog_3]\n"
+                  "\"DefaultPassword\"=\"\xe0\xe1\"\n");
+    machine.close();
+    auto program = Program({QStringLiteral("/REGDB"), QStringLiteral("/srv/catalog.fdb")});
+    EXPECT_FALSE(program->Startup());
+    program->Shutdown();
+    EXPECT_EQ(program->ExitCode(), 1);
+    EXPECT_FALSE(QFile::exists(ListFile())) << "a line with an empty password was written";
+}
+
 TEST_F(CatalogProgramTest, RegisterModeWithoutADatabaseChangesNothing)
 {
     auto program = Program({QStringLiteral("/REGDB")});
