@@ -1,0 +1,156 @@
+#include "FrmEdConnectionUnit.h"
+
+#include <ChangesHandlerUnit.h>
+#include <GuiEdge.h>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kDockedHeight = 134;
+
+// The wait cursor and a disabled button while a test runs.
+class TBusy {
+public:
+    explicit TBusy(QWidget *button)
+        : FButton(button)
+    {
+        FButton->setEnabled(false);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~TBusy()
+    {
+        QApplication::restoreOverrideCursor();
+        FButton->setEnabled(true);
+    }
+    TBusy(const TBusy &) = delete;
+    TBusy &operator=(const TBusy &) = delete;
+
+private:
+    QWidget *FButton;
+};
+
+} // namespace
+
+TFrmEdConnection::TFrmEdConnection(QWidget *parent)
+    : TEditFrame(parent)
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    FFields = new QGridLayout;
+    FFields->setContentsMargins(0, 0, 0, 0);
+    FFields->setVerticalSpacing(2);
+    FFields->setColumnStretch(1, 1);
+    layout->addLayout(FFields, 3);
+
+    auto *side = new QVBoxLayout;
+    side->setContentsMargins(0, 0, 0, 0);
+    BitBtn1 = new QPushButton(QStringLiteral("Проверить"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    Log = new QPlainTextEdit(this);
+    Log->setObjectName(QStringLiteral("Log"));
+    Log->setReadOnly(true);
+    Log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    side->addWidget(BitBtn1, 0, Qt::AlignLeft);
+    side->addWidget(Log, 1);
+    layout->addLayout(side, 2);
+
+    connect(BitBtn1, &QPushButton::clicked, this, GuiEdge(this, &TFrmEdConnection::Check));
+}
+
+void TFrmEdConnection::LogAdd(const QString &line)
+{
+    Log->appendPlainText(line);
+    ScrollBottom(Log);
+    // The test may take a while: let each line show at once.
+    Log->repaint();
+}
+
+void TFrmEdConnection::LogClear()
+{
+    Log->clear();
+}
+
+QString TFrmEdConnection::LogText() const
+{
+    return Log->toPlainText();
+}
+
+void TFrmEdConnection::RunTest()
+{
+    bool connected = false;
+    {
+        const TBusy busy(BitBtn1);
+        try {
+            connected = TestConnection();
+        } catch (...) {
+            LogAdd(ErrorMessage(std::current_exception()));
+        }
+    }
+    LogAdd(
+        connected ? QStringLiteral("Подключение успешно завершено!") : QStringLiteral("Ошибка подключения!"));
+}
+
+void TFrmEdConnection::Place(const TRowLabel &caption, QWidget *field)
+{
+    auto *label = new QLabel(caption.caption, this);
+    label->setObjectName(QLatin1String(caption.name));
+    label->setBuddy(field);
+    FFields->addWidget(label, FRows, 0);
+    FFields->addWidget(field, FRows, 1);
+    ++FRows;
+}
+
+QComboBox *TFrmEdConnection::AddCombo(const TRowLabel &label, const char *name, const QStringList &items)
+{
+    auto *box = new QComboBox(this);
+    box->setObjectName(QLatin1String(name));
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->addItems(items);
+    box->setCurrentIndex(-1);
+    connect(box, &QComboBox::activated, this, [this, box] { ChangesHandler()->Changed(box); });
+    connect(box->lineEdit(), &QLineEdit::textEdited, this, [this, box] { ChangesHandler()->Changed(box); });
+    Place(label, box);
+    return box;
+}
+
+QLineEdit *TFrmEdConnection::AddPassword(const TRowLabel &label, const char *name)
+{
+    auto *edit = new QLineEdit(this);
+    edit->setObjectName(QLatin1String(name));
+    edit->setEchoMode(QLineEdit::Password);
+    connect(edit, &QLineEdit::textEdited, this, [this, edit] { ChangesHandler()->Changed(edit); });
+    Place(label, edit);
+    return edit;
+}
+
+QCheckBox *TFrmEdConnection::AddCheck(const TRowLabel &label, const char *name)
+{
+    auto *box = new QCheckBox(this);
+    box->setObjectName(QLatin1String(name));
+    connect(box, &QCheckBox::clicked, this, [this, box] { ChangesHandler()->Changed(box); });
+    Place(label, box);
+    return box;
+}
+
+void TFrmEdConnection::SetComboText(QComboBox *box, const QString &text)
+{
+    if (box->findText(text, Qt::MatchExactly) < 0)
+        box->addItem(text);
+    box->setEditText(text);
+}
+
+void TFrmEdConnection::DoDockIn()
+{
+    SetAlign(this, alTop);
+    resize(width(), qMax(kDockedHeight, minimumSizeHint().height()));
+}

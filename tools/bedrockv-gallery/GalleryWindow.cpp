@@ -1,0 +1,70 @@
+#include "GalleryWindow.h"
+
+#include "GalleryDocument.h"
+#include "GalleryPages.h"
+
+#include <FrmTempDirsUnit.h>
+#include <GuiEdge.h>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TGalleryWindow::TGalleryWindow()
+{
+    setWindowTitle(QStringLiteral("Галерея форм BedrockV"));
+    auto *layout = new QVBoxLayout(this);
+    auto *intro = new QLabel(QStringLiteral("Готовые формы библиотеки с живыми примерами.\n"
+                                            "Каждая кнопка открывает одну форму."),
+        this);
+    layout->addWidget(intro);
+
+    AddEntry(QStringLiteral("settings"), QStringLiteral("Настройки базы данных и proxy-сервера"),
+        [this] { return NewSettingsWindow(this); });
+    AddEntry(QStringLiteral("tempdirs"), QStringLiteral("Временные файлы"), [this] {
+        auto *form = new TFrmTempDirs(this);
+        for (TTempDir *folder : FSamples.TempDirs())
+            form->Add(folder);
+        return form;
+    });
+    AddEntry(QStringLiteral("document"), QStringLiteral("Документ"), [this] {
+        auto *document = new TGalleryDocument(this);
+        document->setWindowFlag(Qt::Window);
+        document->setAttribute(Qt::WA_DeleteOnClose);
+        document->Text()->setPlainText(QStringLiteral("Каталог запчастей и сборочных единиц.\n"
+                                                      "Измените текст и закройте окно: форма спросит, "
+                                                      "сохранить ли документ."));
+        document->DocUnchange();
+        return document;
+    });
+    AddEntry(QStringLiteral("pages"), QStringLiteral("Вкладки документов"), [this] {
+        auto *pages = new TGalleryPages(this);
+        pages->NewDocument(QStringLiteral("Первый документ: без изменений закрывается сразу."), false);
+        pages->NewDocument(QStringLiteral("Второй документ изменён: при закрытии вкладки выберите «Отмена», "
+                                          "и вкладка останется."),
+            true);
+        return pages;
+    });
+
+    for (const TGalleryEntry &entry : FEntries) {
+        auto *button = new QPushButton(entry.caption, this);
+        button->setObjectName(entry.id);
+        connect(button, &QPushButton::clicked, this, GuiEdge([this, entry] { Open(entry); }));
+        layout->addWidget(button);
+    }
+    layout->addStretch();
+}
+
+void TGalleryWindow::AddEntry(const QString &id, const QString &caption, std::function<QWidget *()> open)
+{
+    FEntries.append({ id, caption, std::move(open) });
+}
+
+QWidget *TGalleryWindow::Open(const TGalleryEntry &entry)
+{
+    QWidget *window = entry.open();
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}
