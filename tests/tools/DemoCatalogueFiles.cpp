@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
-
 #include <stdexcept>
 
 namespace {
@@ -34,30 +33,39 @@ ToolRun RunCatalogDemo(const QStringList &arguments)
     return run;
 }
 
-QString DemoCatalogueCopy(std::uint64_t seed, int scale, const QString &dir)
+QString DemoCatalogueCopy(std::uint64_t seed, int scale, const QString &dir, bool sortedPlaces)
 {
     const QFileInfo tool(ToolPath());
     QDir cache(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("catalog-demo-cache")));
     cache.mkpath(QStringLiteral("."));
-    const QString stem = QStringLiteral("seed%1-scale%2-").arg(seed).arg(scale);
-    const QString name = QString(stem + QString::number(tool.lastModified().toMSecsSinceEpoch()) +
-                                 QStringLiteral(".fdb"));
+    // The variant leads, so that no stem is the start of another.
+    const QString variant = QStringLiteral("%1seed%2-scale%3")
+                                .arg(sortedPlaces ? QStringLiteral("sorted-") : QString())
+                                .arg(seed)
+                                .arg(scale);
+    const QString stem = QString(variant + u'-');
+    const QString name
+        = QString(stem + QString::number(tool.lastModified().toMSecsSinceEpoch()) + QStringLiteral(".fdb"));
     {
         QLockFile lock(cache.filePath(QString(stem + QStringLiteral("lock"))));
         lock.setStaleLockTime(0);
         lock.lock();
         if (!cache.exists(name)) {
             // Files of earlier builds of the tool are of no more use.
-            for (const QString &old : cache.entryList({QString(stem + QStringLiteral("*.fdb"))}, QDir::Files))
+            for (const QString &old :
+                cache.entryList({ QString(stem + QStringLiteral("*.fdb")) }, QDir::Files))
                 cache.remove(old);
-            const ToolRun run = RunCatalogDemo({QStringLiteral("--seed"), QString::number(seed),
-                                                QStringLiteral("--scale"), QString::number(scale),
-                                                cache.filePath(name)});
+            QStringList arguments { QStringLiteral("--seed"), QString::number(seed),
+                QStringLiteral("--scale"), QString::number(scale) };
+            if (sortedPlaces)
+                arguments << QStringLiteral("--sorted-places");
+            const ToolRun run = RunCatalogDemo(arguments << cache.filePath(name));
             if (run.exitCode != 0)
-                throw std::runtime_error(QString(QStringLiteral("catalog-demo failed: ") + run.output).toStdString());
+                throw std::runtime_error(
+                    QString(QStringLiteral("catalog-demo failed: ") + run.output).toStdString());
         }
     }
-    const QString copy = QDir(dir).filePath(QStringLiteral("seed%1-scale%2.fdb").arg(seed).arg(scale));
+    const QString copy = QDir(dir).filePath(QString(variant + QStringLiteral(".fdb")));
     QFile::remove(copy);
     if (!QFile::copy(cache.filePath(name), copy))
         throw std::runtime_error("cannot copy the demo catalogue");

@@ -3,11 +3,9 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <cstdint>
 
-struct ToolRun
-{
+struct ToolRun {
     int exitCode = -1;
     QString output; // standard output and error together
 };
@@ -18,5 +16,6 @@ ToolRun RunCatalogDemo(const QStringList &arguments);
 // A catalogue of the seed and scale, written once per build of the tool
 // and kept in the test folder (writing one takes seconds), then copied to a
 // private file in dir: the embedded engine lets one process at a time open
-// a database file, and tests run in parallel processes.
-QString DemoCatalogueCopy(std::uint64_t seed, int scale, const QString &dir);
+// a database file, and tests run in parallel processes. sortedPlaces makes
+// the catalogue with the tool's --sorted-places.
+QString DemoCatalogueCopy(std::uint64_t seed, int scale, const QString &dir, bool sortedPlaces = false);

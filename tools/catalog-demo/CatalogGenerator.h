@@ -1,18 +1,20 @@
 #pragma once
 
 #include <QString>
-
 #include <cstdint>
 #include <functional>
 
 namespace CatalogDemo {
 
-struct GeneratorOptions
-{
+struct GeneratorOptions {
     std::uint64_t seed = 1;
     // Extra models of bulk data for benchmarks, each with 2,000 tree items,
     // 200 drawings and about 10,000 details; 0 for the demo catalogue alone.
     int scale = 0;
+    // The place procedures (get_items_by_dicline, get_items_by_detail) sort
+    // their rows by key, as catalogues made elsewhere may have them: a
+    // slower catalogue for benchmarks, with the same content.
+    bool sortedPlaces = false;
     // Told how far the work has come, a line at a time.
     std::function<void(const QString &)> progress;
 };

@@ -1,11 +1,9 @@
-// catalog-demo [--seed S] [--scale N] FILE: writes a new demo catalogue.
+// catalog-demo [--seed S] [--scale N] [--sorted-places] FILE: writes a new demo catalogue.
 #include "CatalogGenerator.h"
 
 #include <FbError.h>
-
 #include <QCommandLineParser>
 #include <QGuiApplication>
-
 #include <cstdio>
 
 int main(int argc, char **argv)
@@ -21,12 +19,16 @@ int main(int argc, char **argv)
         "vehicle, the same for the same seed. --scale adds N bulk models for benchmarks (each about 2,000\n"
         "tree items, 200 drawings and 10,000 details). An existing FILE is never overwritten."));
     parser.addHelpOption();
-    const QCommandLineOption seedOption(QStringLiteral("seed"), QStringLiteral("Seed of the content (default 1)."),
-                                        QStringLiteral("S"), QStringLiteral("1"));
+    const QCommandLineOption seedOption(QStringLiteral("seed"),
+        QStringLiteral("Seed of the content (default 1)."), QStringLiteral("S"), QStringLiteral("1"));
     const QCommandLineOption scaleOption(QStringLiteral("scale"),
-                                         QStringLiteral("Number of bulk models to add (default 0)."),
-                                         QStringLiteral("N"), QStringLiteral("0"));
+        QStringLiteral("Number of bulk models to add (default 0)."), QStringLiteral("N"),
+        QStringLiteral("0"));
+    const QCommandLineOption sortedOption(QStringLiteral("sorted-places"),
+        QStringLiteral(
+            "The place procedures sort their rows by key (a slower catalogue, the same content)."));
     parser.addOption(seedOption);
+    parser.addOption(sortedOption);
     parser.addOption(scaleOption);
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The new database file."));
     parser.process(app);
@@ -46,13 +48,15 @@ int main(int argc, char **argv)
     if (!ok || options.scale < 0 || options.scale > 1000)
         return usage(QStringLiteral("the scale must be an integer from 0 to 1000"));
 
-    options.progress = [](const QString &line) { std::fprintf(stderr, "catalog-demo: %s\n", qPrintable(line)); };
+    options.sortedPlaces = parser.isSet(sortedOption);
+    options.progress
+        = [](const QString &line) { std::fprintf(stderr, "catalog-demo: %s\n", qPrintable(line)); };
     const QString path = parser.positionalArguments().first();
     try {
         CatalogDemo::GenerateCatalogue(path, options);
     } catch (const EFbError &e) {
-        std::fprintf(stderr, "catalog-demo: %s: %s (%ld)\n", qPrintable(e.KindName()), qPrintable(e.Message()),
-                     e.Code());
+        std::fprintf(stderr, "catalog-demo: %s: %s (%ld)\n", qPrintable(e.KindName()),
+            qPrintable(e.Message()), e.Code());
         return 1;
     } catch (const std::exception &e) {
         std::fprintf(stderr, "catalog-demo: %s\n", e.what());
