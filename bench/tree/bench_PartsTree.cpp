@@ -8,6 +8,7 @@
 // catalogue made here, in a temporary folder or kept at CATALOG_BENCH_TREE_DB:
 // CATALOG_BENCH_TREE_MODELS models (default 100) of 20 assemblies of 9
 // groups of 10 sub-groups, 2,001 nodes each.
+#include <BenchFloor.h>
 #include <CatalogSchema.h>
 #include <DmPartsBaseUnit.h>
 #include <EnvPartsTreeUnit.h>
@@ -17,22 +18,19 @@
 #include <PartsBaseUnit.h>
 #include <PartsTreeNodes.h>
 #include <PartsTreePanel.h>
-
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <benchmark/benchmark.h>
-
 #include <chrono>
 #include <cstdio>
 #include <memory>
 
 namespace {
 
-const QString FloorQuery =
-    QStringLiteral("select dic.*, dt.* from dicline dic join dictree dt on dic.id_dicline = dt.id_dicline");
+const QString FloorQuery
+    = QStringLiteral("select dic.*, dt.* from dicline dic join dictree dt on dic.id_dicline = dt.id_dicline");
 
 class TBenchCatalogue {
 public:
@@ -45,14 +43,15 @@ public:
             if (!ok || models <= 0)
                 models = 100;
             if (m_path.isEmpty()) {
-                m_dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/catalog-bench-XXXXXX"));
+                m_dir = std::make_unique<QTemporaryDir>(
+                    QDir::tempPath() + QStringLiteral("/catalog-bench-XXXXXX"));
                 m_path = m_dir->filePath(QStringLiteral("tree.fdb"));
             }
             Build(models);
         }
         DmPartsBase()->Connect(QString(), m_path, QStringLiteral("SYSDBA"), QString());
         TFbQuery count(DmPartsBase()->Database(), DmPartsBase()->TrRead(),
-                       QStringLiteral("select count(*) from dictree"));
+            QStringLiteral("select count(*) from dictree"));
         count.Exec();
         m_nodes = count.Fields(0).AsInt64();
     }
@@ -68,8 +67,9 @@ private:
         db.SetUserName(QStringLiteral("SYSDBA"));
         CreateCatalogDatabase(db);
         TFbTransaction write(db, TFbTransaction::Mode::Write);
-        TFbQuery groups(db, write, QStringLiteral("insert into dicgroup (id_dicgroup, name, for_tree)"
-                                                  " values (:id, :name, :for_tree)"));
+        TFbQuery groups(db, write,
+            QStringLiteral("insert into dicgroup (id_dicgroup, name, for_tree)"
+                           " values (:id, :name, :for_tree)"));
         for (int group = 1; group <= 4; ++group) {
             groups.SetParam(QStringLiteral("id"), group);
             groups.SetParam(QStringLiteral("name"), QStringLiteral("Уровень %1").arg(group));
@@ -81,10 +81,12 @@ private:
         groups.SetParam(QStringLiteral("name"), QStringLiteral("Служебные значения"));
         groups.SetParam(QStringLiteral("for_tree"), 0);
         groups.Exec();
-        TFbQuery line(db, write, QStringLiteral("insert into dicline (id_dicline, id_dicgroup, value_, value2)"
-                                                " values (:id, :grp, :value_, :value2)"));
-        TFbQuery node(db, write, QStringLiteral("insert into dictree (id_dictree, id_dicline, id_parent, expanded)"
-                                                " values (:id, :id, :parent, 0)"));
+        TFbQuery line(db, write,
+            QStringLiteral("insert into dicline (id_dicline, id_dicgroup, value_, value2)"
+                           " values (:id, :grp, :value_, :value2)"));
+        TFbQuery node(db, write,
+            QStringLiteral("insert into dictree (id_dictree, id_dicline, id_parent, expanded)"
+                           " values (:id, :id, :parent, 0)"));
         int next = 0;
         const auto add = [&](int parent, int level, const QString &text, const QString &number) {
             const int id = ++next;
@@ -99,14 +101,18 @@ private:
             return id;
         };
         for (int m = 0; m < models; ++m) {
-            const int model = add(0, 1, QStringLiteral("Автомобиль ДЕМО-%1").arg(5000 + m), QString::number(5000 + m));
+            const int model
+                = add(0, 1, QStringLiteral("Автомобиль ДЕМО-%1").arg(5000 + m), QString::number(5000 + m));
             for (int a = 1; a <= 20; ++a) {
-                const int assembly = add(model, 2, QStringLiteral("Агрегат %1").arg(a), QString::number(a * 100));
+                const int assembly
+                    = add(model, 2, QStringLiteral("Агрегат %1").arg(a), QString::number(a * 100));
                 for (int g = 1; g <= 9; ++g) {
                     const QString groupNumber = QString::number(a * 100 + g);
-                    const int group = add(assembly, 3, QStringLiteral("Группа %1").arg(groupNumber), groupNumber);
+                    const int group
+                        = add(assembly, 3, QStringLiteral("Группа %1").arg(groupNumber), groupNumber);
                     for (int s = 1; s <= 10; ++s) {
-                        const QString number = groupNumber + QStringLiteral("%1").arg(s, 3, 10, QLatin1Char('0'));
+                        const QString number
+                            = groupNumber + QStringLiteral("%1").arg(s, 3, 10, QLatin1Char('0'));
                         add(group, 4, QStringLiteral("Подгруппа деталей %1").arg(number), number);
                     }
                 }
@@ -129,8 +135,8 @@ TBenchCatalogue &Catalogue()
 
 std::unique_ptr<TEnvPartsTree> NewModel()
 {
-    return std::unique_ptr<TEnvPartsTree>(
-        static_cast<TEnvPartsTree *>(EnvClass<TEnvPartsTree>().Create(QStringLiteral("PartsTree")).release()));
+    return std::unique_ptr<TEnvPartsTree>(static_cast<TEnvPartsTree *>(
+        EnvClass<TEnvPartsTree>().Create(QStringLiteral("PartsTree")).release()));
 }
 
 // The catalogue tree widget as the views show it, on a model of its own.
@@ -163,13 +169,12 @@ private:
     TPartsTreePanel FPanel;
 };
 
-double floorSeconds = 0;
+TBenchFloor nodesFloor;
 
 void ReportAgainstFloor(benchmark::State &state, double total, qint64 items)
 {
     state.counters["items"] = double(items);
-    if (floorSeconds > 0 && state.iterations() > 0)
-        state.counters["x_floor"] = total / double(state.iterations()) / floorSeconds;
+    nodesFloor.Report(state, "x_floor", total);
 }
 
 qint64 CountNodes(const TPartsTreeNode &node)
@@ -205,9 +210,9 @@ void BM_Floor_AllNodesWithLines(benchmark::State &state)
         const auto start = std::chrono::steady_clock::now();
         rows = 0;
         for (all.Exec(); !all.Eof(); all.Next()) {
-            for (const char *name : {"id_dictree", "id_dicline", "id_dicgroup", "expanded"})
+            for (const char *name : { "id_dictree", "id_dicline", "id_dicgroup", "expanded" })
                 benchmark::DoNotOptimize(all.FieldByName(QString::fromLatin1(name)).AsInteger());
-            for (const char *name : {"value_", "value2"})
+            for (const char *name : { "value_", "value2" })
                 benchmark::DoNotOptimize(all.FieldByName(QString::fromLatin1(name)).AsString());
             ++rows;
         }
@@ -215,8 +220,7 @@ void BM_Floor_AllNodesWithLines(benchmark::State &state)
         AddElapsed(start, total);
     }
     state.counters["items"] = double(rows);
-    if (state.iterations() > 0)
-        floorSeconds = total / double(state.iterations());
+    nodesFloor.Add(total, state.iterations());
 }
 
 void BM_Model_RootLoad(benchmark::State &state)
