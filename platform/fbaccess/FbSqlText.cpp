@@ -1,5 +1,7 @@
 #include "FbSqlText.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 bool IsNameStart(QChar c)
@@ -10,6 +12,37 @@ bool IsNameStart(QChar c)
 bool IsNamePart(QChar c)
 {
     return c.isLetterOrNumber() || c == u'_' || c == u'$';
+}
+
+// Where the body of an "execute block" begins: after its parameter list
+// "(name type = :param, ...)", or right after "execute block" when it has
+// none. Inside the body ":name" is a PSQL variable, not a parameter. -1 for
+// any other statement.
+qsizetype BlockBodyStart(const QString &sql)
+{
+    static const QRegularExpression head(
+        QStringLiteral("^\\s*execute\\s+block\\s*"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = head.match(sql);
+    if (!match.hasMatch())
+        return -1;
+    qsizetype i = match.capturedEnd();
+    if (i >= sql.size() || sql.at(i) != u'(')
+        return i;
+    int depth = 0;
+    for (; i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        if (c == u'\'' || c == u'"') {
+            const qsizetype close = sql.indexOf(c, i + 1);
+            if (close < 0)
+                break;
+            i = close;
+        } else if (c == u'(') {
+            ++depth;
+        } else if (c == u')' && --depth == 0) {
+            return i + 1;
+        }
+    }
+    return sql.size();
 }
 
 } // namespace
@@ -28,7 +61,12 @@ TFbParsedSql FbParseNamedParams(const QString &sql)
         result.sql.append(QStringView(sql).mid(i, stop - i));
         return stop;
     };
+    const qsizetype body = BlockBodyStart(sql);
     while (i < n) {
+        if (body >= 0 && i >= body) {
+            result.sql.append(QStringView(sql).mid(i));
+            break;
+        }
         const QChar c = sql.at(i);
         const QChar next = i + 1 < n ? sql.at(i + 1) : QChar();
         if (c == u'\'' || c == u'"') {
