@@ -7,14 +7,11 @@
 #include <EnvUnit.h>
 #include <FbAccess.h>
 #include <HelpContext.h>
+#include <KBusy.h>
 #include <KDialogs.h>
 #include <KEdit.h>
 #include <PlexaAction.h>
 #include <PlexaUnit.h>
-#include <QuickSearchMask.h>
-#include <RegStorageUnit.h>
-#include <TreeFramePanel.h>
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,7 +26,9 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
-
+#include <QuickSearchMask.h>
+#include <RegStorageUnit.h>
+#include <TreeFramePanel.h>
 #include <numeric>
 #include <stdexcept>
 
@@ -54,7 +53,7 @@ void SetFirstSize(QSplitter *splitter, int width)
 {
     const QList<int> sizes = splitter->sizes();
     const int total = std::max(std::accumulate(sizes.begin(), sizes.end(), 0), splitter->width());
-    splitter->setSizes({width, std::max(total - width, 1)});
+    splitter->setSizes({ width, std::max(total - width, 1) });
 }
 
 QComboBox *NewSearchBox(const QString &name, const QString &hint, QWidget *parent)
@@ -66,27 +65,6 @@ QComboBox *NewSearchBox(const QString &name, const QString &hint, QWidget *paren
     box->setToolTip(hint);
     return box;
 }
-
-// The busy cursor (an arrow with an hourglass) while it lives.
-class TBusyCursor {
-public:
-    TBusyCursor() { QApplication::setOverrideCursor(Qt::BusyCursor); }
-    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
-    TBusyCursor(const TBusyCursor &) = delete;
-    TBusyCursor &operator=(const TBusyCursor &) = delete;
-};
-
-// A widget's painting held back while it lives.
-class TBatchUpdate {
-public:
-    explicit TBatchUpdate(QWidget *widget) : FWidget(widget) { FWidget->setUpdatesEnabled(false); }
-    ~TBatchUpdate() { FWidget->setUpdatesEnabled(true); }
-    TBatchUpdate(const TBatchUpdate &) = delete;
-    TBatchUpdate &operator=(const TBatchUpdate &) = delete;
-
-private:
-    QWidget *FWidget;
-};
 
 } // namespace
 
@@ -122,7 +100,7 @@ TFrmPartsSearch::TFrmPartsSearch()
     layout->addWidget(FTreeFrame);
 
     connect(FSplitter1, &QSplitter::splitterMoved, this,
-            [this] { FPlugin.LeftPanelWidth().SetValue(FLeftPanel->width()); });
+        [this] { FPlugin.LeftPanelWidth().SetValue(FLeftPanel->width()); });
     connect(FTimer1, &QTimer::timeout, this, &TFrmPartsSearch::Timer1Timer);
 
     try {
@@ -167,7 +145,7 @@ QWidget *TFrmPartsSearch::CreateLeftPanel()
     label->setWordWrap(true);
     criteria->addWidget(label);
     FEdSearch = NewSearchBox(QStringLiteral("EdSearch"),
-                             QString(QStringLiteral("Строка поиска элементов каталога\n") + WildcardHint), top);
+        QString(QStringLiteral("Строка поиска элементов каталога\n") + WildcardHint), top);
     label->setBuddy(FEdSearch);
     criteria->addWidget(FEdSearch);
     FChAllGroups = new QCheckBox(QStringLiteral("Искать во всех категориях"), top);
@@ -190,7 +168,14 @@ QWidget *TFrmPartsSearch::CreateLeftPanel()
     FBtnSearch->setObjectName(QStringLiteral("BtnSearch"));
     FBtnSearch->setToolTip(QStringLiteral("Выполнить поиск"));
     FBtnSearch->setIcon(QIcon(QStringLiteral(":/PartsSearch/PartsSearch.Show#16.png")));
-    mark->addWidget(FBtnSearch);
+    FBtnStop = new QPushButton(QStringLiteral("Стоп"), bottom);
+    FBtnStop->setObjectName(QStringLiteral("BtnStop"));
+    FBtnStop->setToolTip(QStringLiteral("Остановить поиск (Esc)"));
+    FBtnStop->setEnabled(false);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(FBtnSearch, 1);
+    buttons->addWidget(FBtnStop);
+    mark->addLayout(buttons);
     FChAddSearch = new QCheckBox(QStringLiteral("Искать в найденном"), bottom);
     FChAddSearch->setObjectName(QStringLiteral("ChAddSearch"));
     FChAddSearch->setToolTip(QStringLiteral("Включить выделение цветом по дополнительному критерию"));
@@ -242,9 +227,20 @@ QWidget *TFrmPartsSearch::CreateResults()
     header->resizeSection(TPartsSearchModel::GroupColumn, GroupColumnWidth);
     header->resizeSection(TPartsSearchModel::CategoryColumn, CategoryColumnWidth);
 
-    connect(FRes->selectionModel(), &QItemSelectionModel::currentChanged, this, &TFrmPartsSearch::ResSelectItem);
+    connect(
+        FRes->selectionModel(), &QItemSelectionModel::currentChanged, this, &TFrmPartsSearch::ResSelectItem);
     connect(FRes, &QTreeView::doubleClicked, this, &TFrmPartsSearch::ResDblClick);
-    return FRes;
+
+    FLabelStatus = new QLabel;
+    FLabelStatus->setObjectName(QStringLiteral("LabelStatus"));
+    FLabelStatus->setContentsMargins(4, 1, 4, 1);
+    auto *results = new QWidget;
+    auto *layout = new QVBoxLayout(results);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(FRes, 1);
+    layout->addWidget(FLabelStatus);
+    return results;
 }
 
 void TFrmPartsSearch::showEvent(QShowEvent *event)
@@ -294,7 +290,7 @@ void TFrmPartsSearch::RefreshDicGroups()
     for (query.Exec(); !query.Eof(); query.Next()) {
         const qint32 id = query.FieldByName(QStringLiteral("id_dicgroup")).AsInteger();
         auto *item = new QListWidgetItem(dm->TreeIcons().Icon(dm->GetImageIndex(id)),
-                                         query.FieldByName(QStringLiteral("name")).AsString(), FEdGroups);
+            query.FieldByName(QStringLiteral("name")).AsString(), FEdGroups);
         item->setData(Qt::UserRole, id);
         item->setData(TickedRole, false);
     }
@@ -345,27 +341,67 @@ void TFrmPartsSearch::EdGroupsChange(QListWidgetItem *item)
 void TFrmPartsSearch::UpdateEdGroupsState()
 {
     const std::optional<QList<qint32>> groups = ChosenGroups();
-    FBtnSearch->setEnabled(!groups || !groups->isEmpty());
+    FBtnSearch->setEnabled(!FSearching && (!groups || !groups->isEmpty()));
 }
 
 void TFrmPartsSearch::BtnSearchClick()
 {
+    if (FSearching)
+        return;
     const QString text = AddRecent(FEdSearch->currentText(), FEdSearch, RecentSearches);
     FEdSearch->setCurrentIndex(0);
     FEdSearch->setEditText(text);
+    FResults->Clear();
+    // No row becomes current by itself when the list gets the focus: only
+    // the user's choice or the current item's place selects one.
+    FRes->setCurrentIndex({});
+    FSearching = true;
+    UpdateEdGroupsState();
     try {
-        const TBusyCursor busy;
-        const TBatchUpdate batch(FRes);
-        FResults->Clear();
-        FResults->SetPlaces(FindCatalogPlaces(*DmPartsBase(), text, ChosenGroups()));
-        // The names fit the rows on show (the others are not measured).
-        FRes->resizeColumnToContents(TPartsSearchModel::NameColumn);
+        TBusyOperation busy(FBtnStop);
+        RunSearch(busy, text);
     } catch (const std::exception &e) {
+        FSearching = false;
+        UpdateEdGroupsState();
+        FLabelStatus->setText(
+            QStringLiteral("Поиск прерван ошибкой. Найдено мест: %1").arg(FResults->rowCount()));
         ShowErrMessage(QString::fromStdString(e.what()));
         return;
     }
+    FSearching = false;
+    UpdateEdGroupsState();
     FocusCurrent();
     FRes->setFocus();
+}
+
+void TFrmPartsSearch::RunSearch(TBusyOperation &busy, const QString &text)
+{
+    FLabelStatus->setText(QStringLiteral("Идёт поиск..."));
+    busy.Refresh();
+    TCatalogPlaceReader reader(*DmPartsBase(), text, ChosenGroups());
+    std::vector<TPartsSearchPlace> found;
+    bool shown = false;
+    while (!busy.Stopped() && reader.Read(found)) {
+        if (busy.Due() || (!shown && found.size() >= FirstScreenRows)) {
+            ShowFound(found, QStringLiteral("Идёт поиск... Найдено мест: %1"));
+            if (!shown) {
+                // The names fit the rows on show (the others are not measured).
+                FRes->resizeColumnToContents(TPartsSearchModel::NameColumn);
+                shown = true;
+            }
+            busy.Refresh();
+        }
+    }
+    ShowFound(found,
+        busy.Stopped() ? QStringLiteral("Поиск остановлен. Найдено мест: %1")
+                       : QStringLiteral("Найдено мест: %1"));
+    FRes->resizeColumnToContents(TPartsSearchModel::NameColumn);
+}
+
+void TFrmPartsSearch::ShowFound(std::vector<TPartsSearchPlace> &found, const QString &status)
+{
+    FResults->AppendPlaces(found);
+    FLabelStatus->setText(status.arg(FResults->rowCount()));
 }
 
 void TFrmPartsSearch::FocusCurrent()
@@ -377,7 +413,8 @@ void TFrmPartsSearch::FocusCurrent()
     if (row < 0)
         return;
     const QModelIndex index = FResults->index(row, 0);
-    FRes->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    FRes->selectionModel()->setCurrentIndex(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     FRes->scrollTo(index);
 }
 
@@ -403,7 +440,8 @@ void TFrmPartsSearch::Timer1Timer()
 
 void TFrmPartsSearch::RepaintResults()
 {
-    FResults->SetMarkMask(TQuickSearchMask(FChAddSearch->isChecked() ? FEdAddSearch->currentText() : QString()));
+    FResults->SetMarkMask(
+        TQuickSearchMask(FChAddSearch->isChecked() ? FEdAddSearch->currentText() : QString()));
 }
 
 void TFrmPartsSearch::ResSelectItem()

@@ -6,10 +6,9 @@
 #pragma once
 
 #include <PlexaView.h>
-
 #include <QList>
-
 #include <optional>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -20,7 +19,9 @@ class QPushButton;
 class QSplitter;
 class QTimer;
 class QTreeView;
+class TBusyOperation;
 class TPartsSearchModel;
+struct TPartsSearchPlace;
 class TPartsSearchPlugin;
 class TTreeFramePanel;
 
@@ -32,6 +33,8 @@ public:
     // How long the additional text must rest before the results are
     // coloured again, in ms.
     static constexpr int RepaintDelayMs = 1000;
+    // Places found before the results are first shown, about a screenful.
+    static constexpr std::size_t FirstScreenRows = 50;
 
     TFrmPartsSearch();
     ~TFrmPartsSearch() override;
@@ -41,7 +44,8 @@ public:
     // Re-selects the current item among the results.
     void RefreshView() override;
 
-    // What the user's actions run.
+    // What the user's actions run. The search shows its places as they are
+    // found and can be stopped ("Стоп", Esc); what was found stays.
     void BtnSearchClick();
     void ResDblClick();
     // The additional text has rested: the results are coloured again.
@@ -62,6 +66,9 @@ public:
     QCheckBox *ChAllGroups() const { return FChAllGroups; }
     QListWidget *EdGroups() const { return FEdGroups; }
     QPushButton *BtnSearch() const { return FBtnSearch; }
+    QPushButton *BtnStop() const { return FBtnStop; }
+    // How many places the search has found, while it runs and after.
+    QLabel *LabelStatus() const { return FLabelStatus; }
     QCheckBox *ChAddSearch() const { return FChAddSearch; }
     QComboBox *EdAddSearch() const { return FEdAddSearch; }
     QTreeView *Res() const { return FRes; }
@@ -78,6 +85,9 @@ private:
     void FormShow();
     // Enter in the search box.
     void EdSearchKeyPress();
+
+    void RunSearch(TBusyOperation &busy, const QString &text);
+    void ShowFound(std::vector<TPartsSearchPlace> &found, const QString &status);
 
     void RefreshDicGroups();
     // The ticked categories, or none for a search in all of them.
@@ -101,6 +111,9 @@ private:
     QCheckBox *FChAllGroups = nullptr;
     QListWidget *FEdGroups = nullptr;
     QPushButton *FBtnSearch = nullptr;
+    QPushButton *FBtnStop = nullptr;
+    QLabel *FLabelStatus = nullptr;
+    bool FSearching = false;
     QCheckBox *FChAddSearch = nullptr;
     QComboBox *FEdAddSearch = nullptr;
     QTreeView *FRes = nullptr;

@@ -1,14 +1,26 @@
 #include "PartsSearchModel.h"
 
 #include <DmPartsBaseUnit.h>
-
 #include <QBrush>
+#include <iterator>
 
 void TPartsSearchModel::SetPlaces(std::vector<TPartsSearchPlace> places)
 {
     beginResetModel();
     FPlaces = std::move(places);
     endResetModel();
+}
+
+void TPartsSearchModel::AppendPlaces(std::vector<TPartsSearchPlace> &places)
+{
+    if (places.empty())
+        return;
+    const int first = rowCount();
+    beginInsertRows({}, first, first + static_cast<int>(places.size()) - 1);
+    FPlaces.insert(
+        FPlaces.end(), std::make_move_iterator(places.begin()), std::make_move_iterator(places.end()));
+    endInsertRows();
+    places.clear();
 }
 
 int TPartsSearchModel::FindRow(qint32 idDicTree) const
@@ -24,7 +36,7 @@ void TPartsSearchModel::SetMarkMask(const TQuickSearchMask &mask)
 {
     FMask = mask;
     if (!FPlaces.empty())
-        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1), {Qt::ForegroundRole});
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1), { Qt::ForegroundRole });
 }
 
 bool TPartsSearchModel::Marked(int row) const
@@ -32,7 +44,8 @@ bool TPartsSearchModel::Marked(int row) const
     if (!FMask.IsActive() || row < 0 || row >= rowCount())
         return false;
     const TPartsSearchPlace &place = FPlaces[static_cast<std::size_t>(row)];
-    for (const QString &text : {place.Name, place.Extra, place.Group, place.Category, QString::number(place.IdDicTree)}) {
+    for (const QString &text :
+        { place.Name, place.Extra, place.Group, place.Category, QString::number(place.IdDicTree) }) {
         if (FMask.Matches(text))
             return true;
     }
@@ -58,11 +71,16 @@ QVariant TPartsSearchModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
         switch (index.column()) {
-        case NameColumn: return place.Name;
-        case ExtraColumn: return place.Extra;
-        case GroupColumn: return place.Group;
-        case CategoryColumn: return place.Category;
-        default: return {};
+        case NameColumn:
+            return place.Name;
+        case ExtraColumn:
+            return place.Extra;
+        case GroupColumn:
+            return place.Group;
+        case CategoryColumn:
+            return place.Category;
+        default:
+            return {};
         }
     case Qt::DecorationRole:
         if (index.column() == NameColumn) {
@@ -85,10 +103,15 @@ QVariant TPartsSearchModel::headerData(int section, Qt::Orientation orientation,
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
     switch (section) {
-    case NameColumn: return QStringLiteral("Название");
-    case ExtraColumn: return QStringLiteral("Доп.");
-    case GroupColumn: return QStringLiteral("Группа");
-    case CategoryColumn: return QStringLiteral("Категория");
-    default: return {};
+    case NameColumn:
+        return QStringLiteral("Название");
+    case ExtraColumn:
+        return QStringLiteral("Доп.");
+    case GroupColumn:
+        return QStringLiteral("Группа");
+    case CategoryColumn:
+        return QStringLiteral("Категория");
+    default:
+        return {};
     }
 }

@@ -6,10 +6,8 @@
 
 #include "PartsSearchQuery.h"
 
-#include <QuickSearchMask.h>
-
 #include <QAbstractTableModel>
-
+#include <QuickSearchMask.h>
 #include <vector>
 
 class TPartsSearchModel : public QAbstractTableModel {
@@ -22,6 +20,8 @@ public:
 
     void SetPlaces(std::vector<TPartsSearchPlace> places);
     void Clear() { SetPlaces({}); }
+    // Adds the places at the end, leaving places empty.
+    void AppendPlaces(std::vector<TPartsSearchPlace> &places);
     const std::vector<TPartsSearchPlace> &Places() const { return FPlaces; }
     // The first row of that place, or -1.
     int FindRow(qint32 idDicTree) const;
@@ -39,5 +39,5 @@ public:
 
 private:
     std::vector<TPartsSearchPlace> FPlaces;
-    TQuickSearchMask FMask{QString()};
+    TQuickSearchMask FMask { QString() };
 };

@@ -2,9 +2,8 @@
 
 #include <DmPartsBaseUnit.h>
 #include <FbAccess.h>
-#include <SearchLikePattern.h>
-
 #include <QStringList>
+#include <SearchLikePattern.h>
 
 namespace {
 
@@ -21,40 +20,87 @@ QString GroupCondition(const std::optional<QList<qint32>> &groups)
     return QString(QStringLiteral(" and l.id_dicgroup in (") + keys.join(u',') + u')');
 }
 
+// The line query and, for each line in its order, the line's places in
+// theirs; a line without places gives one row without id_dictree, so that
+// no single fetch runs the place query of more than one line.
+QString SearchStatement(const std::optional<QList<qint32>> &groups)
+{
+    return QString(
+        QStringLiteral("execute block (pattern varchar(4000) character set win1251 = :pattern)"
+                       " returns (id_dicline integer, id_dicgroup integer,"
+                       "  value_ type of column dicline.value_, value2 type of column dicline.value2,"
+                       "  group_name type of column dicgroup.name,"
+                       "  id_dictree integer, master_name type of column dicline.value_)"
+                       " as"
+                       " declare variable placed smallint;"
+                       " begin"
+                       "  for select l.id_dicline, l.id_dicgroup, l.value_, l.value2, g.name"
+                       "        from dicline l join dicgroup g on g.id_dicgroup = l.id_dicgroup"
+                       "       where g.for_tree = 1"
+                       "         and (upper(l.value_) like :pattern or upper(l.value2) like :pattern)")
+        + GroupCondition(groups)
+        + QStringLiteral("       order by l.value_"
+                         "      into :id_dicline, :id_dicgroup, :value_, :value2, :group_name"
+                         "  do begin"
+                         "    placed = 0;"
+                         "    for select p.id_dictree, ml.value_"
+                         "          from get_items_by_dicline(:id_dicline) p"
+                         "          join dictree m on m.id_dictree = p.id_master"
+                         "          join dicline ml on ml.id_dicline = m.id_dicline"
+                         "         order by ml.value_"
+                         "        into :id_dictree, :master_name"
+                         "    do begin"
+                         "      placed = 1;"
+                         "      suspend;"
+                         "    end"
+                         "    if (placed = 0) then begin"
+                         "      id_dictree = null;"
+                         "      master_name = null;"
+                         "      suspend;"
+                         "    end"
+                         "  end"
+                         " end"));
+}
+
 } // namespace
 
-std::vector<TPartsSearchPlace> FindCatalogPlaces(TDmPartsBase &dm, const QString &text,
-                                                 const std::optional<QList<qint32>> &groups)
+TCatalogPlaceReader::TCatalogPlaceReader(
+    TDmPartsBase &dm, const QString &text, const std::optional<QList<qint32>> &groups)
+    : FQuery(std::make_unique<TFbQuery>(dm.Database(), dm.TrRead(), SearchStatement(groups)))
 {
-    TFbQuery lines(dm.Database(), dm.TrRead(),
-                   QString(QStringLiteral("select l.*, g.name as group_name from dicline l"
-                                          " join dicgroup g on g.id_dicgroup = l.id_dicgroup"
-                                          " where g.for_tree = 1"
-                                          " and (upper(l.value_) like :pattern or upper(l.value2) like :pattern)")
-                           + GroupCondition(groups) + QStringLiteral(" order by l.value_")));
-    TFbQuery qMaster(dm.Database(), dm.TrRead(),
-                     QStringLiteral("select p.id_dictree, ml.value_ as master_name"
-                                    " from get_items_by_dicline(:id_dicline) p"
-                                    " join dictree m on m.id_dictree = p.id_master"
-                                    " join dicline ml on ml.id_dicline = m.id_dicline"
-                                    " order by ml.value_"));
-    lines.ParamByName(QStringLiteral("pattern")).SetString(SearchLikePattern(text));
+    FQuery->ParamByName(QStringLiteral("pattern")).SetString(SearchLikePattern(text));
+    FQuery->Exec();
+}
 
-    std::vector<TPartsSearchPlace> places;
-    for (lines.Exec(); !lines.Eof(); lines.Next()) {
-        TPartsSearchPlace line;
-        line.Name = lines.FieldByName(QStringLiteral("value_")).AsString();
-        line.Extra = lines.FieldByName(QStringLiteral("value2")).AsString();
-        line.Category = lines.FieldByName(QStringLiteral("group_name")).AsString();
-        line.IdDicGroup = lines.FieldByName(QStringLiteral("id_dicgroup")).AsInteger();
-        qMaster.ParamByName(QStringLiteral("id_dicline")).SetInteger(lines.FieldByName(QStringLiteral("id_dicline")).AsInteger());
-        for (qMaster.Exec(); !qMaster.Eof(); qMaster.Next()) {
-            TPartsSearchPlace place = line;
-            place.Group = qMaster.FieldByName(QStringLiteral("master_name")).AsString();
-            place.IdDicTree = qMaster.FieldByName(QStringLiteral("id_dictree")).AsInteger();
-            places.push_back(std::move(place));
-        }
-        qMaster.Close();
+TCatalogPlaceReader::~TCatalogPlaceReader() = default;
+
+bool TCatalogPlaceReader::AtEnd() const
+{
+    return FQuery->Eof();
+}
+
+bool TCatalogPlaceReader::Read(std::vector<TPartsSearchPlace> &places)
+{
+    if (FQuery->Eof())
+        return false;
+    if (!FQuery->FieldByName(QStringLiteral("id_dictree")).IsNull()) {
+        TPartsSearchPlace place;
+        place.Name = FQuery->FieldByName(QStringLiteral("value_")).AsString();
+        place.Extra = FQuery->FieldByName(QStringLiteral("value2")).AsString();
+        place.Category = FQuery->FieldByName(QStringLiteral("group_name")).AsString();
+        place.IdDicGroup = FQuery->FieldByName(QStringLiteral("id_dicgroup")).AsInteger();
+        place.Group = FQuery->FieldByName(QStringLiteral("master_name")).AsString();
+        place.IdDicTree = FQuery->FieldByName(QStringLiteral("id_dictree")).AsInteger();
+        places.push_back(std::move(place));
     }
+    return FQuery->Next();
+}
+
+std::vector<TPartsSearchPlace> FindCatalogPlaces(
+    TDmPartsBase &dm, const QString &text, const std::optional<QList<qint32>> &groups)
+{
+    TCatalogPlaceReader reader(dm, text, groups);
+    std::vector<TPartsSearchPlace> places;
+    while (reader.Read(places)) { }
     return places;
 }

@@ -13,14 +13,12 @@
 #include <PartsTreeFramePlugin.h>
 #include <PlexaAction.h>
 #include <PlexaUnit.h>
-
 #include <QComboBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
-
 #include <stdexcept>
 
 namespace {
@@ -78,6 +76,13 @@ const QString &TPartsSearchTest::DemoCatalogue()
     return path;
 }
 
+const QString &TPartsSearchTest::SortedDemoCatalogue()
+{
+    static const QTemporaryDir dir;
+    static const QString path = DemoCatalogueCopy(DemoSeed, DemoScale, dir.path(), true);
+    return path;
+}
+
 TEnvInteger &TPartsSearchTest::CatItem()
 {
     return PartsSearchPlugin->CatItem();
@@ -107,7 +112,8 @@ QStringList TPartsSearchTest::Rows(const TFrmPartsSearch &view)
 {
     QStringList rows;
     for (const TPartsSearchPlace &place : view.Results().Places())
-        rows << QStringList{place.Name, place.Extra, place.Group, place.Category, QString::number(place.IdDicTree)}
+        rows << QStringList { place.Name, place.Extra, place.Group, place.Category,
+            QString::number(place.IdDicTree) }
                     .join(QStringLiteral(" | "));
     return rows;
 }

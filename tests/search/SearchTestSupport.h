@@ -5,14 +5,11 @@
 
 #include <FbTestDatabase.h>
 #include <KDialogs.h>
-
 #include <QString>
 #include <QStringList>
 #include <QWidget>
-
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
 
@@ -43,6 +40,8 @@ protected:
 
     // A private copy of the demo catalogue, one per test program.
     static const QString &DemoCatalogue();
+    // The same catalogue whose place procedures sort their rows by key.
+    static const QString &SortedDemoCatalogue();
 
     static TEnvInteger &CatItem();
     // The search view, created on first use, shown in Host and refreshed as
@@ -66,5 +65,5 @@ protected:
 private:
     void Connect(const QString &path);
 
-    TDialogAnswererScope FAnswerer{[this](const DialogRequest &request) { return Answer(request); }};
+    TDialogAnswererScope FAnswerer { [this](const DialogRequest &request) { return Answer(request); } };
 };

@@ -19,10 +19,10 @@
 #include <PartsTreeView.h>
 #include <PlexaAction.h>
 #include <PlexaUnit.h>
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -30,6 +30,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <algorithm>
+#include <functional>
+#include <vector>
 
 using namespace FbTestSample;
 
@@ -81,7 +84,8 @@ protected:
 TEST_F(FrmPartsSearchTest, FormAsCreated)
 {
     TFrmPartsSearch &view = ShowView();
-    EXPECT_EQ(Catalog->Actions().Find(QStringLiteral("PartsSearch.Show"))->ViewClassName(), QStringLiteral("TFrmPartsSearch"));
+    EXPECT_EQ(Catalog->Actions().Find(QStringLiteral("PartsSearch.Show"))->ViewClassName(),
+        QStringLiteral("TFrmPartsSearch"));
     EXPECT_EQ(Catalog->ViewClasses().FindByName(QStringLiteral("Поиск")), &PlexaViewClass<TFrmPartsSearch>());
     EXPECT_TRUE(view.ChAllGroups()->isChecked());
     EXPECT_TRUE(view.BtnSearch()->isEnabled());
@@ -94,7 +98,7 @@ TEST_F(FrmPartsSearchTest, FormAsCreated)
         groups << view.EdGroups()->item(row)->text();
         EXPECT_FALSE(view.EdGroups()->item(row)->data(Qt::CheckStateRole).isValid());
     }
-    EXPECT_EQ(groups, (QStringList{"Модель", "Агрегат", "Группа", "Подгруппа", "Сборочная единица"}));
+    EXPECT_EQ(groups, (QStringList { "Модель", "Агрегат", "Группа", "Подгруппа", "Сборочная единица" }));
     EXPECT_TRUE(view.LabelNoTree()->isHidden());
     EXPECT_NE(view.TreePanel()->findChild<TFrmPartsTreeFrame *>(), nullptr);
     EXPECT_EQ(view.LeftPanel()->width(), 235);
@@ -105,8 +109,9 @@ TEST_F(FrmPartsSearchTest, EnterSearchesAndListsEveryPlace)
 {
     TFrmPartsSearch &view = ShowView();
     TypeSearch(view, QStringLiteral("гильза"));
-    EXPECT_EQ(Rows(view), (QStringList{"Гильза цилиндра | 1002010 | Блок цилиндров | Подгруппа | 4",
-                                       "Гильза цилиндра | 1002010 | Головка цилиндров | Подгруппа | 8"}));
+    EXPECT_EQ(Rows(view),
+        (QStringList { "Гильза цилиндра | 1002010 | Блок цилиндров | Подгруппа | 4",
+            "Гильза цилиндра | 1002010 | Головка цилиндров | Подгруппа | 8" }));
     EXPECT_EQ(view.Res()->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Группа"));
     EXPECT_FALSE(view.Results().index(0, 0).data(Qt::DecorationRole).value<QIcon>().isNull());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -118,10 +123,10 @@ TEST_F(FrmPartsSearchTest, EnterSearchesAndListsEveryPlace)
 TEST_F(FrmPartsSearchTest, RecentSearchTexts)
 {
     TFrmPartsSearch &view = ShowView();
-    for (const char *text : {"гильза", "1002*", "", "ГИЛЬЗА"})
+    for (const char *text : { "гильза", "1002*", "", "ГИЛЬЗА" })
         TypeSearch(view, QString::fromUtf8(text));
     // most recent first, an equal text (any letter case) moved up, the empty one kept
-    EXPECT_EQ(Recent(view.EdSearch()), (QStringList{"ГИЛЬЗА", "", "1002*"}));
+    EXPECT_EQ(Recent(view.EdSearch()), (QStringList { "ГИЛЬЗА", "", "1002*" }));
     EXPECT_EQ(view.EdSearch()->currentText(), QStringLiteral("ГИЛЬЗА"));
     for (int i = 0; i < 12; ++i)
         TypeSearch(view, QString::number(i));
@@ -144,8 +149,9 @@ TEST_F(FrmPartsSearchTest, ChosenCategories)
     Tick(view.EdGroups(), QStringLiteral("Группа"));
     EXPECT_TRUE(view.BtnSearch()->isEnabled());
     TypeSearch(view, QString());
-    EXPECT_EQ(Rows(view), (QStringList{"Блок цилиндров | 1002 | Двигатель | Группа | 3",
-                                       "Головка цилиндров | 1003 | Двигатель | Группа | 5"}));
+    EXPECT_EQ(Rows(view),
+        (QStringList { "Блок цилиндров | 1002 | Двигатель | Группа | 3",
+            "Головка цилиндров | 1003 | Двигатель | Группа | 5" }));
 
     // all categories again: the ticks hide but are kept for next time
     view.ChAllGroups()->click();
@@ -155,7 +161,8 @@ TEST_F(FrmPartsSearchTest, ChosenCategories)
     TypeSearch(view, QString());
     EXPECT_EQ(Rows(view).size(), ItemCount - 1);
     view.ChAllGroups()->click();
-    EXPECT_EQ(view.EdGroups()->findItems(QStringLiteral("Группа"), Qt::MatchExactly).first()->checkState(), Qt::Checked);
+    EXPECT_EQ(view.EdGroups()->findItems(QStringLiteral("Группа"), Qt::MatchExactly).first()->checkState(),
+        Qt::Checked);
     EXPECT_TRUE(view.BtnSearch()->isEnabled());
 }
 
@@ -218,18 +225,17 @@ TEST_F(FrmPartsSearchTest, AdditionalCriterionColoursRows)
     EXPECT_TRUE(view.Timer1()->isActive());
     EXPECT_EQ(Marked(view), QList<int>());
     EXPECT_TRUE(QTest::qWaitFor([&view] { return !view.Timer1()->isActive(); }, 3000));
-    EXPECT_EQ(Marked(view), QList<int>{1});
+    EXPECT_EQ(Marked(view), QList<int> { 1 });
 
     const struct {
         const char *text;
         QList<int> rows;
     } cases[] = {
-        {"блок", {0}},              // the master's name, any letter case
-        {"головка*", {1}},          // as typed with a "*": from the start of a text
-        {"подгруппа", {0, 1}},      // the category
-        {"1002?10", {0, 1}},        // the number, "?" one character
-        {"сцепление", {}},
-        {"", {}},                   // an empty text colours nothing
+        { "блок", { 0 } }, // the master's name, any letter case
+        { "головка*", { 1 } }, // as typed with a "*": from the start of a text
+        { "подгруппа", { 0, 1 } }, // the category
+        { "1002?10", { 0, 1 } }, // the number, "?" one character
+        { "сцепление", {} }, { "", {} }, // an empty text colours nothing
     };
     for (const auto &c : cases) {
         view.EdAddSearch()->setEditText(QString::fromUtf8(c.text));
@@ -240,7 +246,7 @@ TEST_F(FrmPartsSearchTest, AdditionalCriterionColoursRows)
     // switching the box off takes the colour away at once
     view.EdAddSearch()->setEditText(QStringLiteral("блок"));
     view.Timer1Timer();
-    ASSERT_EQ(Marked(view), QList<int>{0});
+    ASSERT_EQ(Marked(view), QList<int> { 0 });
     view.ChAddSearch()->click();
     EXPECT_FALSE(view.EdAddSearch()->isEnabled());
     EXPECT_EQ(Marked(view), QList<int>());
@@ -252,7 +258,7 @@ TEST_F(FrmPartsSearchTest, DoubleClickRunsTheTreeAction)
     // only for item 8.
     QList<int> runs;
     TPlexaAction *action = Catalog->Actions().AddNew(QStringLiteral("Test.TreeDblClick"));
-    action->Paths() = QStringList{QStringLiteral("Двойной клик\\Дерево каталога")};
+    action->Paths() = QStringList { QStringLiteral("Двойной клик\\Дерево каталога") };
     action->SetOnCheckEnabled([](TPlexa &) { return CatItem().Value() == LinerItem2; });
     action->SetOnExec([&runs](TPlexa &, QObject *) {
         runs << CatItem().Value();
@@ -264,7 +270,7 @@ TEST_F(FrmPartsSearchTest, DoubleClickRunsTheTreeAction)
     TypeSearch(view, QStringLiteral("гильза"));
     DoubleClickRow(view, 0);
     DoubleClickRow(view, 1);
-    EXPECT_EQ(runs, QList<int>{LinerItem2});
+    EXPECT_EQ(runs, QList<int> { LinerItem2 });
 
     action->SetOnExec({});
     action->SetOnCheckEnabled({});
@@ -303,20 +309,125 @@ TEST_F(FrmPartsSearchTest, TreePanelHidesAndComesBack)
     EXPECT_EQ(view.Splitter2()->handleWidth(), 5);
 }
 
+// A catalogue whose place procedure takes its time: every call waits ms
+// milliseconds in the engine before it returns the places.
+void SlowPlaceProcedure(TFbTestDatabase &db, int ms)
+{
+    db.ExecScript(
+        QStringLiteral("set term ^ ;\n"
+                       "create or alter procedure get_items_by_dicline (p_id_dicline integer)"
+                       " returns (id_dictree integer, id_master integer)"
+                       " as declare variable t0 timestamp;"
+                       " begin"
+                       "  t0 = cast('now' as timestamp);"
+                       "  while (datediff(millisecond from t0 to cast('now' as timestamp)) < %1) do t0 = t0;"
+                       "  for select id_dictree, id_parent from dictree where id_dicline = :p_id_dicline"
+                       "      into :id_dictree, :id_master do suspend;"
+                       " end^\n"
+                       "set term ; ^\n")
+            .arg(ms));
+    if (DmPartsBase()->TrRead().Active())
+        DmPartsBase()->TrRead().Commit();
+}
+
+// What a timer on the GUI thread sees while a search runs.
+struct TSearchTick {
+    int rows;
+    bool stopEnabled;
+};
+
+TEST_F(FrmPartsSearchTest, SlowSearchKeepsTheWindowAliveAndShowsPlacesAsFound)
+{
+    SlowPlaceProcedure(*Db, 80);
+    TFrmPartsSearch &view = ShowView();
+    std::vector<TSearchTick> ticks;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ticks.push_back({ view.Results().rowCount(), view.BtnStop()->isEnabled() });
+        if (ticks.size() == 3) {
+            // what the user types or clicks meanwhile is held off
+            QTest::keyClicks(view.EdSearch(), QStringLiteral("x"));
+            QTest::mouseClick(view.ChAllGroups(), Qt::LeftButton);
+        }
+    });
+    timer.start();
+    QElapsedTimer clock;
+    clock.start();
+    TypeSearch(view, QString());
+    const qint64 took = clock.elapsed();
+    timer.stop();
+
+    // every tree line's places, one procedure call per line
+    ASSERT_EQ(view.Results().rowCount(), ItemCount - 1);
+    ASSERT_GE(took, 7 * 80);
+    // the timer kept firing throughout, and saw the places come in
+    EXPECT_GE(qint64(ticks.size()), took / 100);
+    EXPECT_TRUE(std::any_of(ticks.begin(), ticks.end(),
+        [](const TSearchTick &t) { return t.rows > 0 && t.rows < ItemCount - 1; }));
+    EXPECT_TRUE(std::all_of(ticks.begin(), ticks.end(), [](const TSearchTick &t) { return t.stopEnabled; }));
+    EXPECT_EQ(view.EdSearch()->currentText(), QString());
+    EXPECT_TRUE(view.ChAllGroups()->isChecked());
+    EXPECT_FALSE(view.BtnStop()->isEnabled());
+    EXPECT_TRUE(view.BtnSearch()->isEnabled());
+    EXPECT_EQ(view.LabelStatus()->text(), QStringLiteral("Найдено мест: 7"));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(FrmPartsSearchTest, StopKeepsThePlacesFoundSoFar)
+{
+    SlowPlaceProcedure(*Db, 80);
+    TFrmPartsSearch &view = ShowView();
+    TypeSearch(view, QString());
+    const QStringList all = Rows(view);
+    ASSERT_EQ(all.size(), ItemCount - 1);
+
+    const std::function<void()> stops[] = {
+        [&] { QTest::keyClick(view.Res(), Qt::Key_Escape); },
+        [&] { QTest::mouseClick(view.BtnStop(), Qt::LeftButton); },
+    };
+    for (const auto &stop : stops) {
+        int rowsAtStop = -1;
+        QTimer timer;
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (rowsAtStop < 0 && view.Results().rowCount() > 0) {
+                rowsAtStop = view.Results().rowCount();
+                stop();
+            }
+        });
+        timer.start();
+        TypeSearch(view, QString());
+        timer.stop();
+        ASSERT_GT(rowsAtStop, 0);
+        // the search ended within the line it was reading
+        const QStringList found = Rows(view);
+        EXPECT_LE(found.size(), rowsAtStop + 2);
+        EXPECT_LT(found.size(), all.size());
+        EXPECT_EQ(found, all.mid(0, found.size()));
+        EXPECT_EQ(view.LabelStatus()->text(),
+            QStringLiteral("Поиск остановлен. Найдено мест: %1").arg(found.size()));
+        EXPECT_TRUE(view.BtnSearch()->isEnabled());
+    }
+}
+
 // The demo catalogue: an empty text lists every place of every tree line,
 // however many there are.
 class FrmPartsSearchDemoTest : public TPartsSearchTest {
 protected:
-    FrmPartsSearchDemoTest() : TPartsSearchTest(DemoCatalogue()) {}
+    FrmPartsSearchDemoTest()
+        : TPartsSearchTest(DemoCatalogue())
+    {
+    }
 };
 
 TEST_F(FrmPartsSearchDemoTest, EmptyTextListsEveryPlace)
 {
     TDmPartsBase *dm = DmPartsBase();
     TFbQuery count(dm->Database(), dm->TrRead(),
-                   QStringLiteral("select count(*) from dictree t join dicline l on l.id_dicline = t.id_dicline"
-                                  " join dicgroup g on g.id_dicgroup = l.id_dicgroup"
-                                  " where g.for_tree = 1 and t.id_parent is not null"));
+        QStringLiteral("select count(*) from dictree t join dicline l on l.id_dicline = t.id_dicline"
+                       " join dicgroup g on g.id_dicgroup = l.id_dicgroup"
+                       " where g.for_tree = 1 and t.id_parent is not null"));
     count.Exec();
     const int places = count.Fields(0).AsInteger();
     count.Close();

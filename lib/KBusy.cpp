@@ -1,0 +1,125 @@
+#include "KBusy.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+
+namespace {
+
+TBusyOperation *CurrentOperation = nullptr;
+
+bool IsInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::Drop:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+TBusyOperation::TBusyOperation(QAbstractButton *stopButton)
+    : FOuter(CurrentOperation)
+    , FStopButton(stopButton)
+    , FModalAtStart(QApplication::activeModalWidget())
+{
+    CurrentOperation = this;
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    qApp->installEventFilter(this);
+    if (FStopButton) {
+        FStopButton->setEnabled(true);
+        connect(FStopButton, &QAbstractButton::clicked, this, &TBusyOperation::Stop);
+    }
+    FSinceRefresh.start();
+}
+
+TBusyOperation::~TBusyOperation()
+{
+    if (FStopButton) {
+        disconnect(FStopButton, nullptr, this, nullptr);
+        FStopButton->setEnabled(false);
+    }
+    qApp->removeEventFilter(this);
+    QApplication::restoreOverrideCursor();
+    CurrentOperation = FOuter;
+}
+
+TBusyOperation *TBusyOperation::Current()
+{
+    return CurrentOperation;
+}
+
+bool TBusyOperation::Due() const
+{
+    return FSinceRefresh.elapsed() >= RepaintIntervalMs;
+}
+
+bool TBusyOperation::Poll()
+{
+    if (Due())
+        Refresh();
+    return !Stopped();
+}
+
+void TBusyOperation::Refresh()
+{
+    QCoreApplication::processEvents();
+    FSinceRefresh.restart();
+}
+
+void TBusyOperation::Stop()
+{
+    FStopped = true;
+}
+
+bool TBusyOperation::Stopped() const
+{
+    return FStopped || (FOuter && FOuter->Stopped());
+}
+
+bool TBusyOperation::InNewModal(const QWidget *widget) const
+{
+    const QWidget *modal = QApplication::activeModalWidget();
+    return modal && modal != FModalAtStart && (widget == modal || modal->isAncestorOf(widget));
+}
+
+bool TBusyOperation::eventFilter(QObject *watched, QEvent *event)
+{
+    // Windows hand their input on to their widgets, where it is sorted out.
+    if (watched->isWindowType())
+        return false;
+    const auto *widget = qobject_cast<const QWidget *>(watched);
+    if (widget && InNewModal(widget))
+        return false;
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        Stop();
+        return true;
+    }
+    if (widget && FStopButton && (widget == FStopButton || FStopButton->isAncestorOf(widget)))
+        return false;
+    // The user closing a window (the window manager's close) stops the work;
+    // the window stays.
+    if (event->type() == QEvent::Close) {
+        if (!event->spontaneous())
+            return false;
+        event->ignore();
+        Stop();
+        return true;
+    }
+    return IsInput(event->type());
+}
