@@ -3,7 +3,8 @@
 //
 //     TPlexaAction *show = app.Actions().AddNew(QStringLiteral("PartsTree.Show"));
 //     show->SetViewClassName(QStringLiteral("TFrmPartsTree"));
-//     show->Paths() << QStringLiteral("Главное меню\\Вид(priority=100)\\Каталог(priority=0;image=PartsTree.Show)");
+//     show->Paths() << QStringLiteral("Главное
+//     меню\\Вид(priority=100)\\Каталог(priority=0;image=PartsTree.Show)");
 //
 //     TPlexaAction *open = app.Actions().AddNew(QStringLiteral("PartsHotSpot.TreeDblClick"));
 //     open->SetOnExec([this](TPlexa &, QObject *) { return OpenDrawing(); });
@@ -13,20 +14,22 @@
 #include "PlexaActionTree.h"
 
 #include <KContnrs.h>
-
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 #include <memory>
 
 class QObject;
+class QWidget;
 class TPlexa;
 
 // Runs an action; true when it was carried out.
 using TPlexaExecNotify = std::function<bool(TPlexa &app, QObject *sender)>;
 // A visible or enabled test.
 using TPlexaStateNotify = std::function<bool(TPlexa &app)>;
+// Makes the widget that stands for an action in a tool bar in place of a
+// button (a find box, say), parented to the tool bar.
+using TPlexaToolWidgetFactory = std::function<QWidget *(QWidget *parent)>;
 
 class TPlexaAction {
 public:
@@ -53,6 +56,10 @@ public:
     const QString &ViewClassName() const { return FViewClassName; }
     void SetViewClassName(const QString &className) { FViewClassName = className; }
 
+    // The tool-bar widget of the action; none for a plain button.
+    const TPlexaToolWidgetFactory &ToolWidget() const { return FToolWidget; }
+    void SetToolWidget(TPlexaToolWidgetFactory factory) { FToolWidget = std::move(factory); }
+
     // A handler or a view class is set.
     bool isExecutable() const;
     bool CheckVisible() const;
@@ -71,6 +78,7 @@ private:
     TPlexaExecNotify FOnExec;
     TPlexaStateNotify FOnCheckVisible;
     TPlexaStateNotify FOnCheckEnabled;
+    TPlexaToolWidgetFactory FToolWidget;
     TPlexa *FApp;
     QString FViewClassName;
 };

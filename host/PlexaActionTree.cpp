@@ -47,7 +47,8 @@ void WalkGroups(const TPlexaActionTree &level, Separator separator, Entry entry)
 // TPlexaActionNode --------------------------------------------------------------
 
 TPlexaActionNode::TPlexaActionNode()
-    : FChildren(std::make_unique<TPlexaActionTree>()), FGroup(TPlexaActionTree::DefaultGroup())
+    : FChildren(std::make_unique<TPlexaActionTree>())
+    , FGroup(TPlexaActionTree::DefaultGroup())
 {
 }
 
@@ -101,7 +102,8 @@ void TPlexaActionNode::NeedAction()
         return;
     FUiAction = std::make_unique<TPlexaUiAction>(FCaption);
     TPlexaUiAction *uiAction = FUiAction.get();
-    QObject::connect(uiAction, &QAction::triggered, uiAction, [this, uiAction] { FAction->DoExec(uiAction); });
+    QObject::connect(
+        uiAction, &QAction::triggered, uiAction, [this, uiAction] { FAction->DoExec(uiAction); });
     if (const std::optional<QString> image = Option(QStringLiteral("image"))) {
         const int size = ToInt(Option(QStringLiteral("image_size"))).value_or(DefaultImageSize);
         TDmPlexa *icons = DmPlexa();
@@ -130,6 +132,15 @@ QAction *TPlexaActionNode::CreateMenu(QWidget *parent)
 
 QToolButton *TPlexaActionNode::CreateToolButton(QToolBar *toolBar)
 {
+    if (FAction && FAction->ToolWidget()) {
+        if (Option(QStringLiteral("align")).value_or(QString()).compare(u"right", Qt::CaseInsensitive) == 0) {
+            auto *stretch = new QWidget(toolBar);
+            stretch->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+            toolBar->addWidget(stretch);
+        }
+        toolBar->addWidget(FAction->ToolWidget()(toolBar));
+        return nullptr;
+    }
     QAction *item = GetAction();
     if (!item)
         item = new QAction(FCaption, toolBar);
@@ -219,13 +230,16 @@ void TPlexaActionTree::Parse(TPlexaAction *action, const QString &path)
 
 void TPlexaActionTree::CreateMenu(QWidget *parent)
 {
-    WalkGroups(*this, [parent] { AddMenuSeparator(parent); }, [parent](TPlexaActionNode *node) { node->CreateMenu(parent); });
+    WalkGroups(
+        *this, [parent] { AddMenuSeparator(parent); },
+        [parent](TPlexaActionNode *node) { node->CreateMenu(parent); });
 }
 
 void TPlexaActionTree::CreateToolButtons(QToolBar *toolBar)
 {
-    WalkGroups(*this, [toolBar] { toolBar->addSeparator(); },
-               [toolBar](TPlexaActionNode *node) { node->CreateToolButton(toolBar); });
+    WalkGroups(
+        *this, [toolBar] { toolBar->addSeparator(); },
+        [toolBar](TPlexaActionNode *node) { node->CreateToolButton(toolBar); });
 }
 
 void TPlexaActionTree::RefreshState()

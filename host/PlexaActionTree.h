@@ -7,16 +7,15 @@
 //
 // with the options "priority" (siblings in ascending priority, ties in order
 // of insertion), "group" (a separator between siblings of different groups),
-// "image" and "image_size" (the named image of the GUI action). Option names
+// "image" and "image_size" (the named image of the GUI action) and "align"
+// (a tool-bar widget's place). Option names
 // ignore letter case; captions are compared exactly.
 #pragma once
 
 #include <KContnrs.h>
-
 #include <QAction>
 #include <QString>
 #include <QStringList>
-
 #include <limits>
 #include <memory>
 #include <optional>
@@ -86,7 +85,9 @@ public:
     // holding the children's entries, or the node's GUI action. Returns the
     // entry's action.
     QAction *CreateMenu(QWidget *parent);
-    // Appends a button for the node to the tool bar.
+    // Appends a button for the node to the tool bar; for an action with a
+    // tool-bar widget, that widget instead (none is returned), pushed to the
+    // bar's far end by a stretch when the node's option "align" is "right".
     QToolButton *CreateToolButton(QToolBar *toolBar);
     // The GUI action's visible and enabled state from the action's tests,
     // then the children's.

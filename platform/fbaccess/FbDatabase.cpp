@@ -7,13 +7,11 @@
 
 #include <QDir>
 #include <QFile>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <mutex>
-
 #include <fcntl.h>
+#include <mutex>
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -61,8 +59,8 @@ TServerName SplitServer(const QString &name)
 [[noreturn]] void ThrowNetworkError(const QString &host, const QString &reason, long detail)
 {
     throw EFbError(EFbError::Kind::Database,
-                   QStringLiteral("Unable to complete network request to host \"%1\".\n%2").arg(host, reason),
-                   FbCodes::NetworkError, {FbCodes::NetworkError, detail});
+        QStringLiteral("Unable to complete network request to host \"%1\".\n%2").arg(host, reason),
+        FbCodes::NetworkError, { FbCodes::NetworkError, detail });
 }
 
 // Whether something accepts TCP connections at host:port within the time
@@ -71,7 +69,7 @@ void ProbeServer(const TServerName &server, int timeoutMs)
 {
     constexpr long HostUnknown = 335544706; // isc_network_error detail: host unknown
     constexpr long ConnectFailed = 335544727; // isc_net_connect_err
-    addrinfo hints{};
+    addrinfo hints {};
     hints.ai_socktype = SOCK_STREAM;
     addrinfo *addresses = nullptr;
     const QByteArray host = server.host.toUtf8();
@@ -89,7 +87,7 @@ void ProbeServer(const TServerName &server, int timeoutMs)
         if (::connect(fd, a->ai_addr, a->ai_addrlen) == 0) {
             reached = true;
         } else if (errno == EINPROGRESS) {
-            pollfd p{fd, POLLOUT, 0};
+            pollfd p { fd, POLLOUT, 0 };
             const int ready = ::poll(&p, 1, timeoutMs);
             int error = 0;
             socklen_t length = sizeof error;
@@ -105,8 +103,9 @@ void ProbeServer(const TServerName &server, int timeoutMs)
     freeaddrinfo(addresses);
     if (!reached)
         ThrowNetworkError(server.host,
-                          QStringLiteral("Failed to establish a connection: %1.").arg(QString::fromLocal8Bit(std::strerror(lastError))),
-                          ConnectFailed);
+            QStringLiteral("Failed to establish a connection: %1.")
+                .arg(QString::fromLocal8Bit(std::strerror(lastError))),
+            ConnectFailed);
 }
 
 class TDpb {
@@ -237,18 +236,61 @@ TFbDatabase::TFbDatabase()
 
 TFbDatabase::~TFbDatabase() = default;
 
-QString TFbDatabase::DatabaseName() const { return m_impl->name; }
-void TFbDatabase::SetDatabaseName(const QString &name) { m_impl->name = name; }
-QString TFbDatabase::UserName() const { return m_impl->user; }
-void TFbDatabase::SetUserName(const QString &user) { m_impl->user = user; }
-void TFbDatabase::SetPassword(const QString &password) { m_impl->password = password; }
-int TFbDatabase::ConnectTimeout() const { return m_impl->connectTimeout; }
-void TFbDatabase::SetConnectTimeout(int seconds) { m_impl->connectTimeout = std::max(0, seconds); }
-void TFbDatabase::SetBeforeDisconnect(Hook hook) { m_impl->beforeDisconnect = std::move(hook); }
-int TFbDatabase::Tag() const { return m_impl->tag; }
-void TFbDatabase::SetTag(int tag) { m_impl->tag = tag; }
-bool TFbDatabase::Connected() const { return m_impl->attachment != nullptr; }
-bool TFbDatabase::IsRemoteName() const { return SplitServer(m_impl->name).remote; }
+QString TFbDatabase::DatabaseName() const
+{
+    return m_impl->name;
+}
+void TFbDatabase::SetDatabaseName(const QString &name)
+{
+    m_impl->name = name;
+}
+QString TFbDatabase::UserName() const
+{
+    return m_impl->user;
+}
+void TFbDatabase::SetUserName(const QString &user)
+{
+    m_impl->user = user;
+}
+void TFbDatabase::SetPassword(const QString &password)
+{
+    m_impl->password = password;
+}
+int TFbDatabase::ConnectTimeout() const
+{
+    return m_impl->connectTimeout;
+}
+void TFbDatabase::SetConnectTimeout(int seconds)
+{
+    m_impl->connectTimeout = std::max(0, seconds);
+}
+void TFbDatabase::CopyConnectionParams(const TFbDatabase &other)
+{
+    m_impl->name = other.m_impl->name;
+    m_impl->user = other.m_impl->user;
+    m_impl->password = other.m_impl->password;
+    m_impl->connectTimeout = other.m_impl->connectTimeout;
+}
+void TFbDatabase::SetBeforeDisconnect(Hook hook)
+{
+    m_impl->beforeDisconnect = std::move(hook);
+}
+int TFbDatabase::Tag() const
+{
+    return m_impl->tag;
+}
+void TFbDatabase::SetTag(int tag)
+{
+    m_impl->tag = tag;
+}
+bool TFbDatabase::Connected() const
+{
+    return m_impl->attachment != nullptr;
+}
+bool TFbDatabase::IsRemoteName() const
+{
+    return SplitServer(m_impl->name).remote;
+}
 
 void TFbDatabase::Connect()
 {
@@ -265,7 +307,8 @@ void TFbDatabase::Connect()
     FillCommon(dpb, *m_impl, server.remote);
     TStatus status;
     const QByteArray name = m_impl->name.toUtf8();
-    m_impl->attachment = FbClient::Dispatcher()->attachDatabase(&status, name.constData(), dpb.Length(), dpb.Buffer());
+    m_impl->attachment
+        = FbClient::Dispatcher()->attachDatabase(&status, name.constData(), dpb.Length(), dpb.Buffer());
     if (status.Failed()) {
         m_impl->attachment = nullptr;
         status.Check();
@@ -284,7 +327,8 @@ void TFbDatabase::CreateDatabase(int pageSize)
     dpb.Int(isc_dpb_page_size, pageSize).Bytes(isc_dpb_set_db_charset, "WIN1251");
     TStatus status;
     const QByteArray name = m_impl->name.toUtf8();
-    m_impl->attachment = FbClient::Dispatcher()->createDatabase(&status, name.constData(), dpb.Length(), dpb.Buffer());
+    m_impl->attachment
+        = FbClient::Dispatcher()->createDatabase(&status, name.constData(), dpb.Length(), dpb.Buffer());
     if (status.Failed()) {
         m_impl->attachment = nullptr;
         status.Check();
@@ -317,7 +361,7 @@ void TFbDatabase::DropDatabase()
 bool TFbDatabase::IsReadOnly() const
 {
     Firebird::IAttachment *attachment = m_impl->Attachment();
-    const unsigned char items[] = {isc_info_db_read_only, isc_info_end};
+    const unsigned char items[] = { isc_info_db_read_only, isc_info_end };
     unsigned char buffer[32] = {};
     TStatus status;
     attachment->getInfo(&status, sizeof items, items, sizeof buffer, buffer);
@@ -346,8 +390,8 @@ void TFbDatabase::ExecuteImmediate(const QString &sql, TFbTransaction *transacti
     const QByteArray text = FbEncodeText(sql);
     const auto run = [&](Firebird::ITransaction *handle) {
         TStatus status;
-        attachment->execute(&status, handle, 0, text.constData(), FbClient::SqlDialect,
-                            nullptr, nullptr, nullptr, nullptr);
+        attachment->execute(
+            &status, handle, 0, text.constData(), FbClient::SqlDialect, nullptr, nullptr, nullptr, nullptr);
         status.Check();
     };
     if (transaction) {

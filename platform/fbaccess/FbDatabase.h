@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QString>
-
 #include <functional>
 #include <memory>
 
@@ -38,6 +37,10 @@ public:
     // limit, at most 5 s); 0 means the client's default.
     int ConnectTimeout() const;
     void SetConnectTimeout(int seconds);
+    // Takes the name, user, password and time-out of another database, for
+    // a second attachment to the same catalogue (the password is never read
+    // out of a database object).
+    void CopyConnectionParams(const TFbDatabase &other);
 
     // Opens the attachment; raises EFbError and stays disconnected on failure.
     void Connect();

@@ -1,0 +1,190 @@
+#include "PartsQuickFindPlugin.h"
+
+#include "QuickFindIndexer.h"
+
+#include <DmPartsBaseUnit.h>
+#include <EnvUnit.h>
+#include <FbError.h>
+#include <FbQuery.h>
+#include <KDialogs.h>
+#include <PlexaAction.h>
+#include <PlexaActionTree.h>
+#include <PlexaUnit.h>
+#include <set>
+#include <stdexcept>
+#include <utility>
+
+TPartsQuickFindPlugin *PartsQuickFindPlugin = nullptr;
+
+namespace {
+
+const QString DoubleClickPath = QStringLiteral("Двойной клик\\Дерево каталога");
+
+template<class T> T *Value(TPlexa &app, const QString &name, TPlexaPlugin *owner)
+{
+    T *value = app.Env().AddNew<T>(name, owner);
+    if (!value)
+        throw std::runtime_error(
+            QStringLiteral("the shared value \"%1\" has another class").arg(name).toStdString());
+    return value;
+}
+
+} // namespace
+
+TPartsQuickFindPlugin::TPartsQuickFindPlugin(TPlexa &app)
+    : FApp(app)
+    , FCatItem(Value<TEnvInteger>(app, QStringLiteral("CatItem"), this))
+    , FDetail(Value<TEnvInteger>(app, QStringLiteral("Detail"), this))
+    , FHotSpot(Value<TEnvInteger>(app, QStringLiteral("HotSpot"), this))
+    , FDetailList(Value<TEnvStrings>(app, QStringLiteral("DetailList"), this))
+    , FItemList(Value<TEnvStrings>(app, QStringLiteral("ItemList"), this))
+    , FEntList(Value<TEnvStrings>(app, QStringLiteral("EntList"), this))
+{
+    TPlexaAction *box = app.Actions().AddNew(QStringLiteral("PartsQuickFind.Box"));
+    box->SetToolWidget([this](QWidget *parent) { return CreateBox(parent); });
+    box->Paths() << QStringLiteral("Вид\\Найти(priority=1000000;align=right)");
+}
+
+TPartsQuickFindPlugin::~TPartsQuickFindPlugin() = default;
+
+TQuickFindBox *TPartsQuickFindPlugin::CreateBox(QWidget *parent)
+{
+    FBox = new TQuickFindBox([this](const TQuickFindQuery &query, int limit) { return Find(query, limit); },
+        [this](const TQuickFindChoice &choice) { Choose(choice); }, parent);
+    if (FIndexer && FIndexer->Building())
+        FBox->SetIndexProgress(FIndexer->Progress());
+    return FBox;
+}
+
+void TPartsQuickFindPlugin::Start()
+{
+    TDmPartsBase *dm = DmPartsBase();
+    FIndexer = std::make_unique<TQuickFindIndexer>(dm->Database(), dm->TrRead());
+    QObject::connect(
+        FIndexer.get(), &TQuickFindIndexer::ProgressChanged, FIndexer.get(), [this](int percent) {
+            if (FBox)
+                FBox->SetIndexProgress(percent);
+        });
+    QObject::connect(FIndexer.get(), &TQuickFindIndexer::ReadyChanged, FIndexer.get(), [this] {
+        if (FBox)
+            FBox->SetIndexProgress(100);
+    });
+    // Without the index the box still finds everything, more slowly: a
+    // failure to start it is no reason to stop the program.
+    try {
+        FIndexer->Start();
+    } catch (const EFbError &) {
+    }
+    if (FBox)
+        FBox->SetIndexProgress(FIndexer->Building() ? 0 : 100);
+}
+
+void TPartsQuickFindPlugin::Stop()
+{
+    FIndexer.reset();
+}
+
+TQuickFindResults TPartsQuickFindPlugin::Find(const TQuickFindQuery &query, int limit)
+{
+    if (FIndexer)
+        return QuickFindAll(FIndexer->Source(), query, limit);
+    TDmPartsBase *dm = DmPartsBase();
+    TQuickFindDirect direct(dm->Database(), dm->TrRead());
+    return QuickFindAll(direct, query, limit);
+}
+
+void TPartsQuickFindPlugin::Publish(TEnvInteger &value, qint32 id)
+{
+    value.SetValue(id);
+    value.SetAssigned(true);
+}
+
+void TPartsQuickFindPlugin::Publish(TEnvStrings &value, const QList<qint32> &ids)
+{
+    QStringList lines;
+    for (const qint32 id : ids)
+        lines << QString::number(id);
+    value.SetValue(lines);
+    value.SetAssigned(true);
+}
+
+void TPartsQuickFindPlugin::Choose(const TQuickFindChoice &choice)
+{
+    if (choice.ShowAll()) {
+        ShowAll(choice.Kind, choice.Text);
+        return;
+    }
+    switch (choice.Kind) {
+    case TQuickFindKind::Detail:
+        ChooseDetail(choice.Id);
+        break;
+    case TQuickFindKind::Item:
+        ChooseItem(choice.Id, choice.ByKeyboard);
+        break;
+    case TQuickFindKind::Ent:
+        Publish(*FEntList, { choice.Id });
+        FApp.Actions().Execute(QStringLiteral("PartsDetEnt.Show"), FBox);
+        break;
+    }
+}
+
+void TPartsQuickFindPlugin::ChooseDetail(qint32 idDetail)
+{
+    TDmPartsBase *dm = DmPartsBase();
+    TFbQuery places(dm->Database(), dm->TrRead(),
+        QString(QStringLiteral("select id_dictree, id_spot from get_items_by_detail(")
+            + QString::number(idDetail) + u')'));
+    // A detail stands at one place when all its rows (one per option) name
+    // the same item and hot spot.
+    std::set<std::pair<qint32, qint32>> distinct;
+    for (places.Exec(); !places.Eof() && distinct.size() < 2; places.Next())
+        distinct.emplace(places.FieldByName(QStringLiteral("id_dictree")).AsInteger(),
+            places.FieldByName(QStringLiteral("id_spot")).AsInteger());
+    Publish(*FDetail, idDetail);
+    if (distinct.size() == 1) {
+        Publish(*FCatItem, distinct.begin()->first);
+        Publish(*FHotSpot, distinct.begin()->second);
+        FApp.Actions().Execute(QStringLiteral("PartsHotSpot.Show"), FBox);
+        return;
+    }
+    Publish(*FDetailList, { idDetail });
+    FApp.Actions().Execute(QStringLiteral("PartsDetSearch.Show"), FBox);
+}
+
+void TPartsQuickFindPlugin::ChooseItem(qint32 idDicTree, bool open)
+{
+    Publish(*FCatItem, idDicTree);
+    if (open) {
+        if (TPlexaActionNode *node = FApp.Actions().Tree().FindPath(DoubleClickPath)) {
+            node->RefreshState();
+            TPlexaAction *action = node->Action();
+            if (action && action->CheckEnabled() && action->Exec(FBox))
+                return;
+        }
+    }
+    FApp.Actions().Execute(QStringLiteral("PartsTree.Show"), FBox);
+}
+
+void TPartsQuickFindPlugin::ShowAll(TQuickFindKind kind, const QString &text)
+{
+    const TQuickFindQuery query(text);
+    TQuickFindSource *source = FIndexer ? &FIndexer->Source() : nullptr;
+    TDmPartsBase *dm = DmPartsBase();
+    TQuickFindDirect direct(dm->Database(), dm->TrRead());
+    const TQuickFindGroup group = QuickFind(source ? *source : direct, kind, query, ShowAllLimit);
+    QList<qint32> ids;
+    for (const TQuickFindHit &hit : group.Hits)
+        ids << hit.Id;
+    if (kind == TQuickFindKind::Detail) {
+        Publish(*FDetailList, ids);
+        FApp.Actions().Execute(QStringLiteral("PartsDetSearch.Show"), FBox);
+    } else {
+        Publish(*FItemList, ids);
+        FApp.Actions().Execute(QStringLiteral("PartsSearch.Show"), FBox);
+    }
+}
+
+void RegisterPartsQuickFind(TPlexa &app)
+{
+    PartsQuickFindPlugin = app.Plugins().AddNew<TPartsQuickFindPlugin>(app);
+}

@@ -1,0 +1,270 @@
+#include "QuickFindBox.h"
+
+#include <FbError.h>
+#include <KDialogs.h>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QScreen>
+#include <QShortcut>
+#include <QStandardItemModel>
+#include <QTimer>
+#include <QTreeView>
+#include <QVBoxLayout>
+#include <exception>
+
+namespace {
+
+constexpr int KindRole = Qt::UserRole + 1;
+constexpr int IdRole = Qt::UserRole + 2;
+constexpr int BoxWidth = 300;
+constexpr int DropDownWidth = 520;
+
+const QString GroupCaptions[QuickFindKindCount]
+    = { QStringLiteral("Детали"), QStringLiteral("Узлы каталога"), QStringLiteral("Изготовители") };
+
+QString RowText(TQuickFindKind kind, const TQuickFindHit &hit)
+{
+    QString text = hit.Number.isEmpty() ? hit.Name : QString(hit.Number + QStringLiteral("  ") + hit.Name);
+    if (kind == TQuickFindKind::Item && !hit.Extra.isEmpty())
+        text += QStringLiteral("  (") + hit.Extra + u')';
+    return text;
+}
+
+} // namespace
+
+TQuickFindBox::TQuickFindBox(TFind find, TChoose choose, QWidget *parent)
+    : QWidget(parent)
+    , FFind(std::move(find))
+    , FChoose(std::move(choose))
+    , FEdit(new QLineEdit(this))
+    , FProgress(new QProgressBar(this))
+    , FPause(new QTimer(this))
+    , FPopup(new QWidget(this, Qt::ToolTip))
+    , FList(new QTreeView(FPopup))
+    , FModel(new QStandardItemModel(FList))
+{
+    setObjectName(QStringLiteral("QuickFindBox"));
+    FEdit->setObjectName(QStringLiteral("EdQuickFind"));
+    FEdit->setPlaceholderText(QStringLiteral("Найти: номер, название (Ctrl+K)"));
+    FEdit->setToolTip(QStringLiteral("Поиск деталей, узлов каталога и изготовителей по номеру или названию.\n"
+                                     "Номер можно вводить без дефисов и пробелов."));
+    FEdit->setClearButtonEnabled(true);
+    FEdit->setMinimumWidth(BoxWidth);
+    FEdit->installEventFilter(this);
+    FProgress->setObjectName(QStringLiteral("IndexProgress"));
+    FProgress->setRange(0, 100);
+    FProgress->setTextVisible(false);
+    FProgress->setMaximumHeight(4);
+    FProgress->setToolTip(
+        QStringLiteral("Строится индекс поиска; до его готовности поиск идёт по базе данных"));
+    FProgress->hide();
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 0, 4, 0);
+    layout->setSpacing(1);
+    layout->addWidget(FEdit);
+    layout->addWidget(FProgress);
+
+    auto *focus = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_K), this);
+    focus->setContext(Qt::WindowShortcut);
+    connect(focus, &QShortcut::activated, this, [this] {
+        FEdit->setFocus(Qt::ShortcutFocusReason);
+        FEdit->selectAll();
+    });
+
+    FPause->setObjectName(QStringLiteral("QuickFindPause"));
+    FPause->setSingleShot(true);
+    FPause->setInterval(PauseMs);
+    connect(FPause, &QTimer::timeout, this, &TQuickFindBox::Search);
+    connect(FEdit, &QLineEdit::textChanged, this, [this] { FPause->start(); });
+
+    FPopup->setObjectName(QStringLiteral("QuickFindDropDown"));
+    FPopup->setAttribute(Qt::WA_ShowWithoutActivating);
+    auto *popupLayout = new QVBoxLayout(FPopup);
+    popupLayout->setContentsMargins(0, 0, 0, 0);
+    popupLayout->addWidget(FList);
+    FList->setObjectName(QStringLiteral("QuickFindList"));
+    FList->setModel(FModel);
+    FList->setHeaderHidden(true);
+    FList->setRootIsDecorated(false);
+    FList->setFocusPolicy(Qt::NoFocus);
+    FList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FList->setSelectionMode(QAbstractItemView::SingleSelection);
+    FList->setUniformRowHeights(true);
+    connect(FList, &QTreeView::clicked, this, [this](const QModelIndex &index) { Choose(index, false); });
+}
+
+TQuickFindBox::~TQuickFindBox() = default;
+
+QStringList TQuickFindBox::Lines() const
+{
+    QStringList lines;
+    for (int row = 0; row < FModel->rowCount(); ++row)
+        lines << FModel->item(row)->text();
+    return lines;
+}
+
+void TQuickFindBox::SetIndexProgress(int percent)
+{
+    FProgress->setValue(percent);
+    FProgress->setVisible(percent < 100);
+}
+
+void TQuickFindBox::Search()
+{
+    FPause->stop();
+    const TQuickFindQuery query(FEdit->text());
+    if (query.IsEmpty()) {
+        FModel->clear();
+        HideDropDown();
+        return;
+    }
+    try {
+        Fill(FFind(query, RowsPerGroup));
+    } catch (const EFbError &error) {
+        HideDropDown();
+        ShowErrMessage(error.Message());
+        return;
+    } catch (const std::exception &error) {
+        HideDropDown();
+        ShowErrMessage(QString::fromLocal8Bit(error.what()));
+        return;
+    }
+    ShowDropDown();
+}
+
+void TQuickFindBox::Fill(const TQuickFindResults &results)
+{
+    FModel->clear();
+    QFont captionFont = font();
+    captionFont.setBold(true);
+    for (int kind = 0; kind < QuickFindKindCount; ++kind) {
+        const TQuickFindGroup &group = results.Groups[kind];
+        if (group.Hits.empty())
+            continue;
+        auto *caption = new QStandardItem(GroupCaptions[kind]);
+        caption->setFont(captionFont);
+        caption->setFlags(Qt::ItemIsEnabled);
+        FModel->appendRow(caption);
+        for (const TQuickFindHit &hit : group.Hits) {
+            auto *row = new QStandardItem(QStringLiteral("    ") + RowText(TQuickFindKind(kind), hit));
+            row->setData(kind, KindRole);
+            row->setData(hit.Id, IdRole);
+            row->setToolTip(RowText(TQuickFindKind(kind), hit));
+            FModel->appendRow(row);
+        }
+        if (group.More && kind != int(TQuickFindKind::Ent)) {
+            auto *all = new QStandardItem(QStringLiteral("    показать все"));
+            QFont italic = font();
+            italic.setItalic(true);
+            all->setFont(italic);
+            all->setData(kind, KindRole);
+            all->setData(0, IdRole);
+            FModel->appendRow(all);
+        }
+    }
+    if (FModel->rowCount() == 0) {
+        auto *none = new QStandardItem(QStringLiteral("Ничего не найдено"));
+        none->setFlags(Qt::ItemIsEnabled);
+        FModel->appendRow(none);
+    }
+    // The first row found is current: Enter takes it.
+    FList->setCurrentIndex(QModelIndex());
+    MoveCurrent(1);
+}
+
+bool TQuickFindBox::IsChoosable(int row) const
+{
+    const QStandardItem *item = FModel->item(row);
+    return item && item->data(IdRole).isValid();
+}
+
+void TQuickFindBox::MoveCurrent(int step)
+{
+    const int rows = FModel->rowCount();
+    int row = FList->currentIndex().isValid() ? FList->currentIndex().row() : (step > 0 ? -1 : rows);
+    for (row += step; row >= 0 && row < rows; row += step) {
+        if (IsChoosable(row)) {
+            FList->setCurrentIndex(FModel->index(row, 0));
+            FList->scrollTo(FList->currentIndex());
+            return;
+        }
+    }
+}
+
+void TQuickFindBox::ShowDropDown()
+{
+    const int rows = std::min(FModel->rowCount(), 3 * (RowsPerGroup + 2));
+    const int height = rows * std::max(FList->sizeHintForRow(0), fontMetrics().height() + 4) + 4;
+    const QPoint at = FEdit->mapToGlobal(QPoint(FEdit->width() - DropDownWidth, FEdit->height()));
+    FPopup->setGeometry(QRect(QPoint(std::max(at.x(), 0), at.y()), QSize(DropDownWidth, height)));
+    FPopup->show();
+    FPopup->raise();
+}
+
+void TQuickFindBox::HideDropDown()
+{
+    FPopup->hide();
+}
+
+void TQuickFindBox::Choose(const QModelIndex &index, bool byKeyboard)
+{
+    if (!index.isValid() || !IsChoosable(index.row()))
+        return;
+    const QStandardItem *item = FModel->item(index.row());
+    TQuickFindChoice choice;
+    choice.Kind = TQuickFindKind(item->data(KindRole).toInt());
+    choice.Id = item->data(IdRole).toInt();
+    choice.ByKeyboard = byKeyboard;
+    choice.Text = FEdit->text();
+    HideDropDown();
+    try {
+        FChoose(choice);
+    } catch (const EFbError &error) {
+        ShowErrMessage(error.Message());
+    } catch (const std::exception &error) {
+        ShowErrMessage(QString::fromLocal8Bit(error.what()));
+    }
+}
+
+bool TQuickFindBox::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == FEdit) {
+        if (event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            switch (key->key()) {
+            case Qt::Key_Down:
+            case Qt::Key_Up:
+                if (!FPopup->isVisible())
+                    Search();
+                else
+                    MoveCurrent(key->key() == Qt::Key_Down ? 1 : -1);
+                return true;
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                if (FPause->isActive() || !FPopup->isVisible())
+                    Search();
+                Choose(FList->currentIndex(), true);
+                return true;
+            case Qt::Key_Escape:
+                if (FPopup->isVisible())
+                    HideDropDown();
+                else
+                    FEdit->clear();
+                return true;
+            default:
+                break;
+            }
+        } else if (event->type() == QEvent::FocusOut) {
+            // A click into the drop-down may activate its window: that does
+            // not leave the box.
+            const auto reason = static_cast<QFocusEvent *>(event)->reason();
+            if (!(reason == Qt::ActiveWindowFocusReason && FPopup->underMouse()))
+                HideDropDown();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,79 @@
+// The find box of the tool bar: a line edit (Ctrl+K focuses it from any
+// view of its window) whose drop-down shows, a short pause after each
+// change, the details, catalogue items and manufacturers found, grouped,
+// each group with its first rows and a "показать все" line when there are
+// more. Up and Down move through the rows, Enter chooses, Esc closes the
+// drop-down (and, when it is closed, empties the box); a click chooses too.
+// A thin bar under the text shows the search index being built.
+#pragma once
+
+#include "QuickFindSource.h"
+
+#include <QWidget>
+#include <functional>
+
+class QLineEdit;
+class QModelIndex;
+class QProgressBar;
+class QStandardItem;
+class QStandardItemModel;
+class QTimer;
+class QTreeView;
+
+// What the user chose in the drop-down.
+struct TQuickFindChoice {
+    TQuickFindKind Kind = TQuickFindKind::Detail;
+    // The row's id; 0 for a "показать все" line.
+    qint32 Id = 0;
+    // Chosen with Enter (an item then opens its drawing when it has one).
+    bool ByKeyboard = false;
+    QString Text;
+
+    bool ShowAll() const { return Id == 0; }
+};
+
+class TQuickFindBox : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int PauseMs = 150;
+    static constexpr int RowsPerGroup = 5;
+
+    using TFind = std::function<TQuickFindResults(const TQuickFindQuery &query, int limit)>;
+    using TChoose = std::function<void(const TQuickFindChoice &choice)>;
+
+    TQuickFindBox(TFind find, TChoose choose, QWidget *parent = nullptr);
+    ~TQuickFindBox() override;
+
+    QLineEdit *Edit() const { return FEdit; }
+    QTreeView *DropDown() const { return FList; }
+    QProgressBar *IndexProgress() const { return FProgress; }
+    QTimer *PauseTimer() const { return FPause; }
+    // The drop-down's lines as shown: group captions, rows, "показать все".
+    QStringList Lines() const;
+
+    // Runs the search for the text now (the pause timer does it otherwise).
+    void Search();
+    // The index build's progress; 100 or more hides the bar.
+    void SetIndexProgress(int percent);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void Fill(const TQuickFindResults &results);
+    void ShowDropDown();
+    void HideDropDown();
+    void MoveCurrent(int step);
+    void Choose(const QModelIndex &index, bool byKeyboard);
+    bool IsChoosable(int row) const;
+
+    TFind FFind;
+    TChoose FChoose;
+    QLineEdit *FEdit;
+    QProgressBar *FProgress;
+    QTimer *FPause;
+    QWidget *FPopup;
+    QTreeView *FList;
+    QStandardItemModel *FModel;
+};

@@ -1,0 +1,109 @@
+#include "QuickFindText.h"
+
+#include <algorithm>
+
+namespace {
+
+// Cyrillic capitals and the Latin capitals they look like.
+constexpr char16_t LookAlikes[][2] = {
+    { u'А', u'A' },
+    { u'В', u'B' },
+    { u'Е', u'E' },
+    { u'К', u'K' },
+    { u'М', u'M' },
+    { u'Н', u'H' },
+    { u'О', u'O' },
+    { u'Р', u'P' },
+    { u'С', u'C' },
+    { u'Т', u'T' },
+    { u'Х', u'X' },
+};
+
+bool IsSeparator(QChar c)
+{
+    return c == u' ' || c == u'-' || c == u'.' || c == u'/';
+}
+
+QChar LatinTwin(QChar upper)
+{
+    for (const auto &pair : LookAlikes)
+        if (upper == QChar(pair[0]))
+            return QChar(pair[1]);
+    return upper;
+}
+
+} // namespace
+
+QString QuickFindNumberKey(const QString &text)
+{
+    QString key;
+    key.reserve(text.size());
+    for (const QChar c : text) {
+        if (!IsSeparator(c))
+            key += LatinTwin(c.toUpper());
+    }
+    return key;
+}
+
+QStringList QuickFindWords(const QString &text)
+{
+    QStringList words;
+    QString word;
+    for (const QChar c : text) {
+        if (c.isLetterOrNumber()) {
+            const QChar lower = c.toLower();
+            word += lower == u'ё' ? QChar(u'е') : lower;
+        } else if (!word.isEmpty()) {
+            words << word;
+            word.clear();
+        }
+    }
+    if (!word.isEmpty())
+        words << word;
+    return words;
+}
+
+QString QuickFindFoldedName(const QString &text)
+{
+    return QuickFindWords(text).join(u' ');
+}
+
+TQuickFindQuery::TQuickFindQuery(const QString &text)
+    : Text(text.trimmed())
+    , Number(QuickFindNumberKey(text))
+    , Words(QuickFindWords(text))
+{
+}
+
+std::optional<TQuickFindRank> QuickFindNumberRank(const TQuickFindQuery &query, const QString &numberKey)
+{
+    if (query.Number.isEmpty())
+        return std::nullopt;
+    if (numberKey == query.Number)
+        return TQuickFindRank::Exact;
+    if (numberKey.startsWith(query.Number))
+        return TQuickFindRank::Prefix;
+    if (query.MatchesInside() && numberKey.contains(query.Number))
+        return TQuickFindRank::Other;
+    return std::nullopt;
+}
+
+bool QuickFindWordsMatch(const QStringList &typed, const QStringList &nameWords)
+{
+    if (typed.isEmpty())
+        return false;
+    return std::all_of(typed.begin(), typed.end(), [&nameWords](const QString &word) {
+        return std::any_of(nameWords.begin(), nameWords.end(),
+            [&word](const QString &nameWord) { return nameWord.startsWith(word); });
+    });
+}
+
+std::optional<TQuickFindRank> QuickFindRankOf(
+    const TQuickFindQuery &query, const QString &numberKey, const QString &foldedName)
+{
+    if (const std::optional<TQuickFindRank> rank = QuickFindNumberRank(query, numberKey))
+        return rank;
+    if (QuickFindWordsMatch(query.Words, foldedName.split(u' ', Qt::SkipEmptyParts)))
+        return TQuickFindRank::Other;
+    return std::nullopt;
+}

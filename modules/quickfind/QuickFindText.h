@@ -1,0 +1,58 @@
+// How the quick find compares what the user typed with part numbers and
+// names.
+//
+// A number is compared by its key: letters in upper case, the Cyrillic
+// letters that look like Latin ones (А В Е К М Н О Р С Т Х) replaced by
+// their Latin twins, and the separators " ", "-", "." and "/" dropped, so
+// "43101-1002000", "431011002000" and "43101 1002000" have one key. A name
+// is compared by its words: runs of letters and digits, in lower case, with
+// "ё" as "е".
+//
+//     const TQuickFindQuery query(QStringLiteral("43101 1002000"));
+//     query.Number;                                 // "431011002000"
+//     QuickFindNumberRank(query, QuickFindNumberKey(QStringLiteral("43101-1002000")));   // Exact
+//     QuickFindWordsMatch(TQuickFindQuery(u"болт м8"_s).Words, QuickFindWords(u"Болт М8х1,25"_s));  // true
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The number key of a text.
+QString QuickFindNumberKey(const QString &text);
+// The words of a text: lower case, "ё" as "е", split at every character
+// that is neither a letter nor a digit.
+QStringList QuickFindWords(const QString &text);
+// The words joined by single spaces: the form names are sorted and indexed
+// in.
+QString QuickFindFoldedName(const QString &text);
+
+// What the user typed, as a number and as words.
+struct TQuickFindQuery {
+    explicit TQuickFindQuery(const QString &text);
+
+    // The shortest number key that is also looked for inside numbers; a
+    // shorter one matches whole numbers and their beginnings only.
+    static constexpr int ContainsMinLength = 3;
+
+    bool IsEmpty() const { return Number.isEmpty() && Words.isEmpty(); }
+    bool MatchesInside() const { return Number.size() >= ContainsMinLength; }
+
+    QString Text;
+    QString Number;
+    QStringList Words;
+};
+
+// How a result meets the query, best first.
+enum class TQuickFindRank { Exact = 0, Prefix = 1, Other = 2 };
+
+// The rank of a number key for the query: the whole key, its beginning,
+// or (for a long enough query) anywhere in it; none when it does not match.
+std::optional<TQuickFindRank> QuickFindNumberRank(const TQuickFindQuery &query, const QString &numberKey);
+// Every typed word is the beginning of some word of the name, in any order.
+// False when nothing was typed.
+bool QuickFindWordsMatch(const QStringList &typed, const QStringList &nameWords);
+// The rank of a row by its number key and its folded name (words joined by
+// spaces); none when it does not match.
+std::optional<TQuickFindRank> QuickFindRankOf(
+    const TQuickFindQuery &query, const QString &numberKey, const QString &foldedName);

@@ -1,0 +1,161 @@
+// Matching and ranking of the quick find, over the catalogue database
+// straight and over the local index built from it: both must give the same
+// rows in the same order.
+#include "QuickFindTestCatalogue.h"
+
+#include <FbTestSample.h>
+#include <FbTransaction.h>
+#include <QTemporaryDir>
+#include <QuickFindDirect.h>
+#include <QuickFindIndex.h>
+#include <gtest/gtest.h>
+#include <memory>
+#include <ostream>
+
+using namespace QuickFindTestCatalogue;
+
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+QString S(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+TEST(QuickFindText, NumberKeysIgnoreSeparatorsCaseAndLookAlikes)
+{
+    for (const char *typed :
+        { "43101-1002000", "431011002000", "43101 1002000", "43101.1002/000", " 43101-1002000 " })
+        EXPECT_EQ(QuickFindNumberKey(S(typed)), S("431011002000")) << typed;
+    // "КР" and "А" in Cyrillic, then Latin, then mixed.
+    for (const char *typed : { "6520-КР1001-А0", "6520-kp1001-a0", "6520 Кp1001 A0" })
+        EXPECT_EQ(QuickFindNumberKey(S(typed)), S("6520KP1001A0")) << typed;
+    // Cyrillic letters without a Latin twin stay.
+    EXPECT_EQ(QuickFindNumberKey(S("5320-Д1")), S("5320Д1"));
+}
+
+TEST(QuickFindText, WordsFoldCaseAndYo)
+{
+    EXPECT_EQ(QuickFindWords(S("Кронштейн ЁЛОЧНЫЙ (опоры),М8х1.25")),
+        (QStringList { S("кронштейн"), S("елочный"), S("опоры"), S("м8х1"), S("25") }));
+    EXPECT_TRUE(QuickFindWordsMatch(QuickFindWords(S("опор кронш")), QuickFindWords(S("Кронштейн опоры"))));
+    EXPECT_FALSE(QuickFindWordsMatch(QuickFindWords(S("штейн")), QuickFindWords(S("Кронштейн"))));
+    EXPECT_FALSE(QuickFindWordsMatch({}, QuickFindWords(S("Кронштейн"))));
+}
+
+enum class TSourceKind { Direct, Index };
+
+class QuickFindSearch : public ::testing::TestWithParam<TSourceKind> {
+protected:
+    QuickFindSearch()
+    {
+        Load(Db);
+        if (GetParam() == TSourceKind::Direct) {
+            Source = std::make_unique<TQuickFindDirect>(Db.Database(), Read);
+            return;
+        }
+        const QString path = Folder.filePath(QStringLiteral("index.sqlite"));
+        const TQuickFindCatalogKey key { QStringLiteral("test"), QStringLiteral("01.02.2026") };
+        const std::atomic_bool cancel { false };
+        EXPECT_TRUE(BuildQuickFindIndex(Db.Database(), Read, key, path, {}, cancel));
+        Source = TQuickFindIndex::Open(path, key);
+        EXPECT_NE(Source, nullptr);
+    }
+
+    std::vector<qint32> Ids(TQuickFindKind kind, const QString &typed, int limit = 10)
+    {
+        std::vector<qint32> ids;
+        for (const TQuickFindHit &hit : QuickFind(*Source, kind, TQuickFindQuery(typed), limit).Hits)
+            ids.push_back(hit.Id);
+        return ids;
+    }
+
+    TFbTestDatabase Db;
+    TFbTransaction Read { Db.Database(), TFbTransaction::Mode::Read };
+    QTemporaryDir Folder;
+    std::unique_ptr<TQuickFindSource> Source;
+};
+
+TEST_P(QuickFindSearch, EveryFormOfANumberFindsTheDetailFirst)
+{
+    struct Case {
+        const char *typed;
+        int detail;
+    };
+    for (const Case &c : { Case { "43101-1002000", ShaftDetail }, Case { "431011002000", ShaftDetail },
+             Case { "43101 1002000", ShaftDetail }, Case { "43101.1002000", ShaftDetail },
+             Case { "4310110020", ShaftDetail }, Case { "6520-КР1001-А0", BracketDetail },
+             Case { "6520kp1001a0", BracketDetail }, Case { "6520 КP1001 A0", BracketDetail },
+             Case { "6520-кр10", BracketDetail } }) {
+        const TQuickFindGroup group
+            = QuickFind(*Source, TQuickFindKind::Detail, TQuickFindQuery(S(c.typed)), 5);
+        ASSERT_FALSE(group.Hits.empty()) << c.typed;
+        EXPECT_EQ(group.Hits.front().Id, c.detail) << c.typed;
+    }
+    const TQuickFindGroup exact
+        = QuickFind(*Source, TQuickFindKind::Detail, TQuickFindQuery(S("6520kp1001a0")), 5);
+    EXPECT_EQ(exact.Hits.front().Rank, TQuickFindRank::Exact);
+    EXPECT_EQ(exact.Hits.front().Number, S("6520-КР1001-А0"));
+    EXPECT_EQ(exact.Hits.front().Name, S("Кронштейн ёлочный опоры"));
+}
+
+TEST_P(QuickFindSearch, NameWordsArePrefixesInAnyOrder)
+{
+    struct Case {
+        const char *typed;
+        std::vector<qint32> details;
+    };
+    for (const Case &c : { Case { "вал ведущ", { ShaftDetail } }, Case { "ВЕДУЩ короб вал", { ShaftDetail } },
+             Case { "ёлоч", { BracketDetail } }, Case { "елочный кронш", { BracketDetail } },
+             Case { "вал ведомый", {} }, Case { "едущий", {} },
+             Case { "гильз", { FbTestSample::LinerDetail } } })
+        EXPECT_EQ(Ids(TQuickFindKind::Detail, S(c.typed)), c.details) << c.typed;
+}
+
+TEST_P(QuickFindSearch, WholeNumbersComeFirstThenBeginningsThenTheRestByName)
+{
+    const TQuickFindGroup group = QuickFind(*Source, TQuickFindKind::Detail, TQuickFindQuery(S("12345")), 10);
+    std::vector<std::pair<qint32, TQuickFindRank>> ranked;
+    for (const TQuickFindHit &hit : group.Hits)
+        ranked.emplace_back(hit.Id, hit.Rank);
+    // "Болт" (inside its number) before "Прокладка 12345-й серии" (a word).
+    EXPECT_EQ(ranked,
+        (std::vector<std::pair<qint32, TQuickFindRank>> { { ExactDetail, TQuickFindRank::Exact },
+            { PrefixDetail, TQuickFindRank::Prefix }, { InsideDetail, TQuickFindRank::Other },
+            { NamedDetail, TQuickFindRank::Other } }));
+    EXPECT_FALSE(group.More);
+
+    const TQuickFindGroup cut = QuickFind(*Source, TQuickFindKind::Detail, TQuickFindQuery(S("12345")), 2);
+    EXPECT_EQ(cut.Hits.size(), 2u);
+    EXPECT_TRUE(cut.More);
+    // Two characters match whole numbers and beginnings only.
+    EXPECT_EQ(Ids(TQuickFindKind::Detail, S("23")), std::vector<qint32> {});
+}
+
+TEST_P(QuickFindSearch, ItemsAndManufacturersAreFoundByNumberAndName)
+{
+    // The line "Гильза цилиндра" stands at two places of the tree.
+    const TQuickFindGroup liners = QuickFind(*Source, TQuickFindKind::Item, TQuickFindQuery(S("гильза")), 5);
+    ASSERT_EQ(liners.Hits.size(), 2u);
+    EXPECT_EQ(liners.Hits[0].Id, FbTestSample::LinerItem);
+    EXPECT_EQ(liners.Hits[0].Extra, S("Блок цилиндров"));
+    EXPECT_EQ(liners.Hits[1].Id, FbTestSample::LinerItem2);
+    EXPECT_EQ(Ids(TQuickFindKind::Item, S("1601")), std::vector<qint32> { FbTestSample::HousingItem });
+    // Options are no tree lines.
+    EXPECT_EQ(Ids(TQuickFindKind::Item, S("исполнение")), std::vector<qint32> {});
+
+    EXPECT_EQ(Ids(TQuickFindKind::Ent, S("камаз")), std::vector<qint32> { 1 });
+    EXPECT_EQ(Ids(TQuickFindKind::Ent, S("017")), std::vector<qint32> { 2 });
+    EXPECT_EQ(Ids(TQuickFindKind::Ent, S("кострома")), std::vector<qint32> {});
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, QuickFindSearch, ::testing::Values(TSourceKind::Direct, TSourceKind::Index),
+    [](const ::testing::TestParamInfo<TSourceKind> &info) {
+        return info.param == TSourceKind::Direct ? "Direct" : "Index";
+    });
+
+} // namespace
