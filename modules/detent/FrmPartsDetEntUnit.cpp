@@ -10,8 +10,6 @@
 #include <HelpContext.h>
 #include <KDialogs.h>
 #include <KEdit.h>
-#include <RegStorageUnit.h>
-
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -31,7 +29,7 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
+#include <RegStorageUnit.h>
 #include <algorithm>
 
 namespace {
@@ -71,7 +69,8 @@ QLineEdit *DetailField(const QString &objectName, QWidget *parent)
     auto *field = new QLineEdit(parent);
     field->setObjectName(objectName);
     field->setReadOnly(true);
-    field->setToolTip(QStringLiteral("Приведённые ниже предприятия являются\nпроизводителями данной детали."));
+    field->setToolTip(
+        QStringLiteral("Приведённые ниже предприятия являются\nпроизводителями данной детали."));
     QPalette palette = field->palette();
     palette.setColor(QPalette::Base, palette.color(QPalette::ToolTipBase));
     palette.setColor(QPalette::Text, palette.color(QPalette::ToolTipText));
@@ -94,7 +93,11 @@ QString LikePattern(QString value)
 // Updates of a widget held back for a batch of changes, resumed on every path.
 class TBatchUpdate {
 public:
-    explicit TBatchUpdate(QWidget *widget) : FWidget(widget) { FWidget->setUpdatesEnabled(false); }
+    explicit TBatchUpdate(QWidget *widget)
+        : FWidget(widget)
+    {
+        FWidget->setUpdatesEnabled(false);
+    }
     ~TBatchUpdate() { FWidget->setUpdatesEnabled(true); }
     TBatchUpdate(const TBatchUpdate &) = delete;
     TBatchUpdate &operator=(const TBatchUpdate &) = delete;
@@ -104,8 +107,7 @@ private:
 };
 
 // Runs an operation of the view; a database error ends it with a message.
-template<class F>
-void Guarded(F &&operation)
+template<class F> void Guarded(F &&operation)
 {
     try {
         operation();
@@ -142,7 +144,7 @@ TFrmPartsDetEnt::TFrmPartsDetEnt()
     layout->addWidget(FSplitter1);
 
     connect(FSplitter1, &QSplitter::splitterMoved, this, &TFrmPartsDetEnt::Splitter1Moved);
-    for (QComboBox *field : {FEdEntNum, FEdName}) {
+    for (QComboBox *field : { FEdEntNum, FEdName }) {
         connect(field, &QComboBox::editTextChanged, this, &TFrmPartsDetEnt::EdEntNumChange);
         connect(field->lineEdit(), &QLineEdit::returnPressed, this, &TFrmPartsDetEnt::EdEntNumKeyPress);
     }
@@ -205,7 +207,8 @@ QWidget *TFrmPartsDetEnt::CreateDetailSide()
     FEntList = new QTreeWidget(side);
     FEntList->setObjectName(QStringLiteral("EntList"));
     FEntList->setColumnCount(2);
-    FEntList->setHeaderLabels({QStringLiteral("Код изготовителя"), QStringLiteral("Название изготовителя")});
+    FEntList->setHeaderLabels(
+        { QStringLiteral("Код изготовителя"), QStringLiteral("Название изготовителя") });
     FEntList->setRootIsDecorated(false);
     FEntList->setItemsExpandable(false);
     FEntList->setUniformRowHeights(true);
@@ -242,8 +245,8 @@ QWidget *TFrmPartsDetEnt::CreatePropSide()
     FPropEntList->horizontalHeader()->setStretchLastSection(true);
     QFont bold = FPropEntList->font();
     bold.setBold(true);
-    const QStringList captions {QStringLiteral("Код изготовителя по ТРЕЗу"), QStringLiteral("Название изготовителя"),
-                                QStringLiteral("Дополнительная информация")};
+    const QStringList captions { QStringLiteral("Код изготовителя по ТРЕЗу"),
+        QStringLiteral("Название изготовителя"), QStringLiteral("Дополнительная информация") };
     for (int row = 0; row < captions.size(); ++row) {
         FPropEntList->setItem(row, 0, new QTableWidgetItem(captions.at(row)));
         auto *value = new QTableWidgetItem;
@@ -259,9 +262,8 @@ QWidget *TFrmPartsDetEnt::CreatePropSide()
     copy->setObjectName(QStringLiteral("MToClipboard"));
     connect(copy, &QAction::triggered, this, &TFrmPartsDetEnt::MToClipboardClick);
     FPropEntList->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(FPropEntList, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
-        FPropMenu->popup(FPropEntList->viewport()->mapToGlobal(at));
-    });
+    connect(FPropEntList, &QWidget::customContextMenuRequested, this,
+        [this](const QPoint &at) { FPropMenu->popup(FPropEntList->viewport()->mapToGlobal(at)); });
     splitter->addWidget(FPropEntList);
 
     FEntPic = new TLogoPicture(splitter);
@@ -271,7 +273,7 @@ QWidget *TFrmPartsDetEnt::CreatePropSide()
     splitter->addWidget(FEntPic);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 0);
-    splitter->setSizes({400, 125});
+    splitter->setSizes({ 400, 125 });
     layout->addWidget(splitter, 1);
     return side;
 }
@@ -296,6 +298,22 @@ bool TFrmPartsDetEnt::eventFilter(QObject *watched, QEvent *event)
 
 void TFrmPartsDetEnt::RefreshView()
 {
+    TEnvStrings *chosen = PartsDetEntPlugin->EntList();
+    if (chosen->Assigned()) {
+        chosen->SetAssigned(false);
+        QStringList keys;
+        for (const QString &line : chosen->Value())
+            keys << QString::number(line.toInt());
+        ClearDetail();
+        ClearPropEnt();
+        FillEntList(
+            QString(QStringLiteral("select id_ent, name, ent_num, addr1 from enterprise where id_ent in (")
+                + (keys.isEmpty() ? QStringLiteral("0") : keys.join(u','))
+                + QStringLiteral(") order by name")),
+            {});
+        FocusFirstEnt();
+        return;
+    }
     const TEnvInteger *detail = PartsDetEntPlugin->Detail();
     if (detail->Assigned()) {
         FillPropDet(detail->Value());
@@ -312,14 +330,15 @@ void TFrmPartsDetEnt::FillPropDet(qint32 idDetail)
     Guarded([&] {
         TDmPartsBase *dm = DmPartsBase();
         TFbQuery qPropDet(dm->Database(), dm->TrRead(),
-                          QString(QStringLiteral("select * from detail where id_detail = ") + QString::number(idDetail)));
+            QString(QStringLiteral("select * from detail where id_detail = ") + QString::number(idDetail)));
         qPropDet.Exec();
         if (qPropDet.Eof())
             return;
         const auto code = [&qPropDet](const char *name) {
             return qPropDet.FieldByName(QString::fromLatin1(name)).AsString();
         };
-        FDetCode->setText(QString(code("code1") + u'-' + code("code2") + u'-' + code("code3") + u'-' + code("code4")));
+        FDetCode->setText(
+            QString(code("code1") + u'-' + code("code2") + u'-' + code("code3") + u'-' + code("code4")));
         FDetName->setText(code("name"));
         FDetCode->setCursorPosition(0);
         FDetName->setCursorPosition(0);
@@ -333,8 +352,8 @@ void TFrmPartsDetEnt::SearchEntByDetail(qint32 idDetail)
     ClearPropEnt();
     FillEntList(QString(QStringLiteral("select e.id_ent, e.name, e.ent_num, e.addr1 from enterprise e "
                                        "join det4ent d on d.id_ent = e.id_ent where d.id_detail = ")
-                        + QString::number(idDetail) + QStringLiteral(" order by e.name")),
-                {});
+                    + QString::number(idDetail) + QStringLiteral(" order by e.name")),
+        {});
     FocusFirstEnt();
 }
 
@@ -349,8 +368,8 @@ void TFrmPartsDetEnt::FillEntList(const QString &sql, const QList<std::pair<QStr
             query.ParamByName(name).SetString(value);
         QList<QTreeWidgetItem *> rows;
         for (query.Exec(); !query.Eof(); query.Next()) {
-            auto *row = new QTreeWidgetItem({query.FieldByName(QStringLiteral("ent_num")).AsString(),
-                                             query.FieldByName(QStringLiteral("name")).AsString()});
+            auto *row = new QTreeWidgetItem({ query.FieldByName(QStringLiteral("ent_num")).AsString(),
+                query.FieldByName(QStringLiteral("name")).AsString() });
             row->setData(0, Qt::UserRole, query.FieldByName(QStringLiteral("id_ent")).AsInteger());
             rows << row;
         }
@@ -387,8 +406,8 @@ void TFrmPartsDetEnt::FillPropEnt(qint32 idEnt)
     Guarded([&] {
         TDmPartsBase *dm = DmPartsBase();
         TFbQuery query(dm->Database(), dm->TrRead(),
-                       QString(QStringLiteral("select ent_num, name, addr1, ent_pic from enterprise where id_ent = ")
-                               + QString::number(idEnt)));
+            QString(QStringLiteral("select ent_num, name, addr1, ent_pic from enterprise where id_ent = ")
+                + QString::number(idEnt)));
         query.Exec();
         if (query.Eof())
             return;
@@ -438,7 +457,7 @@ void TFrmPartsDetEnt::FormShow()
 {
     const int width = PartsDetEntPlugin->LeftPanelWidth()->Value();
     const int total = FSplitter1->width() - FSplitter1->handleWidth();
-    FSplitter1->setSizes({width, std::max(total - width, 0)});
+    FSplitter1->setSizes({ width, std::max(total - width, 0) });
 }
 
 void TFrmPartsDetEnt::Splitter1Moved()
@@ -469,7 +488,7 @@ void TFrmPartsDetEnt::BtnEntSearchClick()
     ClearPropEnt();
     const QString entNum = FEdEntNum->currentText();
     const QString name = FEdName->currentText();
-    for (QComboBox *field : {FEdEntNum, FEdName}) {
+    for (QComboBox *field : { FEdEntNum, FEdName }) {
         const QString text = field->currentText();
         if (text.isEmpty())
             continue;
@@ -482,16 +501,18 @@ void TFrmPartsDetEnt::BtnEntSearchClick()
     QList<std::pair<QString, QString>> params;
     if (!entNum.isEmpty()) {
         const bool pattern = IsPattern(entNum);
-        conditions << (pattern ? QStringLiteral("ent_num like :ent_num") : QStringLiteral("ent_num = :ent_num"));
-        params.append({QStringLiteral("ent_num"), pattern ? LikePattern(entNum) : entNum});
+        conditions << (pattern ? QStringLiteral("ent_num like :ent_num")
+                               : QStringLiteral("ent_num = :ent_num"));
+        params.append({ QStringLiteral("ent_num"), pattern ? LikePattern(entNum) : entNum });
     }
     if (!name.isEmpty()) {
         QString value = name.toUpper();
         if (!value.contains(u'*'))
             value = QString(u'*' + value + u'*');
         const bool pattern = IsPattern(value);
-        conditions << (pattern ? QStringLiteral("upper(name) like :name") : QStringLiteral("upper(name) = :name"));
-        params.append({QStringLiteral("name"), pattern ? LikePattern(value) : value});
+        conditions << (pattern ? QStringLiteral("upper(name) like :name")
+                               : QStringLiteral("upper(name) = :name"));
+        params.append({ QStringLiteral("name"), pattern ? LikePattern(value) : value });
     }
     QString sql = QStringLiteral("select id_ent, name, ent_num, addr1 from enterprise");
     if (!conditions.isEmpty())
@@ -521,8 +542,8 @@ void TFrmPartsDetEnt::MToClipboardClick()
     for (int row = 0; row < FPropEntList->rowCount(); ++row) {
         if (!selection->isRowSelected(row, QModelIndex()) && FPropEntList->currentRow() != row)
             continue;
-        lines << QString(FPropEntList->item(row, 0)->text() + QStringLiteral(":   ")
-                         + FPropEntList->item(row, 1)->text());
+        lines << QString(
+            FPropEntList->item(row, 0)->text() + QStringLiteral(":   ") + FPropEntList->item(row, 1)->text());
     }
     const QString text = lines.isEmpty() ? QStringLiteral("Не выбрана информация для копирования")
                                          : lines.join(QStringLiteral("\r\n")).trimmed();

@@ -4,10 +4,8 @@
 #pragma once
 
 #include <PlexaView.h>
-
 #include <QList>
 #include <QString>
-
 #include <utility>
 
 class QComboBox;
@@ -27,7 +25,8 @@ public:
 
     static QString GetViewName() { return QStringLiteral("Изготовители деталей"); }
 
-    // Lists the manufacturers of the current detail, or empties the view
+    // Lists the pending chosen manufacturers ("EntList") when there are;
+    // otherwise the manufacturers of the current detail, or empties the view
     // when no detail is current.
     void RefreshView() override;
 

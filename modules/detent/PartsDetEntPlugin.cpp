@@ -11,9 +11,10 @@
 TPartsDetEntPlugin *PartsDetEntPlugin = nullptr;
 
 TPartsDetEntPlugin::TPartsDetEntPlugin(TPlexa &app, TStorage &storage)
-    : FDetail(app.Env().Require<TEnvInteger>(QStringLiteral("Detail"), this)),
-      FEnt(app.Env().Require<TEnvInteger>(QStringLiteral("Ent"), this)),
-      FLeftPanelWidth(storage.Reg(QStringLiteral("LeftPanelWidth"), qint32(225)))
+    : FDetail(app.Env().Require<TEnvInteger>(QStringLiteral("Detail"), this))
+    , FEnt(app.Env().Require<TEnvInteger>(QStringLiteral("Ent"), this))
+    , FEntList(app.Env().Require<TEnvStrings>(QStringLiteral("EntList"), this))
+    , FLeftPanelWidth(storage.Reg(QStringLiteral("LeftPanelWidth"), qint32(225)))
 {
 }
 
@@ -21,8 +22,7 @@ TPartsDetEntPlugin::TPartsDetEntPlugin(TPlexa &app, TStorage &storage)
 // in: the registration stays at global scope.
 static const TPlexaModuleRegistrar registrar(QStringLiteral("PartsDetEnt"), Catalog, [](TPlexa &app) {
     Q_INIT_RESOURCE(PartsDetEnt);
-    RegisterShowView<TFrmPartsDetEnt>(
-        app, QStringLiteral("PartsDetEnt.Show"), QStringLiteral("PartsDetEnt"),
+    RegisterShowView<TFrmPartsDetEnt>(app, QStringLiteral("PartsDetEnt.Show"), QStringLiteral("PartsDetEnt"),
         ViewMenuPaths(QStringLiteral("Изготовители(priority=3000;image=PartsDetEnt.Show)")));
     PartsDetEntPlugin = app.Plugins().AddNew<TPartsDetEntPlugin>(app, Catalog->Storage());
 });

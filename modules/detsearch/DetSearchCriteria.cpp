@@ -36,7 +36,7 @@ QString GetValCode(const QString &s)
 QString ComposeFullCode(const TDetCodes &codes)
 {
     return QString(GetValCode(codes[0]) + u'-' + GetValCode(codes[1]) + u'-' + GetValCode(codes[2])
-                   + GetValCode(codes[3]));
+        + GetValCode(codes[3]));
 }
 
 TDetCodes SplitFullCode(const QString &fullCode)
@@ -94,6 +94,18 @@ void TDetSearchQuery::AddFullCode(const QString &value)
 void TDetSearchQuery::AddName(const QString &value)
 {
     AddCondition(QStringLiteral("upper(name)"), QStringLiteral(" like "), SearchLikePattern(value));
+}
+
+void TDetSearchQuery::AddDetails(const QList<qint32> &ids)
+{
+    if (ids.isEmpty()) {
+        FConditions << QStringLiteral("1 = 0");
+        return;
+    }
+    QStringList keys;
+    for (const qint32 id : ids)
+        keys << QString::number(id);
+    FConditions << QString(QStringLiteral("id_detail in (") + keys.join(u',') + u')');
 }
 
 QString TDetSearchQuery::Sql(int rows) const

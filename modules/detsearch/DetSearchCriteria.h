@@ -12,9 +12,9 @@
 //     query.Bind(q);
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
-
 #include <array>
 
 class TFbQuery;
@@ -22,7 +22,7 @@ class TFbQuery;
 // The four pieces, in order; at most 5, 8, 2 and 2 characters.
 enum class TDetCode { Code1, Code2, Code3, Code4 };
 inline constexpr int DetCodeCount = 4;
-inline constexpr std::array<int, DetCodeCount> DetCodeMaxLength {5, 8, 2, 2};
+inline constexpr std::array<int, DetCodeCount> DetCodeMaxLength { 5, 8, 2, 2 };
 // The longest full number the search field takes.
 inline constexpr int DetFullCodeMaxLength = 18;
 
@@ -53,6 +53,9 @@ public:
     // The upper-cased name matches the upper-cased value; a value without
     // "*" matches anywhere in the name.
     void AddName(const QString &value);
+
+    // Only these details (id_detail); none for an empty list.
+    void AddDetails(const QList<qint32> &ids);
 
     bool IsEmpty() const { return FConditions.isEmpty(); }
     // The statement for at most rows rows (rows > 0).

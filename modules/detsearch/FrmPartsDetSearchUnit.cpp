@@ -14,9 +14,6 @@
 #include <PlexaAction.h>
 #include <PlexaActionTree.h>
 #include <PlexaUnit.h>
-#include <RegStorageUnit.h>
-#include <TreeFramePanel.h>
-
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
@@ -32,7 +29,8 @@
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
-
+#include <RegStorageUnit.h>
+#include <TreeFramePanel.h>
 #include <numeric>
 #include <stdexcept>
 
@@ -49,19 +47,19 @@ const QString WildcardHint = QStringLiteral("Специальные символ
                                             "  * - любое количество произвольных символов\n"
                                             "  ? - один произвольный символ");
 
-const std::array<QString, DetCodeCount> CodeCaptions {
-    QStringLiteral("Модель"), QStringLiteral("Технологический номер"), QStringLiteral("Индекс"),
-    QStringLiteral("Доп. обозначение KQ")};
-const std::array<QString, DetCodeCount> CodeHints {
-    QStringLiteral("Длина 5 символов"), QStringLiteral("Длина 8 символов"), QStringLiteral("Длина 2 символа"),
-    QStringLiteral("Длина 2 символа")};
+const std::array<QString, DetCodeCount> CodeCaptions { QStringLiteral("Модель"),
+    QStringLiteral("Технологический номер"), QStringLiteral("Индекс"),
+    QStringLiteral("Доп. обозначение KQ") };
+const std::array<QString, DetCodeCount> CodeHints { QStringLiteral("Длина 5 символов"),
+    QStringLiteral("Длина 8 символов"), QStringLiteral("Длина 2 символа"),
+    QStringLiteral("Длина 2 символа") };
 
 // The size of the splitter's first pane; the rest goes to the second.
 void SetFirstSize(QSplitter *splitter, int width)
 {
     const QList<int> sizes = splitter->sizes();
     const int total = std::max(std::accumulate(sizes.begin(), sizes.end(), 0), splitter->width());
-    splitter->setSizes({width, std::max(total - width, 1)});
+    splitter->setSizes({ width, std::max(total - width, 1) });
 }
 
 // Clears a field's text and its recent values.
@@ -77,8 +75,8 @@ void SetFieldColour(QComboBox *field, bool normal)
 {
     const QPalette &application = QApplication::palette();
     QPalette palette = field->palette();
-    palette.setColor(QPalette::All, QPalette::Base,
-                     application.color(normal ? QPalette::Base : QPalette::ToolTipBase));
+    palette.setColor(
+        QPalette::All, QPalette::Base, application.color(normal ? QPalette::Base : QPalette::ToolTipBase));
     field->setPalette(palette);
 }
 
@@ -129,7 +127,9 @@ QList<QStandardItem *> NewRow(const QStringList &texts)
 // Updates of a widget off for a scope.
 class TBatchUpdate {
 public:
-    explicit TBatchUpdate(QWidget *widget) : FWidget(widget), FEnabled(widget->updatesEnabled())
+    explicit TBatchUpdate(QWidget *widget)
+        : FWidget(widget)
+        , FEnabled(widget->updatesEnabled())
     {
         FWidget->setUpdatesEnabled(false);
     }
@@ -151,17 +151,18 @@ public:
     TBusyCursor &operator=(const TBusyCursor &) = delete;
 };
 
-const QString PlacesSql = QStringLiteral(
-    "select l.value_, l.value2, l.id_dicgroup, g.id_dictree, hs.caption, ds.quan, ds.descr,"
-    " ds.date1, ds.date2, ds.id_spot, ml.value_ as master_name"
-    " from get_items_by_detail(:id_detail) g"
-    " join hot_spot hs on hs.id_spot = g.id_spot"
-    " join det4spot ds on ds.id_detail = g.id_detail and ds.id_spot = g.id_spot and ds.id_option = g.id_option"
-    " join dicline l on l.id_dicline = g.id_dicline"
-    " join dicline ol on ol.id_dicline = g.id_option"
-    " join dictree m on m.id_dictree = g.id_master"
-    " join dicline ml on ml.id_dicline = m.id_dicline"
-    " order by l.value_, ml.value_");
+const QString PlacesSql
+    = QStringLiteral("select l.value_, l.value2, l.id_dicgroup, g.id_dictree, hs.caption, ds.quan, ds.descr,"
+                     " ds.date1, ds.date2, ds.id_spot, ml.value_ as master_name"
+                     " from get_items_by_detail(:id_detail) g"
+                     " join hot_spot hs on hs.id_spot = g.id_spot"
+                     " join det4spot ds on ds.id_detail = g.id_detail and ds.id_spot = g.id_spot and "
+                     "ds.id_option = g.id_option"
+                     " join dicline l on l.id_dicline = g.id_dicline"
+                     " join dicline ol on ol.id_dicline = g.id_option"
+                     " join dictree m on m.id_dictree = g.id_master"
+                     " join dicline ml on ml.id_dicline = m.id_dicline"
+                     " order by l.value_, ml.value_");
 
 } // namespace
 
@@ -195,7 +196,7 @@ TFrmPartsDetSearch::TFrmPartsDetSearch()
     layout->addWidget(FTreeFrame);
 
     connect(FSplitter1, &QSplitter::splitterMoved, this,
-            [this] { FPlugin.LeftPanelWidth().SetValue(FLeftPanel->width()); });
+        [this] { FPlugin.LeftPanelWidth().SetValue(FLeftPanel->width()); });
 }
 
 TFrmPartsDetSearch::~TFrmPartsDetSearch() = default;
@@ -210,8 +211,8 @@ QWidget *TFrmPartsDetSearch::TreePanel() const
     return FTreeFrame->TreePanel();
 }
 
-QComboBox *TFrmPartsDetSearch::AddField(const QString &caption, const QString &name, int maxLength,
-                                        const QString &hint)
+QComboBox *TFrmPartsDetSearch::AddField(
+    const QString &caption, const QString &name, int maxLength, const QString &hint)
 {
     auto *layout = static_cast<QVBoxLayout *>(FLeftPanel->layout());
     auto *label = new QLabel(caption, FLeftPanel);
@@ -246,18 +247,19 @@ QWidget *TFrmPartsDetSearch::CreateLeftPanel()
     criteria->setFont(bold);
     layout->addWidget(criteria);
     for (int i = 0; i < DetCodeCount; ++i) {
-        QComboBox *field = AddField(CodeCaptions[i], QStringLiteral("EdCode%1").arg(i + 1), DetCodeMaxLength[i],
-                                    QString(CodeHints[i] + u'\n' + WildcardHint));
+        QComboBox *field = AddField(CodeCaptions[i], QStringLiteral("EdCode%1").arg(i + 1),
+            DetCodeMaxLength[i], QString(CodeHints[i] + u'\n' + WildcardHint));
         FEdCode[i] = field;
         const auto change = [this] { EdCodeChange(); };
         connect(field->lineEdit(), &QLineEdit::textEdited, this, change);
         connect(field, &QComboBox::textActivated, this, change);
     }
-    FEdInteg = AddField(QStringLiteral("Полный номер детали"), QStringLiteral("EdInteg"), DetFullCodeMaxLength,
-                        QString(QStringLiteral("Поиск по совмещённому коду\n"
-                                               "Формат: КОД1-КОД2-КОД3-КОД4\n"
-                                               "Максимальное количество символов 5-8-2-2\n")
-                                + WildcardHint));
+    FEdInteg
+        = AddField(QStringLiteral("Полный номер детали"), QStringLiteral("EdInteg"), DetFullCodeMaxLength,
+            QString(QStringLiteral("Поиск по совмещённому коду\n"
+                                   "Формат: КОД1-КОД2-КОД3-КОД4\n"
+                                   "Максимальное количество символов 5-8-2-2\n")
+                + WildcardHint));
     connect(FEdInteg->lineEdit(), &QLineEdit::textEdited, this, &TFrmPartsDetSearch::EdIntegChange);
     connect(FEdInteg, &QComboBox::textActivated, this, &TFrmPartsDetSearch::EdIntegChange);
     FEdName = AddField(QStringLiteral("Название детали"), QStringLiteral("EdName"), 0, WildcardHint);
@@ -298,7 +300,7 @@ QWidget *TFrmPartsDetSearch::CreateLeftPanel()
 
     FLabel3 = new QLabel(QStringLiteral("Количество деталей, удовлетворяющих условиям поиска, больше чем "
                                         "количество отображаемых записей. Уточните условия поиска."),
-                         FLeftPanel);
+        FLeftPanel);
     FLabel3->setObjectName(QStringLiteral("Label3"));
     FLabel3->setWordWrap(true);
     FLabel3->hide();
@@ -312,10 +314,9 @@ void TFrmPartsDetSearch::CreateDetTree()
     FDetTree = new TPartsTreeView;
     FDetTree->setObjectName(QStringLiteral("DetTree"));
     FDetModel = new QStandardItemModel(0, ColumnCount, FDetTree);
-    FDetModel->setHorizontalHeaderLabels({QStringLiteral("Название детали / Применяемость"),
-                                          QStringLiteral("Полный номер детали / Семейство"),
-                                          QStringLiteral("Вкл. в запч. / Поз."), QStringLiteral("Кол-во"),
-                                          QStringLiteral("Описание"), QStringLiteral("Дата извещения")});
+    FDetModel->setHorizontalHeaderLabels({ QStringLiteral("Название детали / Применяемость"),
+        QStringLiteral("Полный номер детали / Семейство"), QStringLiteral("Вкл. в запч. / Поз."),
+        QStringLiteral("Кол-во"), QStringLiteral("Описание"), QStringLiteral("Дата извещения") });
     FDetTree->setModel(FDetModel);
     FDetTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FDetTree->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -330,12 +331,12 @@ void TFrmPartsDetSearch::CreateDetTree()
     connect(addDetail, &QAction::triggered, this, &TFrmPartsDetSearch::AddDetailClick);
 
     connect(FDetTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            &TFrmPartsDetSearch::SelectDetTreeItem);
+        &TFrmPartsDetSearch::SelectDetTreeItem);
     connect(FDetTree, &QTreeView::clicked, this, &TFrmPartsDetSearch::SelectDetTreeItem);
     connect(FDetTree, &QTreeView::doubleClicked, this, &TFrmPartsDetSearch::DetTreeDblClick);
     connect(FDetTree, &QWidget::customContextMenuRequested, this, &TFrmPartsDetSearch::DetTreeContextMenu);
     connect(FDetTree->header(), &QHeaderView::sectionResized, this,
-            &TFrmPartsDetSearch::DetTreeHeaderColumnResize);
+        &TFrmPartsDetSearch::DetTreeHeaderColumnResize);
 }
 
 void TFrmPartsDetSearch::showEvent(QShowEvent *event)
@@ -378,6 +379,18 @@ void TFrmPartsDetSearch::FormShow()
     }
 }
 
+void TFrmPartsDetSearch::RefreshView()
+{
+    TEnvStrings &details = FPlugin.DetailList();
+    if (details.Assigned()) {
+        details.SetAssigned(false);
+        QList<qint32> ids;
+        for (const QString &line : details.Value())
+            ids << line.toInt();
+        SearchDetails(ids);
+    }
+}
+
 // Field helpers ---------------------------------------------------------------
 
 TDetCodes TFrmPartsDetSearch::Codes() const
@@ -404,7 +417,8 @@ void TFrmPartsDetSearch::SetValFullCode()
 void TFrmPartsDetSearch::SetFullCode()
 {
     const TDetCodes codes = Codes();
-    const bool enabled = std::all_of(codes.begin(), codes.end(), [](const QString &code) { return code.isEmpty(); });
+    const bool enabled
+        = std::all_of(codes.begin(), codes.end(), [](const QString &code) { return code.isEmpty(); });
     SetFieldState(FEdInteg, enabled);
     if (enabled)
         ClearField(FEdInteg);
@@ -548,8 +562,23 @@ void TFrmPartsDetSearch::Search()
             criteria.AddCode(TDetCode(i), Text(FEdCode[i]));
     if (FEdInteg->isEnabled() && !Text(FEdInteg).isEmpty())
         criteria.AddFullCode(Text(FEdInteg));
-    const int limit = LimitValue();
+    ShowFound(criteria, LimitValue());
+}
 
+void TFrmPartsDetSearch::SearchDetails(const QList<qint32> &ids)
+{
+    BtnClearClick();
+    const TBusyCursor busy;
+    TDetSearchQuery criteria;
+    criteria.AddDetails(ids);
+    ShowFound(criteria, std::max(LimitValue(), int(ids.size())));
+    // One detail: its places at once.
+    if (FDetModel->rowCount() == 1)
+        FDetTree->expand(FDetModel->index(0, 0));
+}
+
+void TFrmPartsDetSearch::ShowFound(const TDetSearchQuery &criteria, int limit)
+{
     FLabel3->hide();
     bool overflow = false;
     {
@@ -567,10 +596,9 @@ void TFrmPartsDetSearch::Search()
             }
             const int idDetail = details.FieldByName(QStringLiteral("id_detail")).AsInteger();
             const bool sparePart = details.FieldByName(QStringLiteral("spare_part")).AsInteger() != 0;
-            QList<QStandardItem *> row = NewRow({details.FieldByName(QStringLiteral("name")).AsString(),
-                                                 FullNumber(details),
-                                                 sparePart ? QStringLiteral("Да") : QStringLiteral("Нет"),
-                                                 QString(), QString(), QString()});
+            QList<QStandardItem *> row = NewRow({ details.FieldByName(QStringLiteral("name")).AsString(),
+                FullNumber(details), sparePart ? QStringLiteral("Да") : QStringLiteral("Нет"), QString(),
+                QString(), QString() });
             row.first()->setData(idDetail, TagRole);
             FDetModel->appendRow(row);
             AddPlaces(places, *row.first(), idDetail);
@@ -582,7 +610,8 @@ void TFrmPartsDetSearch::Search()
         return;
     FDetTree->setFocus();
     if (FDetModel->rowCount() == 0)
-        MessageDlg(QStringLiteral("Не найдено ни одной записи! Уточните критерии поиска!"), mtInformation, {mbOK});
+        MessageDlg(
+            QStringLiteral("Не найдено ни одной записи! Уточните критерии поиска!"), mtInformation, { mbOK });
 }
 
 void TFrmPartsDetSearch::AddPlaces(TFbQuery &places, QStandardItem &detailRow, int idDetail)
@@ -591,17 +620,16 @@ void TFrmPartsDetSearch::AddPlaces(TFbQuery &places, QStandardItem &detailRow, i
     places.ParamByName(QStringLiteral("id_detail")).SetInteger(idDetail);
     for (places.Exec(); !places.Eof(); places.Next()) {
         const TFbField quantity = places.FieldByName(QStringLiteral("quan"));
-        QList<QStandardItem *> row = NewRow(
-            {QString(places.FieldByName(QStringLiteral("value_")).AsString() + QStringLiteral(" [")
-                     + places.FieldByName(QStringLiteral("value2")).AsString() + u']'),
-             places.FieldByName(QStringLiteral("master_name")).AsString(),
-             places.FieldByName(QStringLiteral("caption")).AsString(),
-             quantity.IsNull() ? QString() : QString::number(quantity.AsInteger()),
-             places.FieldByName(QStringLiteral("descr")).AsString(), NoticeDates(places)});
+        QList<QStandardItem *> row
+            = NewRow({ QString(places.FieldByName(QStringLiteral("value_")).AsString() + QStringLiteral(" [")
+                           + places.FieldByName(QStringLiteral("value2")).AsString() + u']'),
+                places.FieldByName(QStringLiteral("master_name")).AsString(),
+                places.FieldByName(QStringLiteral("caption")).AsString(),
+                quantity.IsNull() ? QString() : QString::number(quantity.AsInteger()),
+                places.FieldByName(QStringLiteral("descr")).AsString(), NoticeDates(places) });
         const int image = dm->GetImageIndex(places.FieldByName(QStringLiteral("id_dicgroup")).AsInteger());
-        row.first()->setIcon(dm->TreeIcons().Icon(image == TDmPartsBase::ClosedGroupImage
-                                                      ? TDmPartsBase::OpenGroupImage
-                                                      : image));
+        row.first()->setIcon(dm->TreeIcons().Icon(
+            image == TDmPartsBase::ClosedGroupImage ? TDmPartsBase::OpenGroupImage : image));
         row.first()->setData(places.FieldByName(QStringLiteral("id_dictree")).AsInteger(), TagRole);
         row.first()->setData(places.FieldByName(QStringLiteral("id_spot")).AsInteger(), SpotRole);
         detailRow.appendRow(row);
@@ -668,7 +696,7 @@ void TFrmPartsDetSearch::AddDetailClick()
         return;
     const int at = row->row();
     AddDetailToBasket(FPlugin.Details().EditValue(), row->data(TagRole).toInt(), row->text(),
-                      FDetModel->item(at, 1)->text());
+        FDetModel->item(at, 1)->text());
 }
 
 void TFrmPartsDetSearch::DetTreeHeaderColumnResize()

@@ -8,7 +8,7 @@
 #include "DetSearchCriteria.h"
 
 #include <PlexaView.h>
-
+#include <QList>
 #include <array>
 
 class QComboBox;
@@ -40,6 +40,12 @@ public:
 
     // Serves a pending search by group number ("Group").
     void FormShow();
+    // Serves a pending list of chosen details ("DetailList"), also when the
+    // view is shown already.
+    void RefreshView() override;
+    // Lists exactly these details (id_detail) with their places, the
+    // fields emptied; a single detail shows its places at once.
+    void SearchDetails(const QList<qint32> &ids);
 
     // What the user's actions run.
     void BtnDetSearchClick();
@@ -93,8 +99,10 @@ private:
     void DetTreeContextMenu(const QPoint &position);
     void DetTreeHeaderColumnResize();
 
-    // Runs the detail query and fills the result tree.
+    // Runs the detail query of the fields and fills the result tree.
     void Search();
+    // Fills the result tree with at most limit details of the query.
+    void ShowFound(const TDetSearchQuery &criteria, int limit);
     int LimitValue();
     // The place rows of a detail from the places query (prepared once per
     // search).

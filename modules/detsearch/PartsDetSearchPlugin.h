@@ -4,7 +4,6 @@
 #pragma once
 
 #include <PlexaPlugin.h>
-
 #include <array>
 
 class TEnvInteger;
@@ -18,7 +17,8 @@ class TPartsDetSearchPlugin : public TPlexaPlugin {
 public:
     static constexpr int ColumnSettings = 5;
 
-    // Registers (or joins) "CatItem", "Detail", "HotSpot" and "Group", the
+    // Registers (or joins) "CatItem", "Detail", "HotSpot", "Group" and
+    // "DetailList", the
     // action "PartsDetSearch.Show" and the settings "LeftPanelWidth",
     // "TreePanelWidth", "Column1Width" ... "Column5Width" and the basket.
     TPartsDetSearchPlugin(TPlexa &app, TStorage &storage);
@@ -29,6 +29,9 @@ public:
     TEnvInteger &HotSpot() const { return *FHotSpot; }
     // A pending search by group number from the group index.
     TEnvStrings &Group() const { return *FGroup; }
+    // A pending list of chosen details, id_detail per line (the quick find
+    // writes it).
+    TEnvStrings &DetailList() const { return *FDetailList; }
     TStorageItem_Integer &LeftPanelWidth() const { return *FLeftPanelWidth; }
     TStorageItem_Integer &TreePanelWidth() const { return *FTreePanelWidth; }
     // column 0 to 4.
@@ -42,6 +45,7 @@ private:
     TEnvInteger *FDetail;
     TEnvInteger *FHotSpot;
     TEnvStrings *FGroup;
+    TEnvStrings *FDetailList;
     TStorageItem_Integer *FLeftPanelWidth;
     TStorageItem_Integer *FTreePanelWidth;
     std::array<TStorageItem_Integer *, ColumnSettings> FColumnWidths;

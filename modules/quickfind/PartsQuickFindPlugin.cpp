@@ -4,12 +4,12 @@
 
 #include <DmPartsBaseUnit.h>
 #include <EnvUnit.h>
-#include <FbError.h>
 #include <FbQuery.h>
-#include <KDialogs.h>
 #include <PlexaAction.h>
 #include <PlexaActionTree.h>
+#include <PlexaMenuPaths.h>
 #include <PlexaUnit.h>
+#include <exception>
 #include <set>
 #include <stdexcept>
 #include <utility>
@@ -20,29 +20,20 @@ namespace {
 
 const QString DoubleClickPath = QStringLiteral("Двойной клик\\Дерево каталога");
 
-template<class T> T *Value(TPlexa &app, const QString &name, TPlexaPlugin *owner)
-{
-    T *value = app.Env().AddNew<T>(name, owner);
-    if (!value)
-        throw std::runtime_error(
-            QStringLiteral("the shared value \"%1\" has another class").arg(name).toStdString());
-    return value;
-}
-
 } // namespace
 
 TPartsQuickFindPlugin::TPartsQuickFindPlugin(TPlexa &app)
     : FApp(app)
-    , FCatItem(Value<TEnvInteger>(app, QStringLiteral("CatItem"), this))
-    , FDetail(Value<TEnvInteger>(app, QStringLiteral("Detail"), this))
-    , FHotSpot(Value<TEnvInteger>(app, QStringLiteral("HotSpot"), this))
-    , FDetailList(Value<TEnvStrings>(app, QStringLiteral("DetailList"), this))
-    , FItemList(Value<TEnvStrings>(app, QStringLiteral("ItemList"), this))
-    , FEntList(Value<TEnvStrings>(app, QStringLiteral("EntList"), this))
+    , FCatItem(app.Env().Require<TEnvInteger>(QStringLiteral("CatItem"), this))
+    , FDetail(app.Env().Require<TEnvInteger>(QStringLiteral("Detail"), this))
+    , FHotSpot(app.Env().Require<TEnvInteger>(QStringLiteral("HotSpot"), this))
+    , FDetailList(app.Env().Require<TEnvStrings>(QStringLiteral("DetailList"), this))
+    , FItemList(app.Env().Require<TEnvStrings>(QStringLiteral("ItemList"), this))
+    , FEntList(app.Env().Require<TEnvStrings>(QStringLiteral("EntList"), this))
 {
     TPlexaAction *box = app.Actions().AddNew(QStringLiteral("PartsQuickFind.Box"));
     box->SetToolWidget([this](QWidget *parent) { return CreateBox(parent); });
-    box->Paths() << QStringLiteral("Вид\\Найти(priority=1000000;align=right)");
+    box->Paths() << PlexaMenu::ViewToolBar() + QStringLiteral("\\Найти(priority=1000000;align=right)");
 }
 
 TPartsQuickFindPlugin::~TPartsQuickFindPlugin() = default;
@@ -73,7 +64,7 @@ void TPartsQuickFindPlugin::Start()
     // failure to start it is no reason to stop the program.
     try {
         FIndexer->Start();
-    } catch (const EFbError &) {
+    } catch (const std::exception &) {
     }
     if (FBox)
         FBox->SetIndexProgress(FIndexer->Building() ? 0 : 100);

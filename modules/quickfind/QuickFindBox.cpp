@@ -1,7 +1,6 @@
 #include "QuickFindBox.h"
 
-#include <FbError.h>
-#include <KDialogs.h>
+#include <GuiEdge.h>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QHeaderView>
@@ -14,7 +13,6 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
-#include <exception>
 
 namespace {
 
@@ -78,7 +76,7 @@ TQuickFindBox::TQuickFindBox(TFind find, TChoose choose, QWidget *parent)
     FPause->setObjectName(QStringLiteral("QuickFindPause"));
     FPause->setSingleShot(true);
     FPause->setInterval(PauseMs);
-    connect(FPause, &QTimer::timeout, this, &TQuickFindBox::Search);
+    connect(FPause, &QTimer::timeout, this, GuiEdge(this, &TQuickFindBox::Search));
     connect(FEdit, &QLineEdit::textChanged, this, [this] { FPause->start(); });
 
     FPopup->setObjectName(QStringLiteral("QuickFindDropDown"));
@@ -122,15 +120,8 @@ void TQuickFindBox::Search()
         HideDropDown();
         return;
     }
-    try {
-        Fill(FFind(query, RowsPerGroup));
-    } catch (const EFbError &error) {
+    if (!RunAtGuiEdge([&] { Fill(FFind(query, RowsPerGroup)); })) {
         HideDropDown();
-        ShowErrMessage(error.Message());
-        return;
-    } catch (const std::exception &error) {
-        HideDropDown();
-        ShowErrMessage(QString::fromLocal8Bit(error.what()));
         return;
     }
     ShowDropDown();
@@ -221,13 +212,7 @@ void TQuickFindBox::Choose(const QModelIndex &index, bool byKeyboard)
     choice.ByKeyboard = byKeyboard;
     choice.Text = FEdit->text();
     HideDropDown();
-    try {
-        FChoose(choice);
-    } catch (const EFbError &error) {
-        ShowErrMessage(error.Message());
-    } catch (const std::exception &error) {
-        ShowErrMessage(QString::fromLocal8Bit(error.what()));
-    }
+    RunAtGuiEdge([&] { FChoose(choice); });
 }
 
 bool TQuickFindBox::eventFilter(QObject *watched, QEvent *event)

@@ -278,7 +278,24 @@ void TFrmPartsSearch::FormShow()
 
 void TFrmPartsSearch::RefreshView()
 {
+    TEnvStrings &items = FPlugin.ItemList();
+    if (items.Assigned()) {
+        items.SetAssigned(false);
+        QList<qint32> ids;
+        for (const QString &line : items.Value())
+            ids << line.toInt();
+        ShowItems(ids);
+    }
     FocusCurrent();
+}
+
+void TFrmPartsSearch::ShowItems(const QList<qint32> &items)
+{
+    FResults->Clear();
+    FRes->setCurrentIndex({});
+    std::vector<TPartsSearchPlace> found = FindCatalogPlacesOf(*DmPartsBase(), items);
+    ShowFound(found, QStringLiteral("Найдено мест: %1"));
+    FRes->resizeColumnToContents(TPartsSearchModel::NameColumn);
 }
 
 void TFrmPartsSearch::RefreshDicGroups()

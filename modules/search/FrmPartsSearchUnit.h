@@ -41,8 +41,11 @@ public:
 
     static QString GetViewName() { return QStringLiteral("Поиск"); }
 
-    // Re-selects the current item among the results.
+    // Lists the pending chosen items ("ItemList") when there are, then
+    // re-selects the current item among the results.
     void RefreshView() override;
+    // Lists the places of exactly these items (id_dictree).
+    void ShowItems(const QList<qint32> &items);
 
     // What the user's actions run. The search shows its places as they are
     // found and can be stopped ("Стоп", Esc); what was found stays.

@@ -5,24 +5,29 @@
 #include <PlexaPlugin.h>
 
 class TEnvInteger;
+class TEnvStrings;
 class TPlexa;
 class TStorage;
 class TStorageItem_Integer;
 
 class TPartsSearchPlugin : public TPlexaPlugin {
 public:
-    // Registers (or joins) "CatItem", the action "PartsSearch.Show" and the
+    // Registers (or joins) "CatItem" and "ItemList", the action "PartsSearch.Show" and the
     // settings "LeftPanelWidth" and "TreePanelWidth".
     TPartsSearchPlugin(TPlexa &app, TStorage &storage);
 
     TPlexa &App() const { return FApp; }
     TEnvInteger &CatItem() const { return *FCatItem; }
+    // A pending list of chosen catalogue items, id_dictree per line (the
+    // quick find writes it).
+    TEnvStrings &ItemList() const { return *FItemList; }
     TStorageItem_Integer &LeftPanelWidth() const { return *FLeftPanelWidth; }
     TStorageItem_Integer &TreePanelWidth() const { return *FTreePanelWidth; }
 
 private:
     TPlexa &FApp;
     TEnvInteger *FCatItem;
+    TEnvStrings *FItemList;
     TStorageItem_Integer *FLeftPanelWidth;
     TStorageItem_Integer *FTreePanelWidth;
 };

@@ -104,3 +104,33 @@ std::vector<TPartsSearchPlace> FindCatalogPlaces(
     while (reader.Read(places)) { }
     return places;
 }
+
+std::vector<TPartsSearchPlace> FindCatalogPlacesOf(TDmPartsBase &dm, const QList<qint32> &items)
+{
+    TFbQuery query(dm.Database(), dm.TrRead(),
+        QStringLiteral("select l.value_, l.value2, l.id_dicgroup, g.name as group_name,"
+                       " ml.value_ as master_name from dictree dt"
+                       " join dicline l on l.id_dicline = dt.id_dicline"
+                       " join dicgroup g on g.id_dicgroup = l.id_dicgroup"
+                       " left join get_item(dt.id_dictree) t on t.id_dictree = dt.id_dictree"
+                       " left join dictree m on m.id_dictree = t.id_master"
+                       " left join dicline ml on ml.id_dicline = m.id_dicline"
+                       " where dt.id_dictree = :id_dictree"));
+    std::vector<TPartsSearchPlace> places;
+    for (const qint32 item : items) {
+        query.ParamByName(QStringLiteral("id_dictree")).SetInteger(item);
+        query.Exec();
+        if (!query.Eof()) {
+            TPartsSearchPlace place;
+            place.Name = query.FieldByName(QStringLiteral("value_")).AsString();
+            place.Extra = query.FieldByName(QStringLiteral("value2")).AsString();
+            place.Group = query.FieldByName(QStringLiteral("master_name")).AsString();
+            place.Category = query.FieldByName(QStringLiteral("group_name")).AsString();
+            place.IdDicGroup = query.FieldByName(QStringLiteral("id_dicgroup")).AsInteger();
+            place.IdDicTree = item;
+            places.push_back(std::move(place));
+        }
+        query.Close();
+    }
+    return places;
+}

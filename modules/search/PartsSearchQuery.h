@@ -52,3 +52,8 @@ private:
 // The whole search at once. Raises EFbError.
 std::vector<TPartsSearchPlace> FindCatalogPlaces(
     TDmPartsBase &dm, const QString &text, const std::optional<QList<qint32>> &groups);
+
+// The places of these catalogue items (id_dictree), in the same order and
+// the same form; items that do not exist are left out. The keys are
+// integers. Raises EFbError.
+std::vector<TPartsSearchPlace> FindCatalogPlacesOf(TDmPartsBase &dm, const QList<qint32> &items);

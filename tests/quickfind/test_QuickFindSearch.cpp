@@ -3,21 +3,21 @@
 // rows in the same order.
 #include "QuickFindTestCatalogue.h"
 
+#include <DmPartsBaseUnit.h>
 #include <FbTestSample.h>
 #include <FbTransaction.h>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QuickFindDirect.h>
 #include <QuickFindIndex.h>
+#include <QuickFindIndexer.h>
+#include <TestPrinters.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
 
 using namespace QuickFindTestCatalogue;
-
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace {
 
@@ -157,5 +157,53 @@ INSTANTIATE_TEST_SUITE_P(Sources, QuickFindSearch, ::testing::Values(TSourceKind
     [](const ::testing::TestParamInfo<TSourceKind> &info) {
         return info.param == TSourceKind::Direct ? "Direct" : "Index";
     });
+
+TEST(QuickFindIndexer, BuildsOnceAndAgainWhenTheLastChangeDateMoves)
+{
+    ASSERT_TRUE(QuickFindIndexAvailable());
+    TFbTestDatabase db;
+    Load(db);
+    TFbTransaction read(db.Database(), TFbTransaction::Mode::Read);
+    const TQuickFindQuery query(S("12345"));
+    const auto ids = [&query](TQuickFindIndexer &indexer) {
+        std::vector<qint32> found;
+        for (const TQuickFindHit &hit : QuickFind(indexer.Source(), TQuickFindKind::Detail, query, 10).Hits)
+            found.push_back(hit.Id);
+        return found;
+    };
+    const std::vector<qint32> expected { ExactDetail, PrefixDetail, InsideDetail, NamedDetail };
+
+    TQuickFindIndexer first(db.Database(), read);
+    QSignalSpy built(&first, &TQuickFindIndexer::Built);
+    first.Start();
+    EXPECT_TRUE(first.Building());
+    // Until the index is there the database answers, with the same rows.
+    EXPECT_EQ(ids(first), expected);
+    ASSERT_TRUE(QTest::qWaitFor([&first] { return first.Ready(); }, 60000)) << first.Error().toStdString();
+    EXPECT_EQ(built.count(), 1);
+    EXPECT_EQ(ids(first), expected);
+
+    // Opening the same catalogue again finds the index current.
+    TQuickFindIndexer second(db.Database(), read);
+    QSignalSpy rebuilt(&second, &TQuickFindIndexer::Built);
+    second.Start();
+    EXPECT_TRUE(second.Ready());
+    EXPECT_FALSE(second.Building());
+    EXPECT_EQ(second.IndexPath(), first.IndexPath());
+
+    // A new last-change date (and a detail added with it) makes it stale.
+    db.Exec(
+        S("insert into dicline (id_dicline, id_dicgroup, value_, value2) values (900, 27, ?, '02.03.2026')"),
+        { TDmPartsBase::ChangeMarkerText() });
+    db.Exec(S("insert into detail (id_detail, code1, code2, code3, code4, name, spare_part)"
+              " values (16, '12345', '', '', '', 'Втулка малая', 0)"));
+    read.Commit();
+    second.Start();
+    EXPECT_FALSE(second.Ready());
+    ASSERT_TRUE(QTest::qWaitFor([&second] { return second.Ready(); }, 60000)) << second.Error().toStdString();
+    EXPECT_EQ(rebuilt.count(), 1);
+    EXPECT_EQ(
+        ids(second), (std::vector<qint32> { ExactDetail, 16, PrefixDetail, InsideDetail, NamedDetail }));
+}
 
 } // namespace
