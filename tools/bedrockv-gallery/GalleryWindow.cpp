@@ -3,8 +3,10 @@
 #include "GalleryDocument.h"
 #include "GalleryPages.h"
 
+#include <FrmAskMainFormCloseUnit.h>
 #include <FrmTempDirsUnit.h>
 #include <GuiEdge.h>
+#include <KDialogs.h>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -46,12 +48,26 @@ TGalleryWindow::TGalleryWindow()
         return pages;
     });
 
+    AddEntry(QStringLiteral("askclose"), QStringLiteral("Подтверждение закрытия главного окна"), [this] {
+        auto *dialog = new TFrmAskMainFormClose(this);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->setModal(true);
+        connect(dialog, &QDialog::finished, this, [this](int result) {
+            const char *const answers[] = { "Отмена", "Выход", "Свернуть" };
+            const int answer = result == mrYes ? mfcExit : result == mrNo ? mfcMinimize : mfcCancel;
+            FAnswer->setText(QStringLiteral("Ответ: ") + QString::fromUtf8(answers[answer]));
+        });
+        return dialog;
+    });
+
     for (const TGalleryEntry &entry : FEntries) {
         auto *button = new QPushButton(entry.caption, this);
         button->setObjectName(entry.id);
         connect(button, &QPushButton::clicked, this, GuiEdge([this, entry] { Open(entry); }));
         layout->addWidget(button);
     }
+    FAnswer = new QLabel(this);
+    layout->addWidget(FAnswer);
     layout->addStretch();
 }
 

@@ -9,6 +9,8 @@
 #include <QWidget>
 #include <functional>
 
+class QLabel;
+
 struct TGalleryEntry {
     QString id; // file name of its screenshot
     QString caption;
@@ -29,4 +31,5 @@ private:
 
     TGallerySamples FSamples;
     QList<TGalleryEntry> FEntries;
+    QLabel *FAnswer = nullptr;
 };
