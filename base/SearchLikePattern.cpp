@@ -1,5 +1,7 @@
 #include "SearchLikePattern.h"
 
+#include <algorithm>
+
 QString SearchLikePattern(const QString &text)
 {
     QString pattern = text.toUpper();
@@ -8,4 +10,11 @@ QString SearchLikePattern(const QString &text)
     pattern.replace(u'*', u'%');
     pattern.replace(u'?', u'_');
     return pattern;
+}
+
+std::optional<QString> SearchTextParam(const QString &name, const QString &value)
+{
+    if (value.size() > MaxSearchTextLength)
+        return std::nullopt;
+    return QStringLiteral("cast(:%1 as varchar(%2))").arg(name).arg(std::max<qsizetype>(1000, value.size()));
 }

@@ -3,8 +3,19 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 // The search text as a like pattern: upper case, wrapped in "*" unless it
 // holds one, "*" turned into "%" and "?" into "_". "%" and "_" typed by the
 // user stay wildcards. An empty text matches everything.
 QString SearchLikePattern(const QString &text);
+
+// The longest text a search compares (the longest text the database casts).
+inline constexpr qsizetype MaxSearchTextLength = 32765;
+
+// The SQL of a search text's named parameter: the value cast to a text as
+// long as it needs (at least 1000 characters), so that a text longer than the
+// column it is compared with finds what it can instead of failing with a
+// string right truncation. None when the text is longer than any value the
+// database holds: then nothing can match.
+std::optional<QString> SearchTextParam(const QString &name, const QString &value);

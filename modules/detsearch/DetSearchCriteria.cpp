@@ -76,8 +76,12 @@ void TDetSearchQuery::Add(const QString &expression, const QString &value)
 
 void TDetSearchQuery::AddCondition(const QString &expression, const QString &comparison, const QString &value)
 {
-    const QString param = QStringLiteral("cast(:v%1 as varchar(1000))").arg(FValues.size());
-    FConditions << QString(expression + comparison + param);
+    const auto param = SearchTextParam(QStringLiteral("v%1").arg(FValues.size()), value);
+    if (!param) {
+        FConditions << QStringLiteral("1 = 0");
+        return;
+    }
+    FConditions << QString(expression + comparison + *param);
     FValues << value;
 }
 

@@ -4,6 +4,7 @@
 #include <FbAccess.h>
 #include <QStringList>
 #include <SearchLikePattern.h>
+#include <algorithm>
 
 namespace {
 
@@ -22,22 +23,24 @@ QString GroupCondition(const std::optional<QList<qint32>> &groups)
 
 // The line query and, for each line in its order, the line's places in
 // theirs; a line without places gives one row without id_dictree, so that
-// no single fetch runs the place query of more than one line.
-QString SearchStatement(const std::optional<QList<qint32>> &groups)
+// no single fetch runs the place query of more than one line. The pattern
+// parameter is as long as the pattern needs, so that a text longer than the
+// columns compares rather than failing on its length.
+QString SearchStatement(const std::optional<QList<qint32>> &groups, qsizetype patternLength)
 {
-    return QString(
-        QStringLiteral("execute block (pattern varchar(4000) character set win1251 = :pattern)"
-                       " returns (id_dicline integer, id_dicgroup integer,"
-                       "  value_ type of column dicline.value_, value2 type of column dicline.value2,"
-                       "  group_name type of column dicgroup.name,"
-                       "  id_dictree integer, master_name type of column dicline.value_)"
-                       " as"
-                       " declare variable placed smallint;"
-                       " begin"
-                       "  for select l.id_dicline, l.id_dicgroup, l.value_, l.value2, g.name"
-                       "        from dicline l join dicgroup g on g.id_dicgroup = l.id_dicgroup"
-                       "       where g.for_tree = 1"
-                       "         and (upper(l.value_) like :pattern or upper(l.value2) like :pattern)")
+    return QString(QStringLiteral("execute block (pattern varchar(%1) character set win1251 = :pattern)")
+                       .arg(std::max<qsizetype>(4000, patternLength))
+        + QStringLiteral(" returns (id_dicline integer, id_dicgroup integer,"
+                         "  value_ type of column dicline.value_, value2 type of column dicline.value2,"
+                         "  group_name type of column dicgroup.name,"
+                         "  id_dictree integer, master_name type of column dicline.value_)"
+                         " as"
+                         " declare variable placed smallint;"
+                         " begin"
+                         "  for select l.id_dicline, l.id_dicgroup, l.value_, l.value2, g.name"
+                         "        from dicline l join dicgroup g on g.id_dicgroup = l.id_dicgroup"
+                         "       where g.for_tree = 1"
+                         "         and (upper(l.value_) like :pattern or upper(l.value2) like :pattern)")
         + GroupCondition(groups)
         + QStringLiteral("       order by l.value_"
                          "      into :id_dicline, :id_dicgroup, :value_, :value2, :group_name"
@@ -66,9 +69,13 @@ QString SearchStatement(const std::optional<QList<qint32>> &groups)
 
 TCatalogPlaceReader::TCatalogPlaceReader(
     TDmPartsBase &dm, const QString &text, const std::optional<QList<qint32>> &groups)
-    : FQuery(std::make_unique<TFbQuery>(dm.Database(), dm.TrRead(), SearchStatement(groups)))
 {
-    FQuery->ParamByName(QStringLiteral("pattern")).SetString(SearchLikePattern(text));
+    // A text longer than any stored value finds nothing: no categories.
+    const QString pattern = SearchLikePattern(text);
+    const bool fits = pattern.size() <= MaxSearchTextLength;
+    FQuery = std::make_unique<TFbQuery>(
+        dm.Database(), dm.TrRead(), SearchStatement(fits ? groups : QList<qint32>(), pattern.size()));
+    FQuery->ParamByName(QStringLiteral("pattern")).SetString(fits ? pattern : QString());
     FQuery->Exec();
 }
 

@@ -54,6 +54,21 @@ TEST_F(PartsSearchQueryTest, FindsPlacesByNameOrNumber)
     };
     for (const auto &c : cases)
         EXPECT_EQ(Find(QString::fromUtf8(c.text)), c.places) << c.text;
+
+    // Texts longer than the compared columns: what fits is found, the rest
+    // simply finds nothing.
+    const struct {
+        QString text;
+        QStringList places;
+    } longTexts[] = {
+        { QString(QStringLiteral("гильза") + QString(93, u'*')),
+            { "4 Блок цилиндров", "8 Головка цилиндров" } },
+        { QString(99, u'я'), {} },
+        { QString(300, u'я'), {} },
+        { QString(MaxSearchTextLength + 1, u'я'), {} },
+    };
+    for (const auto &c : longTexts)
+        EXPECT_EQ(Find(c.text), c.places) << c.text.size();
 }
 
 TEST_F(PartsSearchQueryTest, EmptyTextFindsEveryPlaceOfEveryTreeLine)
