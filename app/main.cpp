@@ -4,10 +4,10 @@
 #include "CatalogApplication.h"
 #include "CatalogProgram.h"
 #include "FrmCatalogUnit.h"
+#include "TerminationSignals.h"
 
 #include <HelpContext.h>
 #include <HelpManager.h>
-
 #include <cstdio>
 #include <cstdlib>
 
@@ -20,11 +20,16 @@ int main(int argc, char **argv)
     THelpManager::Instance().SetHelpFile(QStringLiteral("Catalog.chm"));
     InstallHelpKey();
 
+    // A logout, a service stop or Ctrl+C ends every event loop (dialogs' too,
+    // without asking) and the program goes through its shutdown.
+    TTerminationSignals termination;
+    QObject::connect(&termination, &TTerminationSignals::Requested, &app, [] { QCoreApplication::exit(0); });
+
     int exitCode = 0;
     try {
         TCatalogProgram program(QCoreApplication::applicationFilePath(), app.arguments().mid(1));
         QObject::connect(&program.MainWindow(), &TFrmCatalog::Closed, &app, &QCoreApplication::quit);
-        if (program.Startup())
+        if (program.Startup() && !termination.Received())
             app.exec();
         program.Shutdown();
         exitCode = program.ExitCode();

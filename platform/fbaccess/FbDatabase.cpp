@@ -8,9 +8,11 @@
 #include <QDir>
 #include <QFile>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <ibase.h>
 #include <mutex>
 #include <netdb.h>
 #include <poll.h>
@@ -178,6 +180,31 @@ void FbPrepareEmbeddedEnvironment()
         QFile::setPermissions(base, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         qputenv("FIREBIRD_LOCK", QFile::encodeName(dir));
+    });
+}
+
+namespace {
+
+std::atomic<void (*)()> gOnSignal { nullptr };
+
+int RefuseSignalShutdown(const int reason, const int, void *)
+{
+    void (*const onSignal)() = gOnSignal.load();
+    if (reason != fb_shutrsn_signal || !onSignal)
+        return 0;
+    onSignal();
+    return 1;
+}
+
+} // namespace
+
+void FbKeepConnectionsOnSignals(void (*onSignal)())
+{
+    gOnSignal.store(onSignal);
+    static std::once_flag once;
+    std::call_once(once, [] {
+        ISC_STATUS_ARRAY status {};
+        fb_shutdown_callback(status, RefuseSignalShutdown, fb_shut_confirmation, nullptr);
     });
 }
 

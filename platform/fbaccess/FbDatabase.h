@@ -90,3 +90,10 @@ private:
 // per-user folder unless it is set already; runs by itself before the first
 // embedded attach, callable earlier.
 void FbPrepareEmbeddedEnvironment();
+
+// The client library closes every connection when the process gets SIGINT or
+// SIGTERM (with the embedded engine too). A program that ends itself on
+// them calls this: the library then leaves the connections open and calls
+// onSignal (from a thread of its own; it must only hand the request on, as
+// a signal handler would). None gives the library its way back.
+void FbKeepConnectionsOnSignals(void (*onSignal)());
