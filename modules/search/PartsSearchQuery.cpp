@@ -73,8 +73,8 @@ TCatalogPlaceReader::TCatalogPlaceReader(
     // A text longer than any stored value finds nothing: no categories.
     const QString pattern = SearchLikePattern(text);
     const bool fits = pattern.size() <= MaxSearchTextLength;
-    FQuery = std::make_unique<TFbQuery>(
-        dm.Database(), dm.TrRead(), SearchStatement(fits ? groups : QList<qint32>(), pattern.size()));
+    FQuery = std::make_unique<TFbQuery>(dm.Database(), dm.TrRead(),
+        SearchStatement(fits ? groups : QList<qint32>(), fits ? pattern.size() : 0));
     FQuery->ParamByName(QStringLiteral("pattern")).SetString(fits ? pattern : QString());
     FQuery->Exec();
 }
