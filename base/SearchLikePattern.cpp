@@ -18,3 +18,10 @@ std::optional<QString> SearchTextParam(const QString &name, const QString &value
         return std::nullopt;
     return QStringLiteral("cast(:%1 as varchar(%2))").arg(name).arg(std::max<qsizetype>(1000, value.size()));
 }
+
+QString SearchFoldedColumn(const QString &column)
+{
+    return QStringLiteral("upper(cast(%1 as varchar(%2) character set win1251))")
+        .arg(column)
+        .arg(MaxSearchTextLength);
+}

@@ -19,3 +19,9 @@ inline constexpr qsizetype MaxSearchTextLength = 32765;
 // string right truncation. None when the text is longer than any value the
 // database holds: then nothing can match.
 std::optional<QString> SearchTextParam(const QString &name, const QString &value);
+
+// The SQL expression of a text column in upper case, to compare with such a
+// pattern. The column is read as Windows-1251 on the way: upper() folds no
+// Cyrillic (Ё included) on a column that declares no character set, as older
+// catalogues do while storing Windows-1251 all the same.
+QString SearchFoldedColumn(const QString &column);

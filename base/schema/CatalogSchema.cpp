@@ -2,6 +2,8 @@
 
 #include "FbDatabase.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 // The position after the comment that starts at i, or i when none does.
@@ -64,28 +66,39 @@ QStringList SplitSqlScript(const QString &script)
     return statements;
 }
 
-void CreateCatalogSchema(TFbDatabase &database)
+QString CatalogSchemaScript(TCatalogTextColumns columns)
 {
-    for (const QString &statement : SplitSqlScript(CatalogSchemaScript()))
+    QString script = CatalogSchemaScript();
+    if (columns == TCatalogTextColumns::NoCharacterSet) {
+        static const QRegularExpression win1251(QStringLiteral("character set win1251( collate pxw_cyrl)?"),
+            QRegularExpression::CaseInsensitiveOption);
+        script.replace(win1251, QStringLiteral("character set none"));
+    }
+    return script;
+}
+
+void CreateCatalogSchema(TFbDatabase &database, TCatalogTextColumns columns)
+{
+    for (const QString &statement : SplitSqlScript(CatalogSchemaScript(columns)))
         database.ExecuteImmediate(statement);
 }
 
-void CreateCatalogDatabase(TFbDatabase &database)
+void CreateCatalogDatabase(TFbDatabase &database, TCatalogTextColumns columns)
 {
     database.CreateDatabase();
     try {
-        CreateCatalogSchema(database);
+        CreateCatalogSchema(database, columns);
     } catch (...) {
         database.DropDatabase();
         throw;
     }
 }
 
-void CreateCatalogDatabase(const QString &path)
+void CreateCatalogDatabase(const QString &path, TCatalogTextColumns columns)
 {
     TFbDatabase database;
     database.SetDatabaseName(path);
     database.SetUserName(QStringLiteral("SYSDBA"));
-    CreateCatalogDatabase(database);
+    CreateCatalogDatabase(database, columns);
     database.Disconnect();
 }

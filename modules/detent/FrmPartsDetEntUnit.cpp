@@ -30,6 +30,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <RegStorageUnit.h>
+#include <SearchLikePattern.h>
 #include <algorithm>
 
 namespace {
@@ -510,8 +511,8 @@ void TFrmPartsDetEnt::BtnEntSearchClick()
         if (!value.contains(u'*'))
             value = QString(u'*' + value + u'*');
         const bool pattern = IsPattern(value);
-        conditions << (pattern ? QStringLiteral("upper(name) like :name")
-                               : QStringLiteral("upper(name) = :name"));
+        conditions << QString(SearchFoldedColumn(QStringLiteral("name"))
+            + (pattern ? QStringLiteral(" like :name") : QStringLiteral(" = :name")));
         params.append({ QStringLiteral("name"), pattern ? LikePattern(value) : value });
     }
     QString sql = QStringLiteral("select id_ent, name, ent_num, addr1 from enterprise");

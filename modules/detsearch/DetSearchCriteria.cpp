@@ -97,7 +97,8 @@ void TDetSearchQuery::AddFullCode(const QString &value)
 
 void TDetSearchQuery::AddName(const QString &value)
 {
-    AddCondition(QStringLiteral("upper(name)"), QStringLiteral(" like "), SearchLikePattern(value));
+    AddCondition(
+        SearchFoldedColumn(QStringLiteral("name")), QStringLiteral(" like "), SearchLikePattern(value));
 }
 
 void TDetSearchQuery::AddDetails(const QList<qint32> &ids)

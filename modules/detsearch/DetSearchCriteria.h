@@ -6,7 +6,7 @@
 // character) as wildcards; every value reaches the database as a parameter.
 //
 //     TDetSearchQuery query;
-//     query.AddName(QStringLiteral("болт"));          // upper(name) like '%БОЛТ%'
+//     query.AddName(QStringLiteral("болт"));          // name, in upper case, like '%БОЛТ%'
 //     query.AddCode(TDetCode::Code1, QStringLiteral("21*"));
 //     TFbQuery q(db, tr, query.Sql(100));             // at most 100 rows
 //     query.Bind(q);

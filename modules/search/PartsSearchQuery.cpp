@@ -39,8 +39,9 @@ QString SearchStatement(const std::optional<QList<qint32>> &groups, qsizetype pa
                          " begin"
                          "  for select l.id_dicline, l.id_dicgroup, l.value_, l.value2, g.name"
                          "        from dicline l join dicgroup g on g.id_dicgroup = l.id_dicgroup"
-                         "       where g.for_tree = 1"
-                         "         and (upper(l.value_) like :pattern or upper(l.value2) like :pattern)")
+                         "       where g.for_tree = 1 and (")
+        + SearchFoldedColumn(QStringLiteral("l.value_")) + QStringLiteral(" like :pattern or ")
+        + SearchFoldedColumn(QStringLiteral("l.value2")) + QStringLiteral(" like :pattern)")
         + GroupCondition(groups)
         + QStringLiteral("       order by l.value_"
                          "      into :id_dicline, :id_dicgroup, :value_, :value2, :group_name"

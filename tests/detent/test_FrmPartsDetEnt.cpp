@@ -80,6 +80,11 @@ QByteArray DeclaredBitmap(quint32 width, quint32 height)
 
 class FrmPartsDetEntTest : public ::testing::Test {
 protected:
+    explicit FrmPartsDetEntTest(TCatalogTextColumns columns = TCatalogTextColumns::Win1251)
+        : Db(columns)
+    {
+    }
+
     static void SetUpTestSuite()
     {
         const QString error = LoadPlugin(QStringLiteral("PartsDetEnt"));
@@ -273,10 +278,20 @@ TEST_F(FrmPartsDetEntTest, ADetailWithoutMakersAMissingDetailAndNoDetailEmptyThe
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'\n').toStdString();
 }
 
-TEST_F(FrmPartsDetEntTest, SearchesByCodeAndNameWithParametersOnly)
+// Catalogues of older tools declare their text columns with no character
+// set; their letters fold all the same.
+class FrmPartsDetEntTextsTest : public FrmPartsDetEntTest, public ::testing::WithParamInterface<TCatalogTextColumns> {
+protected:
+    FrmPartsDetEntTextsTest()
+        : FrmPartsDetEntTest(GetParam())
+    {
+    }
+};
+
+TEST_P(FrmPartsDetEntTextsTest, SearchesByCodeAndNameWithParametersOnly)
 {
     Change(QStringLiteral("insert into enterprise (id_ent, name, ent_num, addr1) values (3, ?, '0175', '')"),
-           {QStringLiteral("Завод «О'Нил»")});
+           {QStringLiteral("Завод «О'Нил» и Ёлкин")});
     QWidget *view = ShowFor(FbTestSample::LinerDetail);
     auto *button = Child<QPushButton>(view, "BtnEntSearch");
     auto *code = Child<QComboBox>(view, "EdEntNum");
@@ -286,13 +301,14 @@ TEST_F(FrmPartsDetEntTest, SearchesByCodeAndNameWithParametersOnly)
         QString code, name;
         QStringList found;
     };
-    const QString oneill = QStringLiteral("0175|Завод «О'Нил»|3");
+    const QString oneill = QStringLiteral("0175|Завод «О'Нил» и Ёлкин|3");
     const QList<Case> cases {
         {QStringLiteral("001"), QString(), {KamazRow}},                        // equality
         {QStringLiteral("01*"), QString(), {oneill, LinerMakerRow}},          // pattern
         {QStringLiteral("0?1"), QString(), {KamazRow}},
         {QString(), QStringLiteral("камаз"), {KamazRow}},                      // upper case, anywhere
         {QString(), QStringLiteral("о'нил"), {oneill}},                        // the apostrophe literally
+        {QString(), QStringLiteral("ёлкин"), {oneill}},                        // Ё folds too
         {QString(), QStringLiteral("ООО*"), {LinerMakerRow}},                  // a pattern of its own
         {QStringLiteral("017*"), QStringLiteral("гильза"), {LinerMakerRow}},   // both conditions
         {QString(), QStringLiteral("x' or '1'='1"), {}},
@@ -306,6 +322,9 @@ TEST_F(FrmPartsDetEntTest, SearchesByCodeAndNameWithParametersOnly)
     EXPECT_EQ(code->itemText(0), QStringLiteral("017*"));
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'\n').toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(TextColumns, FrmPartsDetEntTextsTest, ::testing::ValuesIn(BothTextColumns),
+                         TTextColumnsName());
 
 TEST_F(FrmPartsDetEntTest, LeavingAShortCodeAppendsAnAsteriskAndEnterSearches)
 {

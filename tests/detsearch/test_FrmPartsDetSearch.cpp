@@ -109,7 +109,8 @@ const QString NotFound = QStringLiteral("Не найдено ни одной з�
 
 class FrmPartsDetSearchTest : public ::testing::Test {
 protected:
-    FrmPartsDetSearchTest()
+    explicit FrmPartsDetSearchTest(TCatalogTextColumns columns = TCatalogTextColumns::Win1251)
+        : Db(columns)
     {
         Db.LoadSample();
         DmPartsBase()->Connect(QString(), Db.Path(), QStringLiteral("SYSDBA"), QString());
@@ -315,8 +316,22 @@ TEST_F(FrmPartsDetSearchTest, SearchesByNumberPieces)
     EXPECT_EQ(view.DetModel()->item(0, 2)->text(), QStringLiteral("Да"));
 }
 
-TEST_F(FrmPartsDetSearchTest, SearchesByNameInAnyLetterCase)
+// Catalogues of older tools declare their text columns with no character
+// set; their letters fold all the same.
+class FrmPartsDetSearchTextsTest : public FrmPartsDetSearchTest,
+                                   public ::testing::WithParamInterface<TCatalogTextColumns> {
+protected:
+    FrmPartsDetSearchTextsTest()
+        : FrmPartsDetSearchTest(GetParam())
+    {
+    }
+};
+
+TEST_P(FrmPartsDetSearchTextsTest, SearchesByNameInAnyLetterCase)
 {
+    Db.Exec(
+        QStringLiteral("insert into detail (id_detail, code1, code2, name) values (4, '5320', '1101010', ?)"),
+        { QStringLiteral("Жёлоб") });
     TFrmPartsDetSearch &view = ShowView();
     struct Case {
         QString name;
@@ -325,12 +340,13 @@ TEST_F(FrmPartsDetSearchTest, SearchesByNameInAnyLetterCase)
     const QString liner = QStringLiteral("Гильза цилиндра");
     const QString ring = QStringLiteral("Кольцо уплотнительное");
     const QString housing = QStringLiteral("Картер сцепления");
-    for (const Case &c :
-        { Case { QStringLiteral("цилиндр"), { liner } }, Case { QStringLiteral("КОЛЬЦО"), { ring } },
-            Case { QStringLiteral("к*"), { housing, ring } }, Case { QStringLiteral("?ильза*"), { liner } },
-            Case { QStringLiteral("*"), { liner, housing, ring } },
-            // longer than the column: compared all the same
-            Case { QString(QStringLiteral("гильза") + QString(1200, u'*')), { liner } } }) {
+    const QString gutter = QStringLiteral("Жёлоб");
+    for (const Case &c : { Case { QStringLiteral("цилиндр"), { liner } },
+             Case { QStringLiteral("КОЛЬЦО"), { ring } }, Case { QStringLiteral("к*"), { housing, ring } },
+             Case { QStringLiteral("?ильза*"), { liner } }, Case { QStringLiteral("ЖЁЛ"), { gutter } },
+             Case { QStringLiteral("*"), { liner, gutter, housing, ring } },
+             // longer than the column: compared all the same
+             Case { QString(QStringLiteral("гильза") + QString(1200, u'*')), { liner } } }) {
         view.BtnClear()->click();
         Type(view.EdName(), c.name);
         view.BtnDetSearch()->click();
@@ -338,6 +354,9 @@ TEST_F(FrmPartsDetSearchTest, SearchesByNameInAnyLetterCase)
     }
     EXPECT_TRUE(Messages.isEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    TextColumns, FrmPartsDetSearchTextsTest, ::testing::ValuesIn(BothTextColumns), TTextColumnsName());
 
 TEST_F(FrmPartsDetSearchTest, EmptyResultAndApostrophesAreSearchedSafely)
 {

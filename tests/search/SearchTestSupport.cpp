@@ -31,7 +31,12 @@ constexpr int DemoScale = 0;
 } // namespace
 
 TPartsSearchTest::TPartsSearchTest()
-    : Db(std::make_unique<TFbTestDatabase>())
+    : TPartsSearchTest(TCatalogTextColumns::Win1251)
+{
+}
+
+TPartsSearchTest::TPartsSearchTest(TCatalogTextColumns columns)
+    : Db(std::make_unique<TFbTestDatabase>(columns))
 {
     Db->LoadSample();
     Connect(Db->Path());
@@ -79,7 +84,8 @@ const QString &TPartsSearchTest::DemoCatalogue()
 const QString &TPartsSearchTest::SortedDemoCatalogue()
 {
     static const QTemporaryDir dir;
-    static const QString path = DemoCatalogueCopy(DemoSeed, DemoScale, dir.path(), true);
+    static const QString path
+        = DemoCatalogueCopy(DemoSeed, DemoScale, dir.path(), { QStringLiteral("--sorted-places") });
     return path;
 }
 

@@ -34,6 +34,8 @@ class TPartsSearchTest : public ::testing::Test {
 protected:
     // The sample catalogue (FbTestSample.h), fresh for each test.
     TPartsSearchTest();
+    // The same with the text columns declared as given.
+    explicit TPartsSearchTest(TCatalogTextColumns columns);
     // The catalogue of the file at path.
     explicit TPartsSearchTest(const QString &path);
     ~TPartsSearchTest() override;

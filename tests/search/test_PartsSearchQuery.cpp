@@ -19,6 +19,8 @@ namespace {
 
 class PartsSearchQueryTest : public TPartsSearchTest {
 protected:
+    using TPartsSearchTest::TPartsSearchTest;
+
     // "id_dictree group" per place, in the order found.
     static QStringList Find(const QString &text, const std::optional<QList<qint32>> &groups = std::nullopt)
     {
@@ -29,8 +31,24 @@ protected:
     }
 };
 
-TEST_F(PartsSearchQueryTest, FindsPlacesByNameOrNumber)
+// Catalogues of older tools declare their text columns with no character
+// set; their letters fold all the same.
+class PartsSearchQueryTextsTest : public PartsSearchQueryTest,
+                                  public ::testing::WithParamInterface<TCatalogTextColumns> {
+protected:
+    PartsSearchQueryTextsTest()
+        : PartsSearchQueryTest(GetParam())
+    {
+    }
+};
+
+TEST_P(PartsSearchQueryTextsTest, FindsPlacesByNameOrNumber)
 {
+    Change(QStringLiteral(
+               "insert into dicline (id_dicline, id_dicgroup, value_, value2) values (8, 4, ?, '1602')"),
+        { QStringLiteral("Ёмкость бачка") });
+    Change(QStringLiteral("insert into dictree (id_dictree, id_dicline, id_parent) values (9, 8, ?)"),
+        { ClutchItem });
     const struct {
         const char *text;
         QStringList places;
@@ -51,6 +69,9 @@ TEST_F(PartsSearchQueryTest, FindsPlacesByNameOrNumber)
         { "нет такого узла", {} },
         // quotes are searched as they are
         { "гильза' or ''='", {} },
+        // Ё folds like every other letter
+        { "ёмкость", { "9 Сцепление" } },
+        { "*БАЧКА", { "9 Сцепление" } },
     };
     for (const auto &c : cases)
         EXPECT_EQ(Find(QString::fromUtf8(c.text)), c.places) << c.text;
@@ -70,6 +91,9 @@ TEST_F(PartsSearchQueryTest, FindsPlacesByNameOrNumber)
     for (const auto &c : longTexts)
         EXPECT_EQ(Find(c.text), c.places) << c.text.size();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    TextColumns, PartsSearchQueryTextsTest, ::testing::ValuesIn(BothTextColumns), TTextColumnsName());
 
 TEST_F(PartsSearchQueryTest, EmptyTextFindsEveryPlaceOfEveryTreeLine)
 {

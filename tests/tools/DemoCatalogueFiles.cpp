@@ -33,16 +33,16 @@ ToolRun RunCatalogDemo(const QStringList &arguments)
     return run;
 }
 
-QString DemoCatalogueCopy(std::uint64_t seed, int scale, const QString &dir, bool sortedPlaces)
+QString DemoCatalogueCopy(std::uint64_t seed, int scale, const QString &dir, const QStringList &options)
 {
     const QFileInfo tool(ToolPath());
     QDir cache(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("catalog-demo-cache")));
     cache.mkpath(QStringLiteral("."));
     // The variant leads, so that no stem is the start of another.
-    const QString variant = QStringLiteral("%1seed%2-scale%3")
-                                .arg(sortedPlaces ? QStringLiteral("sorted-") : QString())
-                                .arg(seed)
-                                .arg(scale);
+    QString variant;
+    for (const QString &option : options)
+        variant += QString(option.mid(2) + u'-');
+    variant += QStringLiteral("seed%1-scale%2").arg(seed).arg(scale);
     const QString stem = QString(variant + u'-');
     const QString name
         = QString(stem + QString::number(tool.lastModified().toMSecsSinceEpoch()) + QStringLiteral(".fdb"));
@@ -57,9 +57,7 @@ QString DemoCatalogueCopy(std::uint64_t seed, int scale, const QString &dir, boo
                 cache.remove(old);
             QStringList arguments { QStringLiteral("--seed"), QString::number(seed),
                 QStringLiteral("--scale"), QString::number(scale) };
-            if (sortedPlaces)
-                arguments << QStringLiteral("--sorted-places");
-            const ToolRun run = RunCatalogDemo(arguments << cache.filePath(name));
+            const ToolRun run = RunCatalogDemo(arguments << options << cache.filePath(name));
             if (run.exitCode != 0)
                 throw std::runtime_error(
                     QString(QStringLiteral("catalog-demo failed: ") + run.output).toStdString());

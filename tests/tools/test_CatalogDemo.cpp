@@ -743,7 +743,7 @@ TEST(CatalogDemoTool, SortedPlacesKeepTheContentAndOrderThePlacesByKey)
 {
     QTemporaryDir dir;
     const QString plainPath = DemoCatalogueCopy(5, 0, dir.path());
-    const QString sortedPath = DemoCatalogueCopy(5, 0, dir.path(), true);
+    const QString sortedPath = DemoCatalogueCopy(5, 0, dir.path(), { QStringLiteral("--sorted-places") });
     EXPECT_EQ(ContentDigest(plainPath), ContentDigest(sortedPath));
 
     Catalogue plain(plainPath);
@@ -770,6 +770,21 @@ TEST(CatalogDemoTool, SortedPlacesKeepTheContentAndOrderThePlacesByKey)
                 << procedure.places.toStdString() << " " << key;
         }
     }
+}
+
+TEST(CatalogDemoTool, CharsetNoneDeclaresTextColumnsWithoutACharacterSet)
+{
+    QTemporaryDir dir;
+    const QString none = DemoCatalogueCopy(5, 0, dir.path(), { QStringLiteral("--charset-none") });
+    // The same texts read back, byte for byte Windows-1251 in the file.
+    EXPECT_EQ(ContentDigest(none), ContentDigest(DemoCatalogueCopy(5, 0, dir.path())));
+    Catalogue db(none);
+    const QString charsets = QStringLiteral(
+        "select count(*) from rdb$relation_fields rf join rdb$fields f on f.rdb$field_name = "
+        "rf.rdb$field_source"
+        " where rf.rdb$system_flag = 0 and f.rdb$field_type = 37 and f.rdb$character_set_id %1");
+    EXPECT_GT(db.Count(charsets.arg(QStringLiteral("= 0"))), 10);
+    EXPECT_EQ(db.Count(charsets.arg(QStringLiteral("<> 0"))), 0);
 }
 
 TEST(CatalogDemoTool, ScaleAddsBulkModels)

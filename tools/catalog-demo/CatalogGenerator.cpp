@@ -170,7 +170,7 @@ void GenerateCatalogue(const QString &path, const GeneratorOptions &options)
         TFbDatabase database;
         database.SetDatabaseName(partial);
         database.SetUserName(QStringLiteral("SYSDBA"));
-        CreateCatalogDatabase(database);
+        CreateCatalogDatabase(database, options.textColumns);
         database.Disconnect();
         FastFillSettings mode(partial);
         mode.Begin();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <CatalogSchema.h>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -15,6 +16,8 @@ struct GeneratorOptions {
     // their rows by key, as catalogues made elsewhere may have them: a
     // slower catalogue for benchmarks, with the same content.
     bool sortedPlaces = false;
+    // How the text columns are declared; the texts are the same either way.
+    TCatalogTextColumns textColumns = TCatalogTextColumns::Win1251;
     // Told how far the work has come, a line at a time.
     std::function<void(const QString &)> progress;
 };

@@ -1,4 +1,4 @@
-// catalog-demo [--seed S] [--scale N] [--sorted-places] FILE: writes a new demo catalogue.
+// catalog-demo [--seed S] [--scale N] [--sorted-places] [--charset-none] FILE: writes a new demo catalogue.
 #include "CatalogGenerator.h"
 
 #include <FbError.h>
@@ -27,9 +27,13 @@ int main(int argc, char **argv)
     const QCommandLineOption sortedOption(QStringLiteral("sorted-places"),
         QStringLiteral(
             "The place procedures sort their rows by key (a slower catalogue, the same content)."));
+    const QCommandLineOption charsetNoneOption(QStringLiteral("charset-none"),
+        QStringLiteral("Declares the text columns with no character set, as catalogues of older tools do\n"
+                       "(the texts are Windows-1251 all the same)."));
     parser.addOption(seedOption);
     parser.addOption(sortedOption);
     parser.addOption(scaleOption);
+    parser.addOption(charsetNoneOption);
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The new database file."));
     parser.process(app);
 
@@ -49,6 +53,8 @@ int main(int argc, char **argv)
         return usage(QStringLiteral("the scale must be an integer from 0 to 1000"));
 
     options.sortedPlaces = parser.isSet(sortedOption);
+    if (parser.isSet(charsetNoneOption))
+        options.textColumns = TCatalogTextColumns::NoCharacterSet;
     options.progress
         = [](const QString &line) { std::fprintf(stderr, "catalog-demo: %s\n", qPrintable(line)); };
     const QString path = parser.positionalArguments().first();

@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-
 #include <stdexcept>
 
 namespace {
@@ -19,24 +18,22 @@ namespace {
 // The schema is built once into a template beside the test executables
 // (named after the script's digest, so a changed schema builds a new one);
 // every test database starts as a copy of it.
-const QString &TemplatePath()
+QString TemplatePath(TCatalogTextColumns columns)
 {
-    static const QString path = [] {
-        const QByteArray digest = QCryptographicHash::hash(CatalogSchemaScript().toUtf8(), QCryptographicHash::Sha1);
-        const QString file = QCoreApplication::applicationDirPath()
-            + QStringLiteral("/fbtest-template-%1.fdb").arg(QString::fromLatin1(digest.toHex().left(12)));
-        if (QFile::exists(file))
-            return file;
-        // Built under a name of its own, then moved in place whole: test
-        // processes running at the same time never see half a template.
-        const QString building = file + QStringLiteral(".%1").arg(QCoreApplication::applicationPid());
-        QFile::remove(building);
-        CreateCatalogDatabase(building);
-        if (!QFile::rename(building, file))
-            QFile::remove(building);
+    const QString script = CatalogSchemaScript(columns);
+    const QByteArray digest = QCryptographicHash::hash(script.toUtf8(), QCryptographicHash::Sha1);
+    const QString file = QCoreApplication::applicationDirPath()
+        + QStringLiteral("/fbtest-template-%1.fdb").arg(QString::fromLatin1(digest.toHex().left(12)));
+    if (QFile::exists(file))
         return file;
-    }();
-    return path;
+    // Built under a name of its own, then moved in place whole: test
+    // processes running at the same time never see half a template.
+    const QString building = file + QStringLiteral(".%1").arg(QCoreApplication::applicationPid());
+    QFile::remove(building);
+    CreateCatalogDatabase(building, columns);
+    if (!QFile::rename(building, file))
+        QFile::remove(building);
+    return file;
 }
 
 void BindAll(TFbQuery &query, const QVariantList &params)
@@ -48,27 +45,32 @@ void BindAll(TFbQuery &query, const QVariantList &params)
 } // namespace
 
 TFbTestDatabase::TFbTestDatabase()
+    : TFbTestDatabase(TCatalogTextColumns::Win1251)
+{
+}
+
+TFbTestDatabase::TFbTestDatabase(TCatalogTextColumns columns)
     : m_dir(std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/catalog-fbtest-XXXXXX")))
 {
     if (!m_dir->isValid())
         throw std::runtime_error("cannot make a temporary folder for a test database");
-    Create(m_dir->path());
+    Create(m_dir->path(), columns);
 }
 
 TFbTestDatabase::TFbTestDatabase(const QString &directory)
 {
-    Create(directory);
+    Create(directory, TCatalogTextColumns::Win1251);
 }
 
-void TFbTestDatabase::Create(const QString &directory)
+void TFbTestDatabase::Create(const QString &directory, TCatalogTextColumns columns)
 {
     static int serial = 0;
     m_path = QDir(directory).filePath(QStringLiteral("catalog-%1.fdb").arg(++serial));
     QFile::remove(m_path);
-    if (!QFile::copy(TemplatePath(), m_path))
+    if (!QFile::copy(TemplatePath(columns), m_path))
         throw std::runtime_error("cannot copy the template database");
-    QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                                      | QFileDevice::WriteGroup);
+    QFile::setPermissions(m_path,
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::WriteGroup);
 }
 
 TFbTestDatabase::~TFbTestDatabase()
@@ -126,9 +128,9 @@ void TFbTestDatabase::SetReadOnly(bool readOnly)
     FbPrepareEmbeddedEnvironment();
     QProcess gfix;
     gfix.setProcessChannelMode(QProcess::MergedChannels);
-    gfix.start(QStringLiteral("gfix"), {QStringLiteral("-mode"),
-                                        readOnly ? QStringLiteral("read_only") : QStringLiteral("read_write"),
-                                        QStringLiteral("-user"), QStringLiteral("SYSDBA"), m_path});
+    gfix.start(QStringLiteral("gfix"),
+        { QStringLiteral("-mode"), readOnly ? QStringLiteral("read_only") : QStringLiteral("read_write"),
+            QStringLiteral("-user"), QStringLiteral("SYSDBA"), m_path });
     if (!gfix.waitForFinished(60000) || gfix.exitStatus() != QProcess::NormalExit || gfix.exitCode() != 0)
         throw std::runtime_error("gfix failed: " + gfix.readAll().toStdString());
 }

@@ -1,12 +1,14 @@
 // A fresh catalogue database on a temporary file, for tests.
 #pragma once
 
+#include "CatalogSchema.h"
 #include "FbDatabase.h"
 
 #include <QString>
 #include <QVariantList>
-
 #include <memory>
+#include <ostream>
+#include <string>
 
 class QTemporaryDir;
 
@@ -20,6 +22,8 @@ class TFbTestDatabase {
 public:
     // In a private temporary folder.
     TFbTestDatabase();
+    // The same with the text columns declared as given.
+    explicit TFbTestDatabase(TCatalogTextColumns columns);
     // In the given folder (e.g. TFbTestServer::DataDir()).
     explicit TFbTestDatabase(const QString &directory);
     ~TFbTestDatabase();
@@ -47,9 +51,28 @@ public:
     QVariant Value(const QString &sql, const QVariantList &params = {});
 
 private:
-    void Create(const QString &directory);
+    void Create(const QString &directory, TCatalogTextColumns columns);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_path;
     std::unique_ptr<TFbDatabase> m_database;
+};
+
+// Suites that must behave the same on both kinds of catalogue:
+//   INSTANTIATE_TEST_SUITE_P(TextColumns, Suite, ::testing::ValuesIn(BothTextColumns), TTextColumnsName());
+inline constexpr TCatalogTextColumns BothTextColumns[]
+    = { TCatalogTextColumns::Win1251, TCatalogTextColumns::NoCharacterSet };
+inline const char *TextColumnsName(TCatalogTextColumns columns)
+{
+    return columns == TCatalogTextColumns::Win1251 ? "Win1251" : "NoCharacterSet";
+}
+inline void PrintTo(TCatalogTextColumns columns, std::ostream *out)
+{
+    *out << TextColumnsName(columns);
+}
+struct TTextColumnsName {
+    template<class ParamInfo> std::string operator()(const ParamInfo &info) const
+    {
+        return TextColumnsName(info.param);
+    }
 };
