@@ -1,0 +1,341 @@
+#include "FrmPartsReportsUnit.h"
+
+#include "PartsReportsPlugin.h"
+
+#include <GuiEdge.h>
+#include <HelpContext.h>
+#include <KDialogs.h>
+#include <PlexaAction.h>
+#include <PlexaUnit.h>
+#include <QActionGroup>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QSplitter>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <RegStorageUnit.h>
+#include <ReportPreview.h>
+#include <TreeFramePanel.h>
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+const int ViewHelpContext = 140;
+const QString ReportsRoot = QStringLiteral("Отчёты");
+// The item's action-tree path, for a report item only.
+const int PathRole = Qt::UserRole;
+
+// Gives the splitter's first pane width pixels and the rest to the second.
+void SetFirstSize(QSplitter *splitter, int width)
+{
+    const QList<int> sizes = splitter->sizes();
+    const int total = std::max(std::accumulate(sizes.begin(), sizes.end(), 0), splitter->width());
+    splitter->setSizes({ width, std::max(total - width, 1) });
+}
+
+} // namespace
+
+TFrmPartsReports::TFrmPartsReports()
+    : FPlugin(*PartsReportsPlugin)
+{
+    setObjectName(QStringLiteral("FrmPartsReports"));
+    SetHelpContext(this, ViewHelpContext);
+
+    FSplitter1 = new QSplitter(Qt::Horizontal);
+    FSplitter1->setObjectName(QStringLiteral("Splitter1"));
+    FSplitter1->setChildrenCollapsible(false);
+    FSplitter1->addWidget(CreateLeftPanel());
+    FSplitter1->addWidget(CreateReportArea());
+    FSplitter1->setStretchFactor(0, 0);
+    FSplitter1->setStretchFactor(1, 1);
+
+    FTreeFrame = new TTreeFramePanel(FSplitter1, FPlugin.TreePanelWidth(), this);
+    FTreeFrame->Splitter()->setObjectName(QStringLiteral("Splitter2"));
+    FTreeFrame->NoTreeLabel()->setObjectName(QStringLiteral("LabelNoTree"));
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(FTreeFrame);
+
+    connect(FSplitter1, &QSplitter::splitterMoved, this,
+        [this] { FPlugin.LeftPanelWidth().SetValue(FLeftPanel->width()); });
+    connect(
+        FReports, &QTreeWidget::itemDoubleClicked, this, GuiEdge(this, &TFrmPartsReports::ReportsDblClick));
+}
+
+TFrmPartsReports::~TFrmPartsReports()
+{
+    disconnect(FReportGone);
+}
+
+QWidget *TFrmPartsReports::CreateLeftPanel()
+{
+    FLeftPanel = new QWidget(this);
+    FLeftPanel->setObjectName(QStringLiteral("LeftPanel"));
+    FLeftPanel->setMinimumWidth(150);
+    auto *panel = new QVBoxLayout(FLeftPanel);
+    panel->setContentsMargins(4, 4, 0, 4);
+    panel->addWidget(new QLabel(QStringLiteral("Список доступных отчётов:"), FLeftPanel));
+
+    FReports = new QTreeWidget(FLeftPanel);
+    FReports->setObjectName(QStringLiteral("Reports"));
+    FReports->setToolTip(QStringLiteral("Список доступных отчётов"));
+    FReports->setHeaderHidden(true);
+    FReports->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // No expand buttons and no collapsing by the user: groups stay open.
+    FReports->setRootIsDecorated(false);
+    FReports->setItemsExpandable(false);
+    FReports->setExpandsOnDoubleClick(false);
+    panel->addWidget(FReports, 1);
+    return FLeftPanel;
+}
+
+QToolButton *TFrmPartsReports::AddToolButton(
+    QToolBar *bar, const QString &name, const QString &icon, const QString &hint)
+{
+    auto *button = new QToolButton(bar);
+    button->setObjectName(name);
+    button->setIcon(QIcon(QStringLiteral(":/PartsReports/tools/%124.png").arg(icon)));
+    button->setToolTip(hint);
+    button->setAutoRaise(true);
+    bar->addWidget(button);
+    return button;
+}
+
+QWidget *TFrmPartsReports::CreateReportArea()
+{
+    auto *area = new QWidget(this);
+    auto *layout = new QVBoxLayout(area);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto *bar = new QToolBar(area);
+    bar->setObjectName(QStringLiteral("ToolBar"));
+    bar->setIconSize(QSize(24, 24));
+    FBtnRefresh = AddToolButton(bar, QStringLiteral("BtnRefresh"), QStringLiteral("refresh"),
+        QStringLiteral("Обновить текущий отчёт"));
+    bar->addSeparator();
+    FBtnClose = AddToolButton(
+        bar, QStringLiteral("BtnClose"), QStringLiteral("close"), QStringLiteral("Закрыть текущий отчёт"));
+    bar->addSeparator();
+    FBtnScale = AddToolButton(
+        bar, QStringLiteral("BtnScale"), QStringLiteral("zoom"), QStringLiteral("Изменить масштаб"));
+    auto *scales = new QMenu(FBtnScale);
+    scales->setObjectName(QStringLiteral("ScaleMenu"));
+    auto *group = new QActionGroup(scales);
+    group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    const auto scale = [&](const QString &name, const QString &caption, TReportZoom zoom) {
+        QAction *action = scales->addAction(caption);
+        action->setObjectName(name);
+        action->setCheckable(true);
+        group->addAction(action);
+        connect(action, &QAction::triggered, this, [this, zoom] { SetZoom(zoom); });
+        return action;
+    };
+    FMScaleWidth
+        = scale(QStringLiteral("MScaleWidth"), QStringLiteral("По ширине страницы"), TReportZoom::PageWidth);
+    FMScale1Page
+        = scale(QStringLiteral("MScale1Page"), QStringLiteral("Страница целиком"), TReportZoom::WholePage);
+    FMScale2Pages
+        = scale(QStringLiteral("MScale2Pages"), QStringLiteral("Две страницы"), TReportZoom::TwoPages);
+    FBtnScale->setMenu(scales);
+    FBtnScale->setPopupMode(QToolButton::MenuButtonPopup);
+    bar->addSeparator();
+    FBtnPageSetup = AddToolButton(bar, QStringLiteral("BtnPageSetup"), QStringLiteral("pagesetup"),
+        QStringLiteral("Настроить формат страницы"));
+    FBtnPrint
+        = AddToolButton(bar, QStringLiteral("BtnPrint"), QStringLiteral("print"), QStringLiteral("Печать"));
+    FBtnExportExcel = AddToolButton(bar, QStringLiteral("ToolButton1"), QStringLiteral("xlsx"),
+        QStringLiteral("Сохранение отчета в формате Excel"));
+    FBtnExportPdf = AddToolButton(bar, QStringLiteral("BtnExportPdf"), QStringLiteral("pdf"),
+        QStringLiteral("Сохранение отчета в формате PDF"));
+    layout->addWidget(bar);
+
+    FPreview = new TReportPreview(area);
+    FPreview->setObjectName(QStringLiteral("Preview"));
+    layout->addWidget(FPreview, 1);
+
+    connect(FBtnRefresh, &QToolButton::clicked, this, GuiEdge(this, &TFrmPartsReports::BtnRefreshClick));
+    connect(FBtnClose, &QToolButton::clicked, this, [this] { SetReport(nullptr); });
+    connect(FBtnScale, &QToolButton::clicked, this, &TFrmPartsReports::BtnScaleClick);
+    connect(FBtnPageSetup, &QToolButton::clicked, this, GuiEdge(this, &TFrmPartsReports::BtnPageSetupClick));
+    connect(FBtnPrint, &QToolButton::clicked, this, GuiEdge(this, &TFrmPartsReports::BtnPrintClick));
+    connect(FBtnExportExcel, &QToolButton::clicked, this, GuiEdge([this] {
+        Export(QStringLiteral("Документ MS Excel (*.xlsx)|*.xlsx"), QStringLiteral("xlsx"),
+            [this](const QString &fileName) { FPreview->ExportXlsx(fileName); });
+    }));
+    connect(FBtnExportPdf, &QToolButton::clicked, this, GuiEdge([this] {
+        Export(QStringLiteral("Документ PDF (*.pdf)|*.pdf"), QStringLiteral("pdf"),
+            [this](const QString &fileName) { FPreview->ExportPdf(fileName); });
+    }));
+    return area;
+}
+
+QPushButton *TFrmPartsReports::Panel1() const
+{
+    return FTreeFrame->FoldButton();
+}
+
+QWidget *TFrmPartsReports::TreePanel() const
+{
+    return FTreeFrame->TreePanel();
+}
+
+QLabel *TFrmPartsReports::LabelNoTree() const
+{
+    return FTreeFrame->NoTreeLabel();
+}
+
+QSplitter *TFrmPartsReports::Splitter2() const
+{
+    return FTreeFrame->Splitter();
+}
+
+TReportDocument *TFrmPartsReports::DefaultReport() const
+{
+    return FDefaultReport.get();
+}
+
+void TFrmPartsReports::CreateOpt()
+{
+    UpdateReportsTree();
+    RunAtGuiEdge([this] {
+        FDefaultReport = std::make_unique<TReport>(
+            TReportTemplate::FromFile(QStringLiteral(":/PartsReports/DefaultReport.json")), nullptr);
+    });
+    SetReport(nullptr);
+}
+
+void TFrmPartsReports::showEvent(QShowEvent *event)
+{
+    TPlexaView_KeepAlive::showEvent(event);
+    FormShow();
+}
+
+void TFrmPartsReports::FormShow()
+{
+    SetFirstSize(FSplitter1, FPlugin.LeftPanelWidth().Value());
+    FTreeFrame->RestoreWidth();
+    FPreview->setFocus();
+}
+
+void TFrmPartsReports::UpdateReportsTree()
+{
+    FReports->setUpdatesEnabled(false);
+    FReports->clear();
+    if (const TPlexaActionNode *root = App()->Actions().Tree().Find(ReportsRoot))
+        AddReportItems(root->Children(), nullptr, ReportsRoot);
+    FReports->setUpdatesEnabled(true);
+}
+
+void TFrmPartsReports::AddReportItems(
+    const TPlexaActionTree &level, QTreeWidgetItem *parent, const QString &path)
+{
+    static const QIcon group(QStringLiteral(":/PartsReports/tree/group16.png"));
+    static const QIcon report(QStringLiteral(":/PartsReports/tree/report16.png"));
+    for (const TPlexaActionNode *node : level) {
+        const TPlexaAction *action = node->Action();
+        if (action && !(action->CheckVisible() && action->CheckEnabled()))
+            continue;
+        const QString nodePath = path + u'\\' + node->Caption();
+        auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(FReports);
+        item->setText(0, node->Caption());
+        item->setIcon(0, action ? report : group);
+        if (action)
+            item->setData(0, PathRole, nodePath);
+        AddReportItems(node->Children(), item, nodePath);
+        item->setExpanded(true);
+    }
+}
+
+void TFrmPartsReports::ReportsDblClick(QTreeWidgetItem *item)
+{
+    if (!item)
+        return;
+    const QString path = item->data(0, PathRole).toString();
+    if (path.isEmpty())
+        return;
+    TPlexaActionNode *node = App()->Actions().Tree().FindPath(path);
+    if (node && node->Action())
+        node->Execute();
+}
+
+bool TFrmPartsReports::SetReport(TReportDocument *report)
+{
+    TReportDocument *shown = report ? report : FDefaultReport.get();
+    if (!RunAtGuiEdge([&] { FPreview->SetReport(shown); }))
+        return false;
+    disconnect(FReportGone);
+    FReport = shown;
+    if (report)
+        // Its module may destroy it: the default report then takes its place.
+        FReportGone = connect(report, &QObject::destroyed, this, [this] { SetReport(nullptr); });
+    TickZoom(shown ? shown->InitialZoom() : TReportZoom::Default);
+    return true;
+}
+
+void TFrmPartsReports::TickZoom(TReportZoom zoom)
+{
+    FMScaleWidth->setChecked(zoom == TReportZoom::PageWidth);
+    FMScale1Page->setChecked(zoom == TReportZoom::WholePage);
+    FMScale2Pages->setChecked(zoom == TReportZoom::TwoPages);
+}
+
+void TFrmPartsReports::SetZoom(TReportZoom zoom)
+{
+    FPreview->SetZoomMode(zoom);
+    TickZoom(zoom);
+}
+
+void TFrmPartsReports::BtnScaleClick()
+{
+    if (FMScaleWidth->isChecked())
+        SetZoom(TReportZoom::WholePage);
+    else if (FMScale1Page->isChecked())
+        SetZoom(TReportZoom::TwoPages);
+    else
+        SetZoom(TReportZoom::PageWidth);
+}
+
+void TFrmPartsReports::BtnRefreshClick()
+{
+    FPreview->Refresh();
+}
+
+void TFrmPartsReports::BtnPageSetupClick()
+{
+    FPreview->PageSetup();
+}
+
+void TFrmPartsReports::BtnPrintClick()
+{
+    FPreview->Print();
+}
+
+void TFrmPartsReports::Export(const QString &filter, const QString &extension,
+    const std::function<void(const QString &fileName)> &exporter)
+{
+    const QString title = FPreview->Prepared().title;
+    const std::unique_ptr<QFileDialog> dialog = CreateSaveDialog(
+        this, filter, extension, title.isEmpty() ? QString() : title + u'.' + extension, QString());
+    if (ExecDialog(dialog.get()) != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return;
+    QString fileName = dialog->selectedFiles().first();
+    if (QFileInfo(fileName).suffix().isEmpty())
+        fileName += u'.' + extension;
+    exporter(fileName);
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(fileName)))
+        MessageDlg(QStringLiteral(
+                       "Отчёт сохранён в файл \"%1\".\nПрограмма для открытия файлов этого типа не найдена.")
+                       .arg(QDir::toNativeSeparators(fileName)),
+            mtInformation, TMsgDlgButtons { mbOK });
+}

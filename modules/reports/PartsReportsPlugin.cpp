@@ -1,0 +1,38 @@
+// ВЕЛТ Каталог: менеджер отчётов.
+#include "PartsReportsPlugin.h"
+
+#include "FrmPartsReportsUnit.h"
+
+#include <PartsBaseUnit.h>
+#include <PlexaModule.h>
+#include <PlexaViewRegistration.h>
+#include <RegStorageUnit.h>
+
+TPartsReportsPlugin *PartsReportsPlugin = nullptr;
+
+TPartsReportsPlugin::TPartsReportsPlugin(TPlexa &app, TStorage &storage)
+    : FApp(app)
+    , FLeftPanelWidth(storage.Reg(QStringLiteral("LeftPanelWidth"), qint32(235)))
+    , FTreePanelWidth(storage.Reg(QStringLiteral("TreePanelWidth"), qint32(225)))
+{
+}
+
+bool TPartsReportsPlugin::ShowReport(TReportDocument *report) const
+{
+    TViewController *controller = FApp.ViewController();
+    if (!controller)
+        return false;
+    auto *view
+        = qobject_cast<TFrmPartsReports *>(controller->ShowByClass(PlexaClassName<TFrmPartsReports>()));
+    return view && view->SetReport(report);
+}
+
+// Q_INIT_RESOURCE declares the resource function in the namespace it is used
+// in: the registration stays at global scope.
+static const TPlexaModuleRegistrar registrar(QStringLiteral("PartsReports"), Catalog, [](TPlexa &app) {
+    Q_INIT_RESOURCE(PartsReports);
+    RegisterShowView<TFrmPartsReports>(app, QStringLiteral("PartsReports.Show"),
+        QStringLiteral("PartsReports"),
+        ViewMenuPaths(QStringLiteral("Отчёты(priority=10000;image=PartsReports.Show)")));
+    PartsReportsPlugin = app.Plugins().AddNew<TPartsReportsPlugin>(app, Catalog->Storage());
+});
