@@ -259,6 +259,8 @@ void TReport::PrepareInto(TPreparedReport &report)
             throw EReportError(QStringLiteral("У отчёта \"%1\" нет источника данных").arg(Title()));
         tables.emplace(query.name.toLower(), FSource->Open(query.sql, params));
     }
+    if (report.document.isEmpty())
+        report.document = FTemplate.document;
     TBandPrinter(FTemplate, tables, FVariables, FPictures, report).Run();
 }
 

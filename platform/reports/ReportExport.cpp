@@ -66,7 +66,7 @@ void ExportPdf(const TPreparedReport &report, const QString &fileName)
         buffer.open(QIODevice::WriteOnly);
         QPdfWriter writer(&buffer);
         writer.setResolution(600);
-        writer.setTitle(report.title);
+        writer.setTitle(report.document.isEmpty() ? report.title : report.document);
         writer.setCreator(QStringLiteral("Catalog"));
         if (!report.pages.empty())
             writer.setPageLayout(PaperLayout(report.pages.front()));

@@ -49,6 +49,8 @@ struct TReportHit {
 
 struct TPreparedReport {
     QString title;
+    // The name of print jobs and PDF documents.
+    QString document;
     std::vector<TPreparedPage> pages;
 
     // The next text item after from (or from the start) that contains text,

@@ -158,7 +158,7 @@ bool TReportPreview::Print()
     if (FPrepared.pages.empty())
         return false;
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(FPrepared.title);
+    printer.setDocName(FPrepared.document.isEmpty() ? FPrepared.title : FPrepared.document);
     printer.setPageLayout(FPrepared.pages.front().layout);
     QPrintDialog dialog(&printer, this);
     dialog.setMinMax(1, int(FPrepared.pages.size()));

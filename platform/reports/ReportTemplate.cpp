@@ -192,6 +192,7 @@ TReportTemplate TReportTemplate::FromJson(const QByteArray &json)
 
     TReportTemplate result;
     result.title = root.value(QStringLiteral("title")).toString();
+    result.document = root.value(QStringLiteral("document")).toString(result.title);
     result.zoom = Zoom(root.value(QStringLiteral("zoom")).toString(QStringLiteral("default")));
     result.page = Page(root.value(QStringLiteral("page")).toObject());
 

@@ -2,7 +2,7 @@
 // read from one JSON document.
 //
 //     {
-//       "title": "Спецификация", "zoom": "pageWidth",
+//       "title": "Спецификация", "document": "Сборочный чертёж", "zoom": "pageWidth",
 //       "page": { "size": "A4", "orientation": "landscape", "margins": [20, 20, 20, 20] },
 //       "queries": [ { "name": "Query22", "sql": "select ... where id = :id",
 //                      "params": { "id": "ID_DICTREE" } } ],
@@ -79,6 +79,8 @@ struct TReportQuery {
 
 struct TReportTemplate {
     QString title;
+    // The name print jobs and documents are given; the title when empty.
+    QString document;
     TReportZoom zoom = TReportZoom::Default;
     // Margins in points, as QPageLayout keeps them.
     QPageLayout page;
