@@ -104,7 +104,7 @@ QToolButton *TFrmPartsReports::AddToolButton(
 {
     auto *button = new QToolButton(bar);
     button->setObjectName(name);
-    button->setIcon(QIcon(QStringLiteral(":/PartsReports/tools/%124.png").arg(icon)));
+    button->setIcon(QIcon(QStringLiteral(":/PartsReports/tools/") + icon + QStringLiteral("24.png")));
     button->setToolTip(hint);
     button->setAutoRaise(true);
     bar->addWidget(button);

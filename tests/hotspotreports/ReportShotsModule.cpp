@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QProcess>
+#include <QScreen>
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
@@ -45,6 +46,11 @@ private:
         ShowDrawing();
         Settle(1500);
         if (QToolButton *print = Visible<QToolButton>(QStringLiteral("BtnPrint"))) {
+            // The whole screen, as a user would have it.
+            QWidget *window = print->window();
+            window->move(0, 0);
+            window->resize(window->screen()->availableSize());
+            Settle(1000);
             QMenu *menu = print->menu();
             menu->popup(print->mapToGlobal(QPoint(0, print->height())));
             Settle(700);
