@@ -1,7 +1,9 @@
 // The specification of a drawing with 200 positions: prepared into pages
 // by the report engine, beside fetching the rows of its query through the
 // access layer alone; and one page of it drawn at the preview's page width,
-// beside filling an image of that size.
+// beside filling an image of that size. Each reports x_floor, its time
+// over its floor's.
+#include <BenchFloor.h>
 #include <FbAccess.h>
 #include <FbReportDataSource.h>
 #include <FbTestDatabase.h>
@@ -11,6 +13,7 @@
 #include <ReportDocument.h>
 #include <ReportPages.h>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -63,30 +66,42 @@ std::unique_ptr<TReport> Specification()
     return report;
 }
 
-void PrepareSpecification(benchmark::State &state)
-{
-    const auto report = Specification();
-    std::size_t pages = 0;
-    for (auto _ : state)
-        pages = report->Prepare().pages.size();
-    state.counters["pages"] = double(pages);
-}
+TBenchFloor queryFloor;
+TBenchFloor fillFloor;
 
 // The floor: the data band's query alone, every column of every row read.
-void SpecificationQuery(benchmark::State &state)
+void Floor_SpecificationQuery(benchmark::State &state)
 {
     const TReportTemplate spec = TReportTemplate::FromFile(QStringLiteral(SPEC_TEMPLATE));
     const QString sql = spec.Query(QStringLiteral("Query22"))->sql;
+    double total = 0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         TFbQuery query(Catalogue().Db.Database(), Catalogue().Read, sql);
         query.SetParam(QStringLiteral("id_dictree"), Item);
         int rows = 0;
         for (query.Exec(); !query.Eof(); query.Next(), ++rows)
             for (int i = 0; i < query.FieldCount(); ++i)
                 benchmark::DoNotOptimize(query.Fields(i).AsVariant());
+        total += SecondsSince(start);
         if (rows != Positions)
             state.SkipWithError("wrong row count");
     }
+    queryFloor.Add(total, state.iterations());
+}
+
+void PrepareSpecification(benchmark::State &state)
+{
+    const auto report = Specification();
+    std::size_t pages = 0;
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        pages = report->Prepare().pages.size();
+        total += SecondsSince(start);
+    }
+    state.counters["pages"] = double(pages);
+    queryFloor.Report(state, "x_floor", total);
 }
 
 const TPreparedPage &FirstPage()
@@ -100,39 +115,48 @@ qreal PageWidthZoom()
     return PreviewWidth / FirstPage().Size().width();
 }
 
+// The floor: an image of the same size, filled by a painter.
+void Floor_FillPageImage(benchmark::State &state)
+{
+    const QSize size = (FirstPage().Size() * PageWidthZoom()).toSize();
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        QImage image(size, QImage::Format_RGB32);
+        QPainter painter(&image);
+        painter.fillRect(image.rect(), Qt::white);
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+        total += SecondsSince(start);
+    }
+    fillFloor.Add(total, state.iterations());
+}
+
 void RenderPreviewPage(benchmark::State &state)
 {
     const TPreparedPage &page = FirstPage();
     const qreal zoom = PageWidthZoom();
+    double total = 0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         QImage image((page.Size() * zoom).toSize(), QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainter painter(&image);
         RenderPage(painter, page, zoom);
         painter.end();
         benchmark::DoNotOptimize(image.constBits());
+        total += SecondsSince(start);
     }
-}
-
-// The floor: an image of the same size, filled by a painter.
-void FillPageImage(benchmark::State &state)
-{
-    const QSize size = (FirstPage().Size() * PageWidthZoom()).toSize();
-    for (auto _ : state) {
-        QImage image(size, QImage::Format_RGB32);
-        QPainter painter(&image);
-        painter.fillRect(image.rect(), Qt::white);
-        painter.end();
-        benchmark::DoNotOptimize(image.constBits());
-    }
+    fillFloor.Report(state, "x_floor", total);
 }
 
 } // namespace
 
-BENCHMARK(PrepareSpecification)->Unit(benchmark::kMillisecond);
-BENCHMARK(SpecificationQuery)->Unit(benchmark::kMillisecond);
-BENCHMARK(RenderPreviewPage)->Unit(benchmark::kMillisecond);
-BENCHMARK(FillPageImage)->Unit(benchmark::kMillisecond);
+// Floors first: the ratios need them.
+BENCHMARK(Floor_SpecificationQuery)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(PrepareSpecification)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Floor_FillPageImage)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(RenderPreviewPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
