@@ -22,6 +22,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <RegStorageUnit.h>
+#include <ReportPageView.h>
 #include <ReportPreview.h>
 #include <TreeFramePanel.h>
 #include <algorithm>
@@ -163,6 +164,11 @@ QWidget *TFrmPartsReports::CreateReportArea()
     FPreview = new TReportPreview(area);
     FPreview->setObjectName(QStringLiteral("Preview"));
     layout->addWidget(FPreview, 1);
+    // A zoom of the user's own (the keys, the wheel) is none of the menu's.
+    connect(FPreview->PageView(), &TReportPageView::ZoomChanged, this, [this] {
+        if (FPreview->ZoomMode() == TReportZoom::Default)
+            TickZoom(TReportZoom::Default);
+    });
 
     connect(FBtnRefresh, &QToolButton::clicked, this, GuiEdge(this, &TFrmPartsReports::BtnRefreshClick));
     connect(FBtnClose, &QToolButton::clicked, this, [this] { SetReport(nullptr); });

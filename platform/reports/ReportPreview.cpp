@@ -5,6 +5,7 @@
 #include "ReportPageView.h"
 
 #include <KDialogs.h>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -15,6 +16,19 @@
 #include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+namespace {
+
+// The wait cursor while the report is read, laid out, printed or written.
+class TBusyCursor {
+public:
+    TBusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TBusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+    TBusyCursor(const TBusyCursor &) = delete;
+    TBusyCursor &operator=(const TBusyCursor &) = delete;
+};
+
+} // namespace
 
 TReportPreview::TReportPreview(QWidget *parent)
     : QWidget(parent)
@@ -73,6 +87,7 @@ TReportPreview::TReportPreview(QWidget *parent)
 
 void TReportPreview::SetReport(TReportDocument *report)
 {
+    const TBusyCursor busy;
     TPreparedReport prepared = report ? report->Prepare() : TPreparedReport();
     FReport = report;
     Show(std::move(prepared));
@@ -82,6 +97,7 @@ void TReportPreview::SetReport(TReportDocument *report)
 
 void TReportPreview::Refresh()
 {
+    const TBusyCursor busy;
     if (FReport)
         Show(FReport->Prepare());
 }
@@ -166,6 +182,7 @@ bool TReportPreview::Print()
     dialog.setOption(QAbstractPrintDialog::PrintCollateCopies);
     if (ExecDialog(&dialog) != QDialog::Accepted)
         return false;
+    const TBusyCursor busy;
     const bool range = printer.printRange() == QPrinter::PageRange;
     PrintReport(FPrepared, printer, range ? printer.fromPage() : 0, range ? printer.toPage() : 0);
     return true;
@@ -173,10 +190,12 @@ bool TReportPreview::Print()
 
 void TReportPreview::ExportPdf(const QString &fileName) const
 {
+    const TBusyCursor busy;
     ::ExportPdf(FPrepared, fileName);
 }
 
 void TReportPreview::ExportXlsx(const QString &fileName) const
 {
+    const TBusyCursor busy;
     ::ExportXlsx(FPrepared, fileName);
 }

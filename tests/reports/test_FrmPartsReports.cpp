@@ -244,6 +244,10 @@ TEST_F(FrmPartsReportsTest, TheZoomButtonCyclesAndTheMenuTicksItsItem)
     view->MScale2Pages()->trigger();
     EXPECT_EQ(Ticks(view), QStringLiteral("2"));
     EXPECT_EQ(view->Preview()->ZoomMode(), TReportZoom::TwoPages);
+    // A zoom of the user's own ticks nothing.
+    QTest::keyClick(view->Preview()->PageView(), Qt::Key_Plus, Qt::ControlModifier);
+    EXPECT_EQ(view->Preview()->ZoomMode(), TReportZoom::Default);
+    EXPECT_EQ(Ticks(view), QString());
     view->BtnClose()->click();
 }
 
