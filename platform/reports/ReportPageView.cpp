@@ -44,9 +44,12 @@ void TReportPageView::SetZoomMode(TReportZoom mode)
 
 void TReportPageView::SetZoom(qreal zoom)
 {
+    const qreal shown = FZoom;
     FMode = TReportZoom::Default;
     FZoom = std::clamp(zoom, MinZoom, MaxZoom);
     Relayout();
+    if (!qFuzzyCompare(shown, FZoom))
+        Q_EMIT ZoomChanged();
 }
 
 void TReportPageView::ZoomIn()

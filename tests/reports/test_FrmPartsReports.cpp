@@ -20,6 +20,7 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <RegStorageUnit.h>
+#include <ReportPageView.h>
 #include <ReportPreview.h>
 #include <gtest/gtest.h>
 
@@ -245,7 +246,7 @@ TEST_F(FrmPartsReportsTest, TheZoomButtonCyclesAndTheMenuTicksItsItem)
     EXPECT_EQ(Ticks(view), QStringLiteral("2"));
     EXPECT_EQ(view->Preview()->ZoomMode(), TReportZoom::TwoPages);
     // A zoom of the user's own ticks nothing.
-    QTest::keyClick(view->Preview()->PageView(), Qt::Key_Plus, Qt::ControlModifier);
+    view->Preview()->PageView()->ZoomIn();
     EXPECT_EQ(view->Preview()->ZoomMode(), TReportZoom::Default);
     EXPECT_EQ(Ticks(view), QString());
     view->BtnClose()->click();
