@@ -1,10 +1,13 @@
 // The sample catalogue with the details the quick-find tests look for: part
 // numbers written with separators and with Cyrillic look-alike letters, and
-// a family of numbers that rank differently for one query.
+// a family of numbers that rank differently for one query. It is made with
+// the schema's WIN1251 text columns, or with every text column declared
+// CHARACTER SET NONE holding the same cp1251 bytes, as older catalogues are.
 #pragma once
 
-#include <FbTestDatabase.h>
+#include <FbDatabase.h>
 #include <QString>
+#include <QTemporaryDir>
 
 namespace QuickFindTestCatalogue {
 
@@ -15,8 +18,22 @@ inline constexpr int PrefixDetail = 13; // "123456"
 inline constexpr int InsideDetail = 14; // "9912345", "Болт"
 inline constexpr int NamedDetail = 15; // "Прокладка 12345-й серии"
 
-// The sample rows and those above; character columns declared as the
-// schema has them.
-void Load(TFbTestDatabase &db);
+enum class TTextColumns { Win1251, None };
+
+// A fresh catalogue file of that kind in a private folder, loaded, with a
+// connection of its own.
+class TCatalogue {
+public:
+    explicit TCatalogue(TTextColumns columns = TTextColumns::Win1251);
+
+    TFbDatabase &Database() { return FDatabase; }
+    QString Path() const { return FDatabase.DatabaseName(); }
+    // Runs one statement with positional parameters, committed at once.
+    void Exec(const QString &sql, const QVariantList &params = {});
+
+private:
+    QTemporaryDir FDir;
+    TFbDatabase FDatabase;
+};
 
 } // namespace QuickFindTestCatalogue

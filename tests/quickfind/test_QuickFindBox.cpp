@@ -28,7 +28,6 @@ class QuickFindBoxTest : public ::testing::Test {
 protected:
     QuickFindBoxTest()
     {
-        Load(Db);
         auto *layout = new QVBoxLayout(&Window);
         Box = new TQuickFindBox(
             [this](const TQuickFindQuery &query, int limit) { return QuickFindAll(Direct, query, limit); },
@@ -58,7 +57,7 @@ protected:
 
     QString Current() const { return Box->DropDown()->currentIndex().data().toString().trimmed(); }
 
-    TFbTestDatabase Db;
+    TCatalogue Db;
     TFbTransaction Read { Db.Database(), TFbTransaction::Mode::Read };
     TQuickFindDirect Direct { Db.Database(), Read };
     QWidget Window;

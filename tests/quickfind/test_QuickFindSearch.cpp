@@ -4,6 +4,7 @@
 #include "QuickFindTestCatalogue.h"
 
 #include <DmPartsBaseUnit.h>
+#include <FbQuery.h>
 #include <FbTestSample.h>
 #include <FbTransaction.h>
 #include <QSignalSpy>
@@ -49,12 +50,16 @@ TEST(QuickFindText, WordsFoldCaseAndYo)
 
 enum class TSourceKind { Direct, Index };
 
-class QuickFindSearch : public ::testing::TestWithParam<TSourceKind> {
+struct TSearchCase {
+    TSourceKind Source;
+    TTextColumns Columns;
+};
+
+class QuickFindSearch : public ::testing::TestWithParam<TSearchCase> {
 protected:
     QuickFindSearch()
     {
-        Load(Db);
-        if (GetParam() == TSourceKind::Direct) {
+        if (GetParam().Source == TSourceKind::Direct) {
             Source = std::make_unique<TQuickFindDirect>(Db.Database(), Read);
             return;
         }
@@ -74,7 +79,7 @@ protected:
         return ids;
     }
 
-    TFbTestDatabase Db;
+    TCatalogue Db { GetParam().Columns };
     TFbTransaction Read { Db.Database(), TFbTransaction::Mode::Read };
     QTemporaryDir Folder;
     std::unique_ptr<TQuickFindSource> Source;
@@ -153,16 +158,32 @@ TEST_P(QuickFindSearch, ItemsAndManufacturersAreFoundByNumberAndName)
     EXPECT_EQ(Ids(TQuickFindKind::Ent, S("кострома")), std::vector<qint32> {});
 }
 
-INSTANTIATE_TEST_SUITE_P(Sources, QuickFindSearch, ::testing::Values(TSourceKind::Direct, TSourceKind::Index),
-    [](const ::testing::TestParamInfo<TSourceKind> &info) {
-        return info.param == TSourceKind::Direct ? "Direct" : "Index";
+// Both sources on both kinds of catalogue: the same rows in the same order.
+INSTANTIATE_TEST_SUITE_P(Sources, QuickFindSearch,
+    ::testing::Values(TSearchCase { TSourceKind::Direct, TTextColumns::Win1251 },
+        TSearchCase { TSourceKind::Index, TTextColumns::Win1251 },
+        TSearchCase { TSourceKind::Direct, TTextColumns::None },
+        TSearchCase { TSourceKind::Index, TTextColumns::None }),
+    [](const ::testing::TestParamInfo<TSearchCase> &info) {
+        return std::string(info.param.Source == TSourceKind::Direct ? "Direct" : "Index")
+            + (info.param.Columns == TTextColumns::None ? "OnCharsetNone" : "");
     });
+
+TEST(QuickFindTestCatalogue, TextColumnsOfCharsetNoneFoldNoCyrillicByThemselves)
+{
+    TCatalogue none(TTextColumns::None);
+    TFbTransaction read(none.Database(), TFbTransaction::Mode::Read);
+    TFbQuery query(none.Database(), read,
+        S("select count(*) from detail where upper(name) = 'ВАЛ ВЕДУЩИЙ КОРОБКИ ПЕРЕДАЧ'"));
+    query.Exec();
+    // What the searches cast to WIN1251 for.
+    EXPECT_EQ(query.Fields(0).AsInteger(), 0);
+}
 
 TEST(QuickFindIndexer, BuildsOnceAndAgainWhenTheLastChangeDateMoves)
 {
     ASSERT_TRUE(QuickFindIndexAvailable());
-    TFbTestDatabase db;
-    Load(db);
+    TCatalogue db;
     TFbTransaction read(db.Database(), TFbTransaction::Mode::Read);
     const TQuickFindQuery query(S("12345"));
     const auto ids = [&query](TQuickFindIndexer &indexer) {

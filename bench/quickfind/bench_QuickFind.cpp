@@ -1,0 +1,198 @@
+// The quick find on a large catalogue, in one run:
+// - building the local index (reading every detail, catalogue item and
+//   manufacturer through the access layer and writing the SQLite file)
+//   beside its floor, a full read of detail and dictree through the access
+//   layer ("ratio_to_read", goal <= 1.5);
+// - one keystroke's query on the index: a 5-character number prefix and two
+//   name words (goal: median <= 20 ms), and the same through the direct
+//   queries the box uses before the index is ready.
+//
+// The catalogue is CATALOG_BENCH_DB when that file exists; otherwise one
+// made by "catalog-demo --scale CATALOG_BENCH_SCALE" (default 100) of the
+// application folder, in a temporary folder or kept at CATALOG_BENCH_DB.
+#include <BenchFloor.h>
+#include <FbAccess.h>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QuickFindDirect.h>
+#include <QuickFindIndex.h>
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+class TBenchCatalogue {
+public:
+    TBenchCatalogue()
+    {
+        FPath = qEnvironmentVariable("CATALOG_BENCH_DB");
+        if (FPath.isEmpty() || !QFile::exists(FPath)) {
+            if (FPath.isEmpty())
+                FPath = FDir.filePath(QStringLiteral("scale.fdb"));
+            bool ok = false;
+            int scale = qEnvironmentVariableIntValue("CATALOG_BENCH_SCALE", &ok);
+            if (!ok || scale < 0)
+                scale = 100;
+            const QString tool
+                = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/catalog-demo");
+            if (QProcess::execute(tool, { QStringLiteral("--scale"), QString::number(scale), FPath }) != 0)
+                throw std::runtime_error("catalog-demo failed");
+        }
+        FDatabase.SetDatabaseName(FPath);
+        FDatabase.SetUserName(QStringLiteral("SYSDBA"));
+        FDatabase.Connect();
+        FIndexPath = FDir.filePath(QStringLiteral("index.sqlite"));
+    }
+
+    TFbDatabase &Database() { return FDatabase; }
+    const QString &IndexPath() const { return FIndexPath; }
+    const TQuickFindCatalogKey &Key() const { return FKey; }
+
+    // The index, built once when a query benchmark needs it first.
+    TQuickFindIndex &Index()
+    {
+        if (!FIndex) {
+            if (!(FIndex = TQuickFindIndex::Open(FIndexPath, FKey))) {
+                Build();
+                FIndex = TQuickFindIndex::Open(FIndexPath, FKey);
+            }
+        }
+        return *FIndex;
+    }
+
+    void Build()
+    {
+        TFbTransaction read(FDatabase, TFbTransaction::Mode::Read);
+        const std::atomic_bool cancel { false };
+        BuildQuickFindIndex(FDatabase, read, FKey, FIndexPath, {}, cancel);
+        read.Commit();
+    }
+
+private:
+    QTemporaryDir FDir { QDir::tempPath() + QStringLiteral("/catalog-bench-XXXXXX") };
+    QString FPath;
+    QString FIndexPath;
+    TFbDatabase FDatabase;
+    const TQuickFindCatalogKey FKey { QStringLiteral("bench"), QStringLiteral("01.01.2026") };
+    std::unique_ptr<TQuickFindIndex> FIndex;
+};
+
+TBenchCatalogue &Catalogue()
+{
+    static TBenchCatalogue catalogue;
+    return catalogue;
+}
+
+TBenchFloor readFloor;
+
+void BM_ReadDetailAndDictree(benchmark::State &state)
+{
+    TFbDatabase &db = Catalogue().Database();
+    qint64 rows = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        TFbTransaction read(db, TFbTransaction::Mode::Read);
+        rows = 0;
+        for (const char *sql : { "select id_detail, code1, code2, code3, code4, name from detail",
+                 "select t.id_dictree, t.id_parent, l.value_, l.value2 from dictree t"
+                 " join dicline l on l.id_dicline = t.id_dicline" }) {
+            TFbQuery query(db, read, QString::fromLatin1(sql));
+            for (query.Exec(); !query.Eof(); query.Next()) {
+                for (int i = 0; i < query.FieldCount(); ++i)
+                    benchmark::DoNotOptimize(query.Fields(i).AsString());
+                ++rows;
+            }
+        }
+        read.Commit();
+        readFloor.Add(SecondsSince(start), 1);
+    }
+    state.counters["rows"] = double(rows);
+}
+
+void BM_BuildIndex(benchmark::State &state)
+{
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        Catalogue().Build();
+        total += SecondsSince(start);
+    }
+    state.counters["index_MB"] = double(QFile(Catalogue().IndexPath()).size()) / 1e6;
+    readFloor.Report(state, "ratio_to_read", total);
+}
+
+// One keystroke: the groups the box shows for the text.
+void Keystroke(benchmark::State &state, TQuickFindSource &source, const char *text)
+{
+    const TQuickFindQuery query(QString::fromUtf8(text));
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        const TQuickFindResults results = QuickFindAll(source, query, 5);
+        rows = 0;
+        for (const TQuickFindGroup &group : results.Groups)
+            rows += group.Hits.size();
+    }
+    state.counters["rows"] = double(rows);
+}
+
+void BM_KeystrokeIndex_NumberPrefix(benchmark::State &state)
+{
+    Keystroke(state, Catalogue().Index(), "43101");
+}
+
+void BM_KeystrokeIndex_TwoNameWords(benchmark::State &state)
+{
+    Keystroke(state, Catalogue().Index(), "болт м1");
+}
+
+void BM_KeystrokeDirect_NumberPrefix(benchmark::State &state)
+{
+    TFbTransaction read(Catalogue().Database(), TFbTransaction::Mode::Read);
+    TQuickFindDirect direct(Catalogue().Database(), read);
+    Keystroke(state, direct, "43101");
+}
+
+void BM_KeystrokeDirect_TwoNameWords(benchmark::State &state)
+{
+    TFbTransaction read(Catalogue().Database(), TFbTransaction::Mode::Read);
+    TQuickFindDirect direct(Catalogue().Database(), read);
+    Keystroke(state, direct, "болт м1");
+}
+
+} // namespace
+
+BENCHMARK(BM_ReadDetailAndDictree)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_BuildIndex)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_KeystrokeIndex_NumberPrefix)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_KeystrokeIndex_TwoNameWords)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_KeystrokeDirect_NumberPrefix)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_KeystrokeDirect_TwoNameWords)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
