@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -393,32 +394,42 @@ void TFrmPartsSearch::BtnSearchClick()
 
 void TFrmPartsSearch::RunSearch(TBusyOperation &busy, const QString &text)
 {
+    const QString running = QStringLiteral("Идёт поиск... Найдено мест: %1");
     FLabelStatus->setText(QStringLiteral("Идёт поиск..."));
     busy.Refresh();
     TCatalogPlaceReader reader(*DmPartsBase(), text, ChosenGroups());
     std::vector<TPartsSearchPlace> found;
+    QElapsedTimer sinceAppend;
     bool shown = false;
     while (!busy.Stopped() && reader.Read(found)) {
-        if (busy.Due() || (!shown && found.size() >= FirstScreenRows)) {
-            ShowFound(found, QStringLiteral("Идёт поиск... Найдено мест: %1"));
-            if (!shown) {
-                // The names fit the rows on show (the others are not measured).
-                FRes->resizeColumnToContents(TPartsSearchModel::NameColumn);
-                shown = true;
+        if (!shown && found.size() >= FirstScreenRows) {
+            FResults->AppendPlaces(found);
+            // The names fit the rows on show (the others are not measured).
+            FRes->resizeColumnToContents(TPartsSearchModel::NameColumn);
+            shown = true;
+            sinceAppend.start();
+        }
+        if (busy.Due()) {
+            // A list view lays all its rows out again after rows join it, so
+            // they join in larger steps than the window repaints.
+            if (!shown || sinceAppend.elapsed() >= AppendIntervalMs) {
+                FResults->AppendPlaces(found);
+                sinceAppend.start();
             }
+            ShowStatus(found.size(), running);
             busy.Refresh();
         }
     }
-    ShowFound(found,
+    FResults->AppendPlaces(found);
+    ShowStatus(0,
         busy.Stopped() ? QStringLiteral("Поиск остановлен. Найдено мест: %1")
                        : QStringLiteral("Найдено мест: %1"));
     FRes->resizeColumnToContents(TPartsSearchModel::NameColumn);
 }
 
-void TFrmPartsSearch::ShowFound(std::vector<TPartsSearchPlace> &found, const QString &status)
+void TFrmPartsSearch::ShowStatus(std::size_t pending, const QString &status)
 {
-    FResults->AppendPlaces(found);
-    FLabelStatus->setText(status.arg(FResults->rowCount()));
+    FLabelStatus->setText(status.arg(FResults->Places().size() + pending));
 }
 
 void TFrmPartsSearch::FocusCurrent()

@@ -35,6 +35,9 @@ public:
     static constexpr int RepaintDelayMs = 1000;
     // Places found before the results are first shown, about a screenful.
     static constexpr std::size_t FirstScreenRows = 50;
+    // How often the places found meanwhile join the list once the first
+    // ones are on show, in ms (the window repaints more often).
+    static constexpr int AppendIntervalMs = 500;
 
     TFrmPartsSearch();
     ~TFrmPartsSearch() override;
@@ -90,7 +93,7 @@ private:
     void EdSearchKeyPress();
 
     void RunSearch(TBusyOperation &busy, const QString &text);
-    void ShowFound(std::vector<TPartsSearchPlace> &found, const QString &status);
+    void ShowStatus(std::size_t pending, const QString &status);
 
     void RefreshDicGroups();
     // The ticked categories, or none for a search in all of them.

@@ -5,4 +5,4 @@
 #include <PlexaModule.h>
 
 static const TPlexaModuleRegistrar registrar(QStringLiteral("PartsSearch"), Catalog,
-                                             [](TPlexa &app) { RegisterPartsSearch(app, Catalog->Storage()); });
+    [](TPlexa &app) { RegisterPartsSearch(app, Catalog->Storage()); });

@@ -78,6 +78,12 @@ TCatalogPlaceReader::TCatalogPlaceReader(
         SearchStatement(fits ? groups : QList<qint32>(), fits ? pattern.size() : 0));
     FQuery->ParamByName(QStringLiteral("pattern")).SetString(fits ? pattern : QString());
     FQuery->Exec();
+    FName = FQuery->FieldIndex(QStringLiteral("value_"));
+    FExtra = FQuery->FieldIndex(QStringLiteral("value2"));
+    FCategory = FQuery->FieldIndex(QStringLiteral("group_name"));
+    FIdDicGroup = FQuery->FieldIndex(QStringLiteral("id_dicgroup"));
+    FGroup = FQuery->FieldIndex(QStringLiteral("master_name"));
+    FIdDicTree = FQuery->FieldIndex(QStringLiteral("id_dictree"));
 }
 
 TCatalogPlaceReader::~TCatalogPlaceReader() = default;
@@ -91,14 +97,14 @@ bool TCatalogPlaceReader::Read(std::vector<TPartsSearchPlace> &places)
 {
     if (FQuery->Eof())
         return false;
-    if (!FQuery->FieldByName(QStringLiteral("id_dictree")).IsNull()) {
+    if (!FQuery->Fields(FIdDicTree).IsNull()) {
         TPartsSearchPlace place;
-        place.Name = FQuery->FieldByName(QStringLiteral("value_")).AsString();
-        place.Extra = FQuery->FieldByName(QStringLiteral("value2")).AsString();
-        place.Category = FQuery->FieldByName(QStringLiteral("group_name")).AsString();
-        place.IdDicGroup = FQuery->FieldByName(QStringLiteral("id_dicgroup")).AsInteger();
-        place.Group = FQuery->FieldByName(QStringLiteral("master_name")).AsString();
-        place.IdDicTree = FQuery->FieldByName(QStringLiteral("id_dictree")).AsInteger();
+        place.Name = FQuery->Fields(FName).AsString();
+        place.Extra = FQuery->Fields(FExtra).AsString();
+        place.Category = FQuery->Fields(FCategory).AsString();
+        place.IdDicGroup = FQuery->Fields(FIdDicGroup).AsInteger();
+        place.Group = FQuery->Fields(FGroup).AsString();
+        place.IdDicTree = FQuery->Fields(FIdDicTree).AsInteger();
         places.push_back(std::move(place));
     }
     return FQuery->Next();

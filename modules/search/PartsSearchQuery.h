@@ -47,6 +47,8 @@ public:
 
 private:
     std::unique_ptr<TFbQuery> FQuery;
+    // The columns' places in a row, found once.
+    int FName, FExtra, FCategory, FIdDicGroup, FGroup, FIdDicTree;
 };
 
 // The whole search at once. Raises EFbError.

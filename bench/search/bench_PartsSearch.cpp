@@ -1,0 +1,297 @@
+// The catalogue search on a large catalogue, for a word and for the empty
+// text, each beside its floors measured in the same run:
+//
+//   Floor_ExecuteBlock/<text>  the line query and the place query of every
+//                              line run inside one execute block, the places
+//                              counted in the engine: the procedure calls alone
+//   JoinedQuery/<text>         one joined query returning the same rows
+//   Reader/<text>              the search's statement, every row read
+//   View/<text>                "Найти" in the search view, to the last row
+//                              shown; first_rows_ms is the time to the first
+//                              rows on screen
+//
+// x_block and x_joined are the search's time over the two floors.
+//
+// The file is CATALOG_BENCH_SEARCH_DB when that file exists, for example a
+// catalogue made by "catalog-demo --scale 100" or, with procedures that sort
+// their places, "catalog-demo --scale 100 --sorted-places". Otherwise
+// catalog-demo of the application folder makes one of CATALOG_BENCH_SEARCH_SCALE
+// bulk models (default 5), with --sorted-places when CATALOG_BENCH_SORTED is 1,
+// in a temporary folder or at CATALOG_BENCH_SEARCH_DB. The word is
+// CATALOG_BENCH_SEARCH_WORD (default "кронштейн", in about 5,000 lines of a
+// --scale 100 catalogue). Each benchmark runs once: on a catalogue with
+// sorting procedures the empty text takes minutes.
+#include <BenchFloor.h>
+#include <DmPartsBaseUnit.h>
+#include <EnvPartsTreeUnit.h>
+#include <FbAccess.h>
+#include <FrmPartsSearchUnit.h>
+#include <KDialogs.h>
+#include <PartsBaseUnit.h>
+#include <PartsSearchModel.h>
+#include <PartsSearchPlugin.h>
+#include <PartsSearchQuery.h>
+#include <PartsTreeFramePlugin.h>
+#include <PlexaAction.h>
+#include <PlexaUnit.h>
+#include <PlexaView.h>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <SearchLikePattern.h>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+const QString Lines = QStringLiteral(
+    " from dicline l join dicgroup g on g.id_dicgroup = l.id_dicgroup"
+    " where g.for_tree = 1 and (upper(l.value_) like :pattern or upper(l.value2) like :pattern)");
+
+const QString FloorBlock
+    = QString(QStringLiteral("execute block (pattern varchar(4000) character set win1251 = :pattern)"
+                             " returns (places integer) as"
+                             " declare variable id_dicline integer;"
+                             " declare variable id_dictree integer;"
+                             " declare variable master_name type of column dicline.value_;"
+                             " begin"
+                             "  places = 0;"
+                             "  for select l.id_dicline")
+        + Lines
+        + QStringLiteral("   order by l.value_ into :id_dicline"
+                         "  do for select p.id_dictree, ml.value_ from get_items_by_dicline(:id_dicline) p"
+                         "        join dictree m on m.id_dictree = p.id_master"
+                         "        join dicline ml on ml.id_dicline = m.id_dicline"
+                         "       order by ml.value_ into :id_dictree, :master_name"
+                         "     do places = places + 1;"
+                         "  suspend;"
+                         " end"));
+
+const QString JoinedQuery = QString(QStringLiteral(
+    "select l.value_, l.value2, g.name as group_name, l.id_dicgroup, p.id_dictree,"
+    " ml.value_ as master_name"
+    " from dicline l join dicgroup g on g.id_dicgroup = l.id_dicgroup"
+    " left join get_items_by_dicline(l.id_dicline) p on 1 = 1"
+    " join dictree m on m.id_dictree = p.id_master"
+    " join dicline ml on ml.id_dicline = m.id_dicline"
+    " where g.for_tree = 1 and (upper(l.value_) like :pattern or upper(l.value2) like :pattern)"
+    " order by l.value_, ml.value_"));
+
+class TBenchCatalogue {
+public:
+    TBenchCatalogue()
+    {
+        m_path = qEnvironmentVariable("CATALOG_BENCH_SEARCH_DB");
+        if (m_path.isEmpty() || !QFile::exists(m_path)) {
+            if (m_path.isEmpty()) {
+                m_dir = std::make_unique<QTemporaryDir>(
+                    QDir::tempPath() + QStringLiteral("/catalog-bench-XXXXXX"));
+                m_path = m_dir->filePath(QStringLiteral("search.fdb"));
+            }
+            Build();
+        }
+        DmPartsBase()->Connect(QString(), m_path, QStringLiteral("SYSDBA"), QString());
+    }
+
+private:
+    void Build()
+    {
+        bool ok = false;
+        int scale = qEnvironmentVariableIntValue("CATALOG_BENCH_SEARCH_SCALE", &ok);
+        if (!ok || scale < 0)
+            scale = 5;
+        QStringList arguments { QStringLiteral("--scale"), QString::number(scale) };
+        if (qEnvironmentVariableIntValue("CATALOG_BENCH_SORTED") == 1)
+            arguments << QStringLiteral("--sorted-places");
+        arguments << m_path;
+        std::fprintf(stderr, "catalog-demo %s\n", qPrintable(arguments.join(u' ')));
+        QProcess tool;
+        tool.setProcessChannelMode(QProcess::ForwardedChannels);
+        tool.start(
+            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/catalog-demo")),
+            arguments);
+        if (!tool.waitForFinished(-1) || tool.exitCode() != 0)
+            throw std::runtime_error("catalog-demo failed");
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_path;
+};
+
+void Catalogue()
+{
+    static TBenchCatalogue catalogue;
+}
+
+QString Text(const benchmark::State &state)
+{
+    if (state.range(0) == 1)
+        return {};
+    const QString word = qEnvironmentVariable("CATALOG_BENCH_SEARCH_WORD");
+    return word.isEmpty() ? QStringLiteral("кронштейн") : word;
+}
+
+void Label(benchmark::State &state)
+{
+    state.SetLabel(state.range(0) == 1 ? "empty text" : Text(state).toStdString());
+}
+
+// Floors per text (0: the word, 1: the empty text).
+TBenchFloor blockFloor[2];
+TBenchFloor joinedFloor[2];
+
+void BM_Floor_ExecuteBlock(benchmark::State &state)
+{
+    Catalogue();
+    Label(state);
+    TDmPartsBase *dm = DmPartsBase();
+    TFbQuery block(dm->Database(), dm->TrRead(), FloorBlock);
+    block.ParamByName(QStringLiteral("pattern")).SetString(SearchLikePattern(Text(state)));
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        block.Exec();
+        state.counters["places"] = block.Fields(0).AsInteger();
+        block.Close();
+        total += SecondsSince(start);
+    }
+    blockFloor[state.range(0)].Add(total, state.iterations());
+}
+
+void BM_JoinedQuery(benchmark::State &state)
+{
+    Catalogue();
+    Label(state);
+    TDmPartsBase *dm = DmPartsBase();
+    TFbQuery joined(dm->Database(), dm->TrRead(), JoinedQuery);
+    joined.ParamByName(QStringLiteral("pattern")).SetString(SearchLikePattern(Text(state)));
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        int places = 0;
+        for (joined.Exec(); !joined.Eof(); joined.Next()) {
+            for (const char *name : { "value_", "value2", "group_name", "master_name" })
+                benchmark::DoNotOptimize(joined.FieldByName(QString::fromLatin1(name)).AsString());
+            for (const char *name : { "id_dicgroup", "id_dictree" })
+                benchmark::DoNotOptimize(joined.FieldByName(QString::fromLatin1(name)).AsInteger());
+            ++places;
+        }
+        joined.Close();
+        total += SecondsSince(start);
+        state.counters["places"] = places;
+    }
+    joinedFloor[state.range(0)].Add(total, state.iterations());
+    blockFloor[state.range(0)].Report(state, "x_block", total);
+}
+
+void Report(benchmark::State &state, double total, std::size_t places)
+{
+    state.counters["places"] = double(places);
+    blockFloor[state.range(0)].Report(state, "x_block", total);
+    joinedFloor[state.range(0)].Report(state, "x_joined", total);
+}
+
+void BM_Reader(benchmark::State &state)
+{
+    Catalogue();
+    Label(state);
+    double total = 0;
+    std::size_t places = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        places = FindCatalogPlaces(*DmPartsBase(), Text(state), std::nullopt).size();
+        total += SecondsSince(start);
+    }
+    Report(state, total, places);
+}
+
+TFrmPartsSearch &SearchView()
+{
+    static QWidget *host = [] {
+        RegisterPartsSearch(*Catalog, Catalog->Storage());
+        PartsTreeFramePlugin->PartsTree().Root().Reload();
+        Catalog->Actions().MakeTree();
+        auto *window = new QWidget;
+        window->resize(1280, 800);
+        window->show();
+        return window;
+    }();
+    auto *view = dynamic_cast<TFrmPartsSearch *>(PlexaViewClass<TFrmPartsSearch>().GetInstance(*Catalog));
+    if (!view)
+        throw std::runtime_error("the search view was not made");
+    if (view->parent() != host) {
+        view->setParent(host);
+        view->resize(host->size());
+        view->show();
+        QCoreApplication::processEvents();
+    }
+    return *view;
+}
+
+void BM_View(benchmark::State &state)
+{
+    Catalogue();
+    Label(state);
+    TFrmPartsSearch &view = SearchView();
+    QElapsedTimer clock;
+    qint64 firstRows = -1;
+    const QMetaObject::Connection shown
+        = QObject::connect(&view.Results(), &QAbstractItemModel::rowsInserted, [&] {
+              if (firstRows < 0)
+                  firstRows = clock.elapsed();
+          });
+    double total = 0;
+    double firstTotal = 0;
+    for (auto _ : state) {
+        firstRows = -1;
+        view.EdSearch()->setEditText(Text(state));
+        const auto start = std::chrono::steady_clock::now();
+        clock.start();
+        view.BtnSearchClick();
+        total += SecondsSince(start);
+        firstTotal += double(firstRows);
+    }
+    QObject::disconnect(shown);
+    Report(state, total, view.Results().Places().size());
+    if (state.iterations() > 0)
+        state.counters["first_rows_ms"] = firstTotal / double(state.iterations());
+}
+
+// The floors first: the others report their time as multiples of them.
+BENCHMARK(BM_Floor_ExecuteBlock)
+    ->DenseRange(0, 1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+BENCHMARK(BM_JoinedQuery)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_Reader)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_View)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // No message box may wait for an answer here: say what it says instead.
+    TDialogAnswererScope report([](const DialogRequest &request) {
+        std::fprintf(stderr, "bench_search: %s\n", qPrintable(request.text));
+        return int(mrOk);
+    });
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    Catalog->Views().Clear();
+    DmPartsBase()->Disconnect();
+    return 0;
+}
