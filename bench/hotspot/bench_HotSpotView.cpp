@@ -4,6 +4,11 @@
 //                          first painted frame of a 1920 x 1080 view (decode,
 //                          hot spots, fit, smooth shrink, paint)
 //   QImageDecode/<format>  the same bytes through QImage alone: the floor
+//   OpenLargeJpeg          an 8000 x 6000 JPEG drawing opened fitted in the
+//                          view, to the first painted frame
+//   LargeJpegDecode/<n>    the same file through QImageReader alone, at full
+//                          size (n = 1) and scaled by 1/n as the decoder does
+//                          it; x_scaled is the opening over the decode at 1/4
 //   PanFast/<scale>        one pan step drawn in fast mode
 //   PanQuality/<scale>     one pan step drawn in quality mode
 //   ZoomStepFast           one wheel step: a new scale, shrunk keeping the
@@ -13,11 +18,12 @@
 #include "HotSpotTestData.h"
 #include "HotSpotViewUnit.h"
 
-#include <benchmark/benchmark.h>
-
+#include <BenchFloor.h>
 #include <QApplication>
+#include <QBuffer>
+#include <QImageReader>
 #include <QTimer>
-
+#include <benchmark/benchmark.h>
 #include <cstdlib>
 
 namespace {
@@ -45,17 +51,18 @@ const QByteArray &Stored(const char *format)
     return file;
 }
 
-const char *const Formats[] = {"tiff", "gif", "jpeg", "bmp"};
+const char *const Formats[] = { "tiff", "gif", "jpeg", "bmp" };
 
 TMemoryHotSpotSource MakeSource(const char *format)
 {
     TMemoryHotSpotSource source;
-    source.drawings[1] = {Stored(format), QStringLiteral("Двигатель"), QString()};
+    source.drawings[1] = { Stored(format), QStringLiteral("Двигатель"), QString() };
     std::vector<THotSpotRow> rows;
     for (int i = 0; i < 60; ++i) {
         const int x = 200 + (i % 10) * 560;
         const int y = 200 + (i / 10) * 600;
-        rows.push_back({100 + i, i % 6 == 5 ? 1000 + i : 0, x, y, x + 120, y + 100, QString::number(i + 1)});
+        rows.push_back(
+            { 100 + i, i % 6 == 5 ? 1000 + i : 0, x, y, x + 120, y + 100, QString::number(i + 1) });
     }
     source.hotSpots[1] = rows;
     return source;
@@ -93,6 +100,60 @@ void QImageDecode(benchmark::State &state)
             state.SkipWithError("Qt cannot decode it");
     }
     state.SetBytesProcessed(state.iterations() * file.size());
+}
+
+const QByteArray &LargeJpeg()
+{
+    static const QByteArray file = EncodePicture(MakeDrawing(QSize(8000, 6000), 11), "jpeg");
+    return file;
+}
+
+TBenchFloor scaledDecode;
+
+void LargeJpegDecode(benchmark::State &state)
+{
+    const int denominator = int(state.range(0));
+    const QByteArray &file = LargeJpeg();
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        QBuffer stream;
+        stream.setData(file);
+        stream.open(QIODevice::ReadOnly);
+        QImageReader reader(&stream, "jpeg");
+        reader.setAllocationLimit(1024);
+        if (denominator > 1)
+            reader.setScaledSize(QSize(8000 / denominator, 6000 / denominator));
+        QImage image;
+        if (!reader.read(&image))
+            state.SkipWithError("Qt cannot decode it");
+        benchmark::DoNotOptimize(image.constBits());
+        total += SecondsSince(start);
+    }
+    if (denominator == 4)
+        scaledDecode.Add(total, state.iterations());
+}
+
+void OpenLargeJpeg(benchmark::State &state)
+{
+    TMemoryHotSpotSource source;
+    source.drawings[1] = { LargeJpeg(), QStringLiteral("Рама"), QString() };
+    THotSpotView view;
+    view.SetSource(&source);
+    view.resize(ScreenSize);
+    view.show();
+    view.Redraw();
+    QTimer *fastMode = view.findChild<QTimer *>();
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        fastMode->stop();
+        view.Load(1);
+        view.repaint();
+        total += SecondsSince(start);
+    }
+    scaledDecode.Report(state, "x_scaled", total);
+    state.counters["decoded_width"] = view.Picture().width();
 }
 
 // A 1920 x 1080 view of the big drawing at a given scale; one step of a pan
@@ -149,6 +210,8 @@ void ZoomStepFast(benchmark::State &state)
 
 BENCHMARK(OpenDrawing)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(QImageDecode)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(LargeJpegDecode)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(OpenLargeJpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PanFast)->Arg(26)->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
 BENCHMARK(PanQuality)->Arg(26)->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
 BENCHMARK(ZoomStepFast)->Unit(benchmark::kMillisecond);

@@ -11,7 +11,6 @@
 #include <QPainter>
 #include <QToolTip>
 #include <QWheelEvent>
-
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -96,14 +95,16 @@ void THotSpot::DrawTo(QPainter &painter, const THotSpotView &view) const
     painter.setClipRect(inner, Qt::IntersectClip);
     painter.setFont(font);
     painter.setPen(colour);
-    painter.drawText(QRect(textX, textY, textWidth, textHeight), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                     caption);
+    painter.drawText(QRect(textX, textY, textWidth, textHeight),
+        Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, caption);
     painter.restore();
 }
 
 // THotSpotList -----------------------------------------------------------------
 
-THotSpotList::THotSpotList(const QString &filter, const QColor &colour) : m_filter(filter), m_colour(colour)
+THotSpotList::THotSpotList(const QString &filter, const QColor &colour)
+    : m_filter(filter)
+    , m_colour(colour)
 {
 }
 
@@ -127,7 +128,8 @@ void THotSpotList::Save(THotSpotSource &source)
     std::vector<THotSpotRow> rows;
     for (const THotSpot *spot : *this) {
         if (spot->changed)
-            rows.push_back({spot->id, spot->line, spot->left, spot->top, spot->right, spot->bottom, spot->caption});
+            rows.push_back(
+                { spot->id, spot->line, spot->left, spot->top, spot->right, spot->bottom, spot->caption });
     }
     if (rows.empty())
         return;
@@ -159,7 +161,9 @@ const QColor THotSpotView::LinkColour(0, 128, 0);
 const QColor THotSpotView::CurrentColour(255, 0, 0);
 
 THotSpotView::THotSpotView(QWidget *parent)
-    : QWidget(parent), m_callouts(CalloutFilter, CalloutColour), m_links(LinkFilter, LinkColour)
+    : QWidget(parent)
+    , m_callouts(CalloutFilter, CalloutColour)
+    , m_links(LinkFilter, LinkColour)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -178,7 +182,7 @@ void THotSpotView::Load(int picId)
     const struct UpdateGuard {
         THotSpotView *view;
         ~UpdateGuard() { view->EndUpdate(); }
-    } guard{this};
+    } guard { this };
 
     Clear();
     if (!m_source)
@@ -189,11 +193,23 @@ void THotSpotView::Load(int picId)
     m_description = drawing->description;
     m_caption = drawing->caption;
     QImage picture;
-    if (!DecodeDrawingPicture(drawing->picture, picture)) {
+    QSize fullSize;
+    // Shown fitted or shrunk into a laid-out view, the picture is decoded no
+    // larger than it is shown.
+    const auto neededFor = [this](const QSize &full) {
+        const int scale = m_autofit ? FitScaleFor(full) : m_scale;
+        return m_buffer.isNull() || scale >= 100 ? full
+                                                 : QSize(ClampToInt(qint64(full.width()) * scale / 100),
+                                                     ClampToInt(qint64(full.height()) * scale / 100));
+    };
+    if (!DecodeDrawingPicture(drawing->picture, picture, neededFor, fullSize)) {
         ShowErrMessage(QStringLiteral("Изображение неподдерживаемого формата!"));
         return;
     }
     m_scaler.SetPicture(picture);
+    m_pictureSize = fullSize;
+    if (picture.size() != fullSize)
+        m_pictureFile = drawing->picture;
     m_callouts.Load(*m_source, picId);
     m_links.Load(*m_source, picId);
 }
@@ -205,6 +221,8 @@ void THotSpotView::Clear()
     m_callouts.Clear();
     m_links.Clear();
     m_scaler.Clear();
+    m_pictureSize = QSize();
+    m_pictureFile.clear();
     Redraw();
 }
 
@@ -296,7 +314,11 @@ void THotSpotView::SetAutofit(bool autofit)
 
 int THotSpotView::GetFitScale() const
 {
-    const QImage &picture = Picture();
+    return FitScaleFor(m_pictureSize);
+}
+
+int THotSpotView::FitScaleFor(const QSize &picture) const
+{
     if (picture.width() <= 0 || picture.height() <= 0)
         return 100;
     const qint64 byWidth = qint64(m_buffer.width() - 2 * Margin) * 100 / picture.width();
@@ -395,10 +417,11 @@ void THotSpotView::Draw()
     }
     if (m_buffer.isNull())
         return;
+    CheckResolution();
     QPainter painter(&m_buffer);
     painter.fillRect(m_buffer.rect(), Qt::white);
-    const QImage &picture = Picture();
-    m_scaler.Draw(painter, QRect(GetPosX(), GetPosY(), GetV(picture.width()), GetV(picture.height())), IsFastMode());
+    m_scaler.Draw(painter,
+        QRect(GetPosX(), GetPosY(), GetV(m_pictureSize.width()), GetV(m_pictureSize.height())), IsFastMode());
     m_callouts.DrawTo(painter, *this);
     m_links.DrawTo(painter, *this);
 }
@@ -417,9 +440,21 @@ bool THotSpotView::CheckSize()
 
 void THotSpotView::CheckPos()
 {
+    m_horzOffset = LimitedOffset(m_horzOffset, GetV(m_pictureSize.width()) + 2 * Margin, m_buffer.width());
+    m_vertOffset = LimitedOffset(m_vertOffset, GetV(m_pictureSize.height()) + 2 * Margin, m_buffer.height());
+}
+
+void THotSpotView::CheckResolution()
+{
     const QImage &picture = Picture();
-    m_horzOffset = LimitedOffset(m_horzOffset, GetV(picture.width()) + 2 * Margin, m_buffer.width());
-    m_vertOffset = LimitedOffset(m_vertOffset, GetV(picture.height()) + 2 * Margin, m_buffer.height());
+    if (m_pictureFile.isEmpty()
+        || (GetV(m_pictureSize.width()) <= picture.width()
+            && GetV(m_pictureSize.height()) <= picture.height()))
+        return;
+    QImage full;
+    if (DecodeDrawingPicture(m_pictureFile, full) && full.size() == m_pictureSize)
+        m_scaler.SetPicture(full);
+    m_pictureFile.clear();
 }
 
 const QString &THotSpotView::HintOf(THotSpot *hotSpot) const
@@ -441,7 +476,7 @@ const QString &THotSpotView::HintOf(THotSpot *hotSpot) const
 QRect THotSpotView::ScreenRect(const THotSpot &hotSpot) const
 {
     return QRect(QPoint(GetV(hotSpot.left) + GetPosX(), GetV(hotSpot.top) + GetPosY()),
-                 QPoint(GetV(hotSpot.right) + GetPosX() - 1, GetV(hotSpot.bottom) + GetPosY() - 1));
+        QPoint(GetV(hotSpot.right) + GetPosX() - 1, GetV(hotSpot.bottom) + GetPosY() - 1));
 }
 
 void THotSpotView::UpdateCursor(int x, int y)
@@ -484,8 +519,8 @@ bool THotSpotView::event(QEvent *event)
         QToolTip::hideText();
         event->ignore();
     } else {
-        QToolTip::showText(help->globalPos(), QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
-                           this, ScreenRect(*spot));
+        QToolTip::showText(help->globalPos(),
+            QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), this, ScreenRect(*spot));
     }
     return true;
 }

@@ -29,7 +29,6 @@
 #include <QString>
 #include <QTimer>
 #include <QWidget>
-
 #include <functional>
 
 class QPainter;
@@ -48,13 +47,13 @@ public:
 
     int top = 0;
     QString caption;
-    int id = 0;       // id_spot
+    int id = 0; // id_spot
     int right = 0;
     int bottom = 0;
     int left = 0;
-    QColor colour;    // frame and text, now
-    int line = 0;     // id_dicline of a link; 0 for a callout
-    QString hint;     // the details at this hot spot, once fetched
+    QColor colour; // frame and text, now
+    int line = 0; // id_dicline of a link; 0 for a callout
+    QString hint; // the details at this hot spot, once fetched
     bool hintFetched = false;
     bool changed = false; // the rectangle differs from the database
 };
@@ -162,8 +161,11 @@ public:
     const QString &Caption() const { return m_caption; }
     const THotSpotList &Callouts() const { return m_callouts; }
     const THotSpotList &Links() const { return m_links; }
-    // The drawing at full size; null when none.
+    // The drawing as decoded: at full size, or smaller while the view shows
+    // it no larger (see DecodeDrawingPicture); null when none.
     const QImage &Picture() const { return m_scaler.Picture(); }
+    // The drawing's size at full resolution, the size its hot spots are in.
+    QSize PictureSize() const { return m_pictureSize; }
 
     const THotSpotNotify &OnSelect() const { return m_onSelect; }
     void SetOnSelect(THotSpotNotify handler) { m_onSelect = std::move(handler); }
@@ -181,6 +183,11 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private:
+    // The fit scale for a picture of that size.
+    int FitScaleFor(const QSize &picture) const;
+    // Decodes the drawing at full size when the scale asks for more than a
+    // smaller decoding holds.
+    void CheckResolution();
     void Draw();
     bool CheckSize();
     void CheckPos();
@@ -201,6 +208,9 @@ private:
     int m_updateCount = 0;
     int m_horzOffset = 0;
     THotSpotScaler m_scaler;
+    QSize m_pictureSize;
+    // The stored picture, kept while it is decoded smaller than full size.
+    QByteArray m_pictureFile;
     THotSpotList m_callouts;
     THotSpotList m_links;
     bool m_autofit = true;
@@ -210,7 +220,7 @@ private:
     THotSpotNotify m_onLink;
     THotSpotNotify m_onSelect;
     QString m_caption;
-    QTimer m_timer{this};
+    QTimer m_timer { this };
     int m_dragX = 0;
     int m_dragY = 0;
     int m_wheelDelta = 0;

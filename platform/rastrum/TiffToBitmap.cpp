@@ -3,13 +3,11 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <QImage>
-
-#include <tiffio.h>
-
 #include <algorithm>
 #include <cstdarg>
 #include <cstring>
 #include <memory>
+#include <tiffio.h>
 #include <vector>
 
 namespace {
@@ -86,9 +84,7 @@ int MapProc(thandle_t handle, void **base, toff_t *size)
     return 1;
 }
 
-void UnmapProc(thandle_t, void *, toff_t)
-{
-}
+void UnmapProc(thandle_t, void *, toff_t) { }
 
 // Messages about bad input are not the user's business; the result says it.
 int Silence(TIFF *, void *, const char *, const char *, va_list)
@@ -114,13 +110,14 @@ TiffPtr Open(MemoryFile &file)
     TIFFOpenOptionsSetErrorHandlerExtR(options.get(), &Silence, nullptr);
     TIFFOpenOptionsSetWarningHandlerExtR(options.get(), &Silence, nullptr);
     return TiffPtr(TIFFClientOpenExt("memory", "r", &file, &ReadProc, &WriteProc, &SeekProc, &CloseProc,
-                                     &SizeProc, &MapProc, &UnmapProc, options.get()));
+        &SizeProc, &MapProc, &UnmapProc, options.get()));
 }
 
-// One sample of 1 or 8 bits per pixel in strips, top row first: bilevel
-// scans, greyscale and palette pictures, read strip by strip straight into
-// a QImage of one bit or one byte per pixel.
-bool IsPlainSingleSample(TIFF *tif)
+// Pictures in strips, top row first, whose samples are already laid out as
+// a QImage format holds them: bilevel scans (one bit per pixel), greyscale
+// and palette pictures (one byte), and RGB with or without alpha (three or
+// four bytes). Their strips are decoded straight into the image's lines.
+QImage::Format PlainFormat(TIFF *tif)
 {
     uint16_t samples = 0, bits = 0, photometric = 0, orientation = 0, planar = 0;
     if (TIFFIsTiled(tif) || !TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples)
@@ -128,17 +125,34 @@ bool IsPlainSingleSample(TIFF *tif)
         || !TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric)
         || !TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation)
         || !TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar))
-        return false;
-    if (samples != 1 || orientation != ORIENTATION_TOPLEFT || planar != PLANARCONFIG_CONTIG)
-        return false;
+        return QImage::Format_Invalid;
+    if (orientation != ORIENTATION_TOPLEFT || planar != PLANARCONFIG_CONTIG)
+        return QImage::Format_Invalid;
     switch (photometric) {
     case PHOTOMETRIC_MINISWHITE:
     case PHOTOMETRIC_MINISBLACK:
-        return bits == 1 || bits == 8;
+        if (samples != 1)
+            return QImage::Format_Invalid;
+        return bits == 1 ? QImage::Format_Mono
+            : bits == 8  ? QImage::Format_Grayscale8
+                         : QImage::Format_Invalid;
     case PHOTOMETRIC_PALETTE:
-        return bits == 8;
+        return samples == 1 && bits == 8 ? QImage::Format_Indexed8 : QImage::Format_Invalid;
+    case PHOTOMETRIC_RGB: {
+        if (bits != 8)
+            return QImage::Format_Invalid;
+        if (samples == 3)
+            return QImage::Format_RGB888;
+        uint16_t extraSamples = 0;
+        uint16_t *extraKinds = nullptr;
+        if (samples != 4 || !TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &extraSamples, &extraKinds)
+            || extraSamples != 1)
+            return QImage::Format_Invalid;
+        return extraKinds[0] == EXTRASAMPLE_ASSOCALPHA ? QImage::Format_RGBA8888_Premultiplied
+                                                       : QImage::Format_RGBA8888;
+    }
     default:
-        return false;
+        return QImage::Format_Invalid;
     }
 }
 
@@ -157,25 +171,22 @@ QList<QRgb> ColourTable(TIFF *tif, uint16_t photometric, uint16_t bits)
         for (int i = 0; i < 256; ++i)
             table.append(qRgb(red[i] >> shift, green[i] >> shift, blue[i] >> shift));
     } else if (bits == 1) {
-        table = {qRgb(0, 0, 0), qRgb(255, 255, 255)};
+        table = { qRgb(0, 0, 0), qRgb(255, 255, 255) };
         if (photometric == PHOTOMETRIC_MINISWHITE)
             std::swap(table[0], table[1]);
     }
     return table;
 }
 
-QImage ReadStrips(TIFF *tif, uint32_t width, uint32_t height)
+QImage ReadStrips(TIFF *tif, uint32_t width, uint32_t height, QImage::Format format)
 {
     uint16_t bits = 0, photometric = 0;
     TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
     TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric);
-    const QImage::Format format = bits == 1 ? QImage::Format_Mono
-        : photometric == PHOTOMETRIC_PALETTE ? QImage::Format_Indexed8
-                                             : QImage::Format_Grayscale8;
     QImage image(int(width), int(height), format);
     if (image.isNull())
         return {};
-    if (format != QImage::Format_Grayscale8) {
+    if (format == QImage::Format_Mono || format == QImage::Format_Indexed8) {
         const QList<QRgb> table = ColourTable(tif, photometric, bits);
         if (table.isEmpty())
             return {};
@@ -189,15 +200,20 @@ QImage ReadStrips(TIFF *tif, uint32_t width, uint32_t height)
     const tmsize_t stripBytes = TIFFStripSize(tif);
     if (rowBytes <= 0 || stripBytes < rowBytes || rowBytes > image.bytesPerLine())
         return {};
-    std::vector<uint8_t> strip(static_cast<size_t>(stripBytes));
+    // Lines of the image that follow each other without padding take a
+    // strip as it is decoded; others go through one strip's buffer.
+    const bool direct = rowBytes == image.bytesPerLine();
+    std::vector<uint8_t> strip(direct ? 0 : static_cast<size_t>(stripBytes));
     for (uint32_t top = 0; top < height; top += rowsPerStrip) {
         const uint32_t rows = std::min(rowsPerStrip, height - top);
         const tmsize_t wanted = rowBytes * tmsize_t(rows);
+        uint8_t *into = direct ? image.scanLine(int(top)) : strip.data();
         if (wanted > stripBytes
-            || TIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, top, 0), strip.data(), wanted) < wanted)
+            || TIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, top, 0), into, wanted) < wanted)
             return {};
-        for (uint32_t r = 0; r < rows; ++r)
-            std::memcpy(image.scanLine(int(top + r)), strip.data() + tmsize_t(r) * rowBytes, size_t(rowBytes));
+        for (uint32_t r = 0; !direct && r < rows; ++r)
+            std::memcpy(
+                image.scanLine(int(top + r)), strip.data() + tmsize_t(r) * rowBytes, size_t(rowBytes));
     }
     if (format == QImage::Format_Grayscale8 && photometric == PHOTOMETRIC_MINISWHITE)
         image.invertPixels();
@@ -213,12 +229,13 @@ QImage ReadRgba(TIFF *tif, uint32_t width, uint32_t height)
         return {};
     uint16_t extraSamples = 0;
     uint16_t *extraKinds = nullptr;
-    const bool alpha = TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &extraSamples, &extraKinds) && extraSamples > 0;
+    const bool alpha
+        = TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &extraSamples, &extraKinds) && extraSamples > 0;
 
     // libtiff's raster is rows of packed ABGR words, red in the low byte:
     // in memory on a little-endian machine, the bytes R, G, B, A.
-    QImage image(int(width), int(height),
-                 alpha ? QImage::Format_RGBA8888_Premultiplied : QImage::Format_RGBX8888);
+    QImage image(
+        int(width), int(height), alpha ? QImage::Format_RGBA8888_Premultiplied : QImage::Format_RGBX8888);
     if (image.isNull() || image.bytesPerLine() != qsizetype(width) * 4)
         return {};
     auto *raster = reinterpret_cast<uint32_t *>(image.bits());
@@ -237,20 +254,22 @@ QImage ReadRgba(TIFF *tif, uint32_t width, uint32_t height)
 
 bool TiffToBitmap(const QByteArray &data, QImage &bitmap)
 {
-    MemoryFile file{data.constData(), toff_t(data.size()), 0};
+    MemoryFile file { data.constData(), toff_t(data.size()), 0 };
     const TiffPtr tif = Open(file);
     if (!tif)
         return true;
 
     uint32_t width = 0;
     uint32_t height = 0;
-    if (!TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height))
+    if (!TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &width)
+        || !TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height))
         return true;
     if (width == 0 || height == 0 || quint64(width) > quint64(RastrumMaxImageBytes / 4) / height)
         return true;
 
-    QImage image = IsPlainSingleSample(tif.get()) ? ReadStrips(tif.get(), width, height)
-                                                  : ReadRgba(tif.get(), width, height);
+    const QImage::Format plain = PlainFormat(tif.get());
+    QImage image = plain != QImage::Format_Invalid ? ReadStrips(tif.get(), width, height, plain)
+                                                   : ReadRgba(tif.get(), width, height);
     if (image.isNull())
         return true;
     bitmap = std::move(image);

@@ -23,8 +23,10 @@ inline constexpr qint64 RastrumMaxImageBytes = qint64(1) << 30;
 
 // Decodes the TIFF file that starts at the stream's current position and
 // runs to its end. Returns true on failure (the image is unchanged), false
-// when the image holds the picture at full size: one bit per pixel for a
-// bilevel scan, one byte for greyscale and palette pictures in strips,
-// RGBX (RGBA premultiplied when the file has alpha) for everything else.
+// when the image holds the picture at full size. Pictures in strips, top row
+// first, keep their layout: one bit per pixel for a bilevel scan, one byte
+// for greyscale and palette pictures, RGB888 for 8-bit RGB, RGBA8888 for
+// 8-bit RGB with alpha (premultiplied when the file's alpha is). Everything
+// else comes as RGBX (RGBA premultiplied when the file has alpha).
 bool TiffToBitmap(QIODevice &stream, QImage &bitmap);
 bool TiffToBitmap(const QByteArray &data, QImage &bitmap);
