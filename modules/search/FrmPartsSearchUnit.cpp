@@ -295,7 +295,8 @@ void TFrmPartsSearch::ShowItems(const QList<qint32> &items)
     FResults->Clear();
     FRes->setCurrentIndex({});
     std::vector<TPartsSearchPlace> found = FindCatalogPlacesOf(*DmPartsBase(), items);
-    ShowFound(found, QStringLiteral("Найдено мест: %1"));
+    FResults->AppendPlaces(found);
+    ShowStatus(0, QStringLiteral("Найдено мест: %1"));
     FRes->resizeColumnToContents(TPartsSearchModel::NameColumn);
 }
 
