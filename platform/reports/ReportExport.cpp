@@ -20,9 +20,10 @@ QPageLayout PaperLayout(const TPreparedPage &page)
 
 // Paints pages [first, last) on a device that has begun; the device gets
 // each page's paper before its new page (a layout as a whole is refused
-// while painting, size and orientation are taken).
-void PaintPages(QPainter &painter, QPagedPaintDevice &device, const TPreparedReport &report, int first,
-    int last, qreal scale, bool firstPageStarted)
+// while painting, size and orientation are taken). False when poll stopped
+// the work.
+bool PaintPages(QPainter &painter, QPagedPaintDevice &device, const TPreparedReport &report, int first,
+    int last, qreal scale, bool firstPageStarted, const TReportPoll &poll)
 {
     for (int i = first; i < last; ++i) {
         const TPreparedPage &page = report.pages[i];
@@ -32,12 +33,20 @@ void PaintPages(QPainter &painter, QPagedPaintDevice &device, const TPreparedRep
             device.newPage();
         }
         RenderPage(painter, page, scale);
+        if (poll && !poll())
+            return false;
     }
+    return true;
 }
 
 } // namespace
 
-void PrintReport(const TPreparedReport &report, QPrinter &printer, int from, int to)
+void ThrowReportStopped()
+{
+    throw EReportError(QStringLiteral("Прервано"));
+}
+
+void PrintReport(const TPreparedReport &report, QPrinter &printer, int from, int to, const TReportPoll &poll)
 {
     const int count = int(report.pages.size());
     const int first = from > 0 ? std::min(from, count) - 1 : 0;
@@ -53,12 +62,16 @@ void PrintReport(const TPreparedReport &report, QPrinter &printer, int from, int
             QStringLiteral("Не удалось начать печать на принтере \"%1\"").arg(printer.printerName()));
     const qreal scale = printer.resolution() / 96.0;
     for (int copy = 0; copy < copies; ++copy)
-        PaintPages(painter, printer, report, first, last, scale, copy == 0);
+        if (!PaintPages(painter, printer, report, first, last, scale, copy == 0, poll)) {
+            printer.abort();
+            painter.end();
+            ThrowReportStopped();
+        }
     if (!painter.end())
         throw EReportError(QStringLiteral("Ошибка печати на принтере \"%1\"").arg(printer.printerName()));
 }
 
-void ExportPdf(const TPreparedReport &report, const QString &fileName)
+void ExportPdf(const TPreparedReport &report, const QString &fileName, const TReportPoll &poll)
 {
     QByteArray bytes;
     {
@@ -73,8 +86,11 @@ void ExportPdf(const TPreparedReport &report, const QString &fileName)
         QPainter painter;
         if (!painter.begin(&writer))
             throw EReportError(QStringLiteral("Не удалось создать документ PDF"));
-        PaintPages(painter, writer, report, 0, int(report.pages.size()), writer.resolution() / 96.0, true);
+        const bool done = PaintPages(
+            painter, writer, report, 0, int(report.pages.size()), writer.resolution() / 96.0, true, poll);
         painter.end();
+        if (!done)
+            ThrowReportStopped();
     }
     WriteReportFile(fileName, bytes);
 }

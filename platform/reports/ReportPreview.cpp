@@ -4,8 +4,8 @@
 #include "ReportExport.h"
 #include "ReportPageView.h"
 
+#include <KBusy.h>
 #include <KDialogs.h>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -16,19 +16,6 @@
 #include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-namespace {
-
-// The wait cursor while the report is read, laid out, printed or written.
-class TBusyCursor {
-public:
-    TBusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TBusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-    TBusyCursor(const TBusyCursor &) = delete;
-    TBusyCursor &operator=(const TBusyCursor &) = delete;
-};
-
-} // namespace
 
 TReportPreview::TReportPreview(QWidget *parent)
     : QWidget(parent)
@@ -87,7 +74,7 @@ TReportPreview::TReportPreview(QWidget *parent)
 
 void TReportPreview::SetReport(TReportDocument *report)
 {
-    const TBusyCursor busy;
+    TBusyOperation busy;
     TPreparedReport prepared = report ? report->Prepare() : TPreparedReport();
     FReport = report;
     Show(std::move(prepared));
@@ -97,7 +84,7 @@ void TReportPreview::SetReport(TReportDocument *report)
 
 void TReportPreview::Refresh()
 {
-    const TBusyCursor busy;
+    TBusyOperation busy;
     if (FReport)
         Show(FReport->Prepare());
 }
@@ -182,20 +169,21 @@ bool TReportPreview::Print()
     dialog.setOption(QAbstractPrintDialog::PrintCollateCopies);
     if (ExecDialog(&dialog) != QDialog::Accepted)
         return false;
-    const TBusyCursor busy;
+    TBusyOperation busy;
     const bool range = printer.printRange() == QPrinter::PageRange;
-    PrintReport(FPrepared, printer, range ? printer.fromPage() : 0, range ? printer.toPage() : 0);
+    PrintReport(FPrepared, printer, range ? printer.fromPage() : 0, range ? printer.toPage() : 0,
+        [&busy] { return busy.Poll(); });
     return true;
 }
 
 void TReportPreview::ExportPdf(const QString &fileName) const
 {
-    const TBusyCursor busy;
-    ::ExportPdf(FPrepared, fileName);
+    TBusyOperation busy;
+    ::ExportPdf(FPrepared, fileName, [&busy] { return busy.Poll(); });
 }
 
 void TReportPreview::ExportXlsx(const QString &fileName) const
 {
-    const TBusyCursor busy;
-    ::ExportXlsx(FPrepared, fileName);
+    TBusyOperation busy;
+    ::ExportXlsx(FPrepared, fileName, [&busy] { return busy.Poll(); });
 }

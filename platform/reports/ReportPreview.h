@@ -53,7 +53,8 @@ public:
     // cancelled. Raises as SetReport.
     bool PageSetup();
     // The print dialog (page range, copies), then printing; false when
-    // cancelled. Raises EReportError.
+    // cancelled. Raises EReportError. Printing and the exports show they are
+    // busy, repaint between pages and stop on Esc.
     bool Print();
     // Raise EReportError; the file is replaced only when written whole.
     void ExportPdf(const QString &fileName) const;

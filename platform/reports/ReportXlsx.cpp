@@ -73,9 +73,10 @@ bool Placed(const TPreparedItem &item)
 
 class TSheetWriter {
 public:
-    TSheetWriter(lxw_workbook *workbook, lxw_worksheet *sheet)
+    TSheetWriter(lxw_workbook *workbook, lxw_worksheet *sheet, const TReportPoll &poll)
         : FWorkbook(workbook)
         , FSheet(sheet)
+        , FPoll(poll)
     {
     }
 
@@ -108,6 +109,8 @@ public:
                     Place(item, rows, columns, rowBase);
             // A blank row between pages.
             rowBase += rows.Cells() + 1;
+            if (FPoll && !FPoll())
+                ThrowReportStopped();
         }
     }
 
@@ -209,6 +212,7 @@ private:
 
     lxw_workbook *FWorkbook;
     lxw_worksheet *FSheet;
+    const TReportPoll &FPoll;
     std::vector<std::array<int, 4>> FTaken;
     std::map<QString, lxw_format *> FFormats;
     std::list<QByteArray> FPictures;
@@ -224,7 +228,7 @@ QByteArray SheetName(const QString &title)
     return (name.isEmpty() ? QStringLiteral("Отчёт") : name).toUtf8();
 }
 
-QByteArray WorkbookBytes(const TPreparedReport &report)
+QByteArray WorkbookBytes(const TPreparedReport &report, const TReportPoll &poll)
 {
     const QTemporaryDir dir;
     if (!dir.isValid())
@@ -238,7 +242,7 @@ QByteArray WorkbookBytes(const TPreparedReport &report)
         lxw_worksheet *sheet = workbook_add_worksheet(workbook.get(), SheetName(report.title).constData());
         if (!sheet)
             throw Failure(QStringLiteral("лист не добавлен"));
-        TSheetWriter(workbook.get(), sheet).Write(report);
+        TSheetWriter(workbook.get(), sheet, poll).Write(report);
         Check(workbook_close(workbook.release()));
     }
     QFile file(path);
@@ -249,7 +253,7 @@ QByteArray WorkbookBytes(const TPreparedReport &report)
 
 } // namespace
 
-void ExportXlsx(const TPreparedReport &report, const QString &fileName)
+void ExportXlsx(const TPreparedReport &report, const QString &fileName, const TReportPoll &poll)
 {
-    WriteReportFile(fileName, WorkbookBytes(report));
+    WriteReportFile(fileName, WorkbookBytes(report, poll));
 }

@@ -3,13 +3,14 @@
 // whose drawing has the most callouts, opens the view's print menu, chooses
 // "Иллюстрация и спецификация" there and photographs the screen (ImageMagick's
 // import) with the menu open, with the preview at whole page and at two
-// pages; then it leaves through "Exit". The pictures go to the folder named
-// by REPORT_SHOTS_DIR: print-menu.png, preview-whole-page.png,
-// preview-two-pages.png.
+// pages, and exports the report to PDF; then it leaves through "Exit". The
+// files go to the folder named by REPORT_SHOTS_DIR: print-menu.png,
+// preview-whole-page.png, preview-two-pages.png and report.pdf.
 #include <DmPartsBaseUnit.h>
 #include <EnvUnit.h>
 #include <FbAccess.h>
 #include <FrmPartsReportsUnit.h>
+#include <GuiEdge.h>
 #include <KDialogs.h>
 #include <PartsBaseUnit.h>
 #include <PlexaModule.h>
@@ -24,6 +25,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
+#include <ReportPreview.h>
 
 namespace {
 
@@ -71,6 +73,8 @@ private:
             reports->MScale2Pages()->trigger();
             Settle(1000);
             Shoot(QStringLiteral("preview-two-pages.png"));
+            RunAtGuiEdge(
+                [&] { reports->Preview()->ExportPdf(QDir(FShots).filePath(QStringLiteral("report.pdf"))); });
         }
         const TDialogAnswererScope yes([](const DialogRequest &) { return int(mrYes); });
         Catalog->Actions().Execute(QStringLiteral("Exit"), nullptr);

@@ -324,4 +324,24 @@ TEST_F(ReportTest, FailedExportsKeepTheEarlierFile)
     }
 }
 
+TEST_F(ReportTest, AStoppedExportLeavesNoFile)
+{
+    const TPreparedReport prepared = DetailList()->Prepare();
+    ASSERT_GT(prepared.pages.size(), 1u);
+    int pages = 0;
+    const TReportPoll stopAfterOne = [&pages] { return ++pages < 1; };
+    const QString pdf = Dir.filePath(QStringLiteral("stopped.pdf"));
+    const QString xlsx = Dir.filePath(QStringLiteral("stopped.xlsx"));
+    EXPECT_THROW(ExportPdf(prepared, pdf, stopAfterOne), EReportError);
+    EXPECT_EQ(pages, 1);
+    pages = 0;
+    EXPECT_THROW(ExportXlsx(prepared, xlsx, stopAfterOne), EReportError);
+    EXPECT_EQ(pages, 1);
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_FALSE(QFile::exists(xlsx));
+    // Going on to the end writes the whole document.
+    ExportPdf(prepared, pdf, [] { return true; });
+    EXPECT_EQ(PdfPageSizes(pdf).size(), qsizetype(prepared.pages.size()));
+}
+
 } // namespace
