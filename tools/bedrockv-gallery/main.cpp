@@ -6,6 +6,7 @@
 //     bedrockv-gallery --screenshots DIR    a picture of every form, DIR/ID.png, then ends
 #include "GalleryWindow.h"
 
+#include <KDialogs.h>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
@@ -39,6 +40,8 @@ void Settle(int ms)
 int TakeScreenshots(TGalleryWindow &gallery, const QString &dir)
 {
     QDir().mkpath(dir);
+    // Closing an unsaved sample document discards it without asking.
+    const TDialogAnswererScope discard([](const DialogRequest &) { return int(mrNo); });
     int failures = 0;
     const auto save = [&](QWidget *window, const QString &id) {
         Settle(500);
@@ -56,7 +59,7 @@ int TakeScreenshots(TGalleryWindow &gallery, const QString &dir)
         window->move(0, 0);
         save(window, entry.id);
         if (window)
-            window->deleteLater();
+            window->close();
     }
     return failures == 0 ? 0 : 1;
 }
