@@ -43,6 +43,8 @@ QList<QWidget *> TDynamicPage::Forms() const
 
 void TDynamicPage::DockForm(QWidget *form, TAlign align)
 {
+    if (!FSheet)
+        return;
     ::DockForm(form, FSheet, align);
     if (!FForms.contains(form))
         FForms << form;

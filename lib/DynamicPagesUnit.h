@@ -37,7 +37,8 @@ public:
     // The forms docked into the page that still exist, in docking order.
     QList<QWidget *> Forms() const;
 
-    // Docks form into the sheet with its present size and aligns it.
+    // Docks form into the sheet with its present size and aligns it (nothing
+    // once the sheet is gone).
     void DockForm(QWidget *form, TAlign align);
     // Closes the docked forms, the last one first, then removes and destroys
     // the sheet. False when a form refused to close: the page, its sheet and
