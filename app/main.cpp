@@ -3,6 +3,8 @@
 // window; every feature lives in a plug-in.
 #include "CatalogApplication.h"
 #include "CatalogProgram.h"
+#include "CommandLine.h"
+#include "ConsoleMode.h"
 #include "FrmCatalogUnit.h"
 #include "TerminationSignals.h"
 
@@ -10,9 +12,28 @@
 #include <HelpManager.h>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+
+namespace {
+
+// Register mode shows no window; it is known before the application exists.
+bool Windowless(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return TCommandLine::Parse(arguments).RegDb;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
+    std::optional<TConsoleMode> console;
+    if (Windowless(argc, argv))
+        console.emplace();
+    else if (!DisplayAvailable())
+        return ReportNoDisplay();
     // Plug-ins may show web pages; their engine shares the GUI's GL contexts,
     // which must be said before the application exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

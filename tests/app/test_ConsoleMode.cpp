@@ -1,0 +1,105 @@
+// Register mode as an administrator runs it in a plain ssh session: the real
+// program, with no display at all, writes its list file and says on the
+// standard error stream what went wrong; a normal start without a display
+// ends with one line instead of an abort.
+#include "AppTestSupport.h"
+#include "ConnectionLine.h"
+#include "ConnectionList.h"
+#include "PasswordProtection.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TRun {
+    QProcess::ExitStatus status = QProcess::CrashExit;
+    int exitCode = -1;
+    QString errors;
+};
+
+class ConsoleModeTest : public ::testing::Test {
+protected:
+    // A copy of the program in a folder of its own (the list file is written
+    // beside it), with computer settings that hold the default password.
+    void SetUp() override
+    {
+        ASSERT_TRUE(
+            QFile::copy(qEnvironmentVariable("CATALOG_APP_DIR") + QStringLiteral("/Catalog"), Program()));
+        ASSERT_TRUE(QDir(Dir.path()).mkpath(QStringLiteral("machine/bedrock")));
+        QFile machine(Dir.filePath(QStringLiteral("machine/bedrock/HKEY_LOCAL_MACHINE.reg")));
+        ASSERT_TRUE(machine.open(QIODevice::WriteOnly));
+        machine.write(
+            "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\Software\\VELT_Catalog_3]\n"
+            "\"DefaultPassword\"=\"qopvently\"\n");
+    }
+
+    QString Program() const { return Dir.filePath(QStringLiteral("Catalog")); }
+    QString ListFile() const { return Dir.filePath(QStringLiteral("Catalog.dbs")); }
+
+    TRun Run(const QStringList &arguments) const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
+            environment.remove(QString::fromLatin1(name));
+        environment.insert(QStringLiteral("LD_LIBRARY_PATH"), qEnvironmentVariable("CATALOG_APP_DIR"));
+        environment.insert(
+            QStringLiteral("CATALOG_MACHINE_CONFIG_DIR"), Dir.filePath(QStringLiteral("machine")));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), Dir.filePath(QStringLiteral("config")));
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(Program(), arguments);
+        TRun run;
+        if (!process.waitForFinished(60000)) {
+            process.kill();
+            process.waitForFinished();
+            ADD_FAILURE() << "the program did not end";
+            return run;
+        }
+        run.status = process.exitStatus();
+        run.exitCode = process.exitCode();
+        run.errors = QString::fromLocal8Bit(process.readAllStandardError());
+        return run;
+    }
+
+    QTemporaryDir Dir;
+};
+
+TEST_F(ConsoleModeTest, RegisterModeWritesTheListWithoutADisplay)
+{
+    const TRun added = Run({ QStringLiteral("/REGDB"), QStringLiteral("/srv/каталог.fdb") });
+    ASSERT_EQ(added.status, QProcess::NormalExit) << added.errors.toStdString();
+    EXPECT_EQ(added.exitCode, 0) << added.errors.toStdString();
+    const QStringList lines = ConnectionList::ReadFile(ListFile());
+    ASSERT_EQ(lines.size(), 1);
+    const auto line = TConnectionLine::Parse(lines.first());
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->Server, QString());
+    EXPECT_EQ(line->Database, QStringLiteral("/srv/каталог.fdb"));
+    EXPECT_EQ(line->User, QStringLiteral("SYSDBA"));
+    const TPasswordProtection protection(Dir.filePath(QStringLiteral("user.key")),
+        Dir.filePath(QStringLiteral("machine/VELT_Catalog_3/password.key")));
+    EXPECT_EQ(protection.Reveal(line->Password), QStringLiteral("qopvently"));
+
+    // A failure is told on the standard error stream, with a non-zero code.
+    const TRun refused = Run({ QStringLiteral("/regdb"), QStringLiteral("/a,b.fdb") });
+    ASSERT_EQ(refused.status, QProcess::NormalExit) << refused.errors.toStdString();
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.errors.contains(QStringLiteral("comma"))) << refused.errors.toStdString();
+    EXPECT_EQ(ConnectionList::ReadFile(ListFile()), lines);
+}
+
+TEST_F(ConsoleModeTest, ANormalStartWithoutADisplayEndsWithOneLine)
+{
+    const TRun run = Run({});
+    ASSERT_EQ(run.status, QProcess::NormalExit) << run.errors.toStdString();
+    EXPECT_NE(run.exitCode, 0);
+    const QStringList lines = run.errors.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 1) << run.errors.toStdString();
+    EXPECT_TRUE(lines.first().contains(QStringLiteral("display"))) << run.errors.toStdString();
+}
+
+} // namespace
