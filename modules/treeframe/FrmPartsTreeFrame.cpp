@@ -2,14 +2,17 @@
 
 #include "PartsTreeFramePlugin.h"
 
+#include <EnvUnit.h>
+#include <GuiEdge.h>
 #include <PartsTreeNodes.h>
 #include <PartsTreeView.h>
-#include <RegStorageUnit.h>
-
 #include <QHeaderView>
 #include <QLabel>
 #include <QTimer>
 #include <QToolButton>
+
+#include <utility>
+#include <RegStorageUnit.h>
 
 TFrmPartsTreeFrame::TFrmPartsTreeFrame(TPartsTreeFramePlugin &plugin, QWidget *parent)
     : TPartsTreePanel(plugin.App(), plugin.PartsTree(), plugin.CatItem(), parent)
@@ -21,7 +24,8 @@ TFrmPartsTreeFrame::TFrmPartsTreeFrame(TPartsTreeFramePlugin &plugin, QWidget *p
     Nodes().SetHeaders(QStringLiteral("Элемент"), QStringLiteral("Доп."));
     Tree()->setColumnWidth(0, 200);
     Tree()->setColumnWidth(1, 100);
-    connect(Tree()->header(), &QHeaderView::sectionResized, this, &TFrmPartsTreeFrame::TreeHeaderColumnResize);
+    connect(
+        Tree()->header(), &QHeaderView::sectionResized, this, &TFrmPartsTreeFrame::TreeHeaderColumnResize);
 
     FResizeSettle->setObjectName(QStringLiteral("ResizeSettle"));
     FResizeSettle->setSingleShot(true);
@@ -35,6 +39,22 @@ void TFrmPartsTreeFrame::resizeEvent(QResizeEvent *event)
 {
     TPartsTreePanel::resizeEvent(event);
     FResizeSettle->start();
+}
+
+void TFrmPartsTreeFrame::showEvent(QShowEvent *event)
+{
+    TPartsTreePanel::showEvent(event);
+    // The first showing is followed by the refresh of whoever shows it.
+    if (std::exchange(FShownBefore, true) && CatItemMoved())
+        RunAtGuiEdge([this] { RefreshView(); });
+}
+
+bool TFrmPartsTreeFrame::CatItemMoved() const
+{
+    if (!CatItem().Assigned())
+        return false;
+    const TPartsTreeNode *focused = FocusedNode();
+    return !focused || focused->Tag != CatItem().Value();
 }
 
 void TFrmPartsTreeFrame::FrameResize()

@@ -9,14 +9,13 @@
 #include <FrmPartsTreeFrame.h>
 #include <PartsBaseUnit.h>
 #include <PartsTreeFramePlugin.h>
-#include <RegStorageUnit.h>
-
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 #include <QTimer>
 #include <QToolButton>
+#include <RegStorageUnit.h>
 
 using namespace FbTestSample;
 
@@ -128,6 +127,29 @@ TEST_F(FrmPartsTreeFrameTest, ShowTreeFrameReportsFailureWithoutLeavingAFrame)
     EXPECT_TRUE(Host.findChildren<TFrmPartsTreeFrame *>().isEmpty());
 }
 
+TEST_F(FrmPartsTreeFrameTest, ShownAgainItFocusesTheItemChosenMeanwhile)
+{
+    CatItem().SetValue(LinerItem);
+    CatItem().SetAssigned(true);
+    TFrmPartsTreeFrame &frame = NewFrame();
+    ASSERT_EQ(frame.FocusedNode()->Tag, LinerItem);
+
+    // Its view is hidden; another view chooses an item; the view comes back
+    // at the same size, so no resize rebuilds the frame.
+    Host.hide();
+    CatItem().SetValue(HousingItem);
+    Host.show();
+    ASSERT_NE(frame.FocusedNode(), nullptr);
+    EXPECT_EQ(frame.FocusedNode()->Tag, HousingItem);
+    EXPECT_FALSE(frame.findChild<QTimer *>(QStringLiteral("ResizeSettle"))->isActive());
+
+    // Without a current item the focus stays where it was.
+    Host.hide();
+    CatItem().SetAssigned(false);
+    Host.show();
+    EXPECT_EQ(frame.FocusedNode()->Tag, HousingItem);
+}
+
 TEST_F(FrmPartsTreeFrameTest, RefreshLocatesTheCurrentItemAndFocusesItOnce)
 {
     TFrmPartsTreeFrame &frame = NewFrame();
@@ -140,7 +162,8 @@ TEST_F(FrmPartsTreeFrameTest, RefreshLocatesTheCurrentItemAndFocusesItOnce)
     EXPECT_EQ(Outline(frame), QStringLiteral("1+(2+(3+(4) 5) 6)"));
     ASSERT_NE(frame.FocusedNode(), nullptr);
     EXPECT_EQ(frame.FocusedNode()->Tag, LinerItem);
-    EXPECT_TRUE(frame.Tree()->viewport()->rect().contains(frame.Tree()->visualRect(IndexOf(frame, LinerItem))));
+    EXPECT_TRUE(
+        frame.Tree()->viewport()->rect().contains(frame.Tree()->visualRect(IndexOf(frame, LinerItem))));
     EXPECT_EQ(focused, 1);
     EXPECT_TRUE(CatItem().Assigned());
     EXPECT_EQ(CatItem().Value(), LinerItem);
@@ -180,7 +203,8 @@ TEST_F(FrmPartsTreeFrameTest, ExpandingAndCollapsingNodesLoadsAndDropsModelItems
     // moves to the engine and "CatItem" follows.
     frame.Tree()->setCurrentIndex(IndexOf(frame, LinerItem));
     EXPECT_EQ(CatItem().Value(), LinerItem);
-    Change(QStringLiteral("insert into dictree (id_dictree, id_dicline, id_parent, expanded) values (40, 7, 2, 0)"));
+    Change(QStringLiteral(
+        "insert into dictree (id_dictree, id_dicline, id_parent, expanded) values (40, 7, 2, 0)"));
     frame.Tree()->collapse(IndexOf(frame, EngineItem));
     EXPECT_EQ(Outline(frame), QStringLiteral("1+(2 6)"));
     EXPECT_FALSE(Item(EngineItem)->Expanded());
@@ -203,8 +227,9 @@ TEST_F(FrmPartsTreeFrameTest, ADeletedItemKeepsItsNodeAndAStaleNodeIgnoresExpand
     frame.Tree()->expand(IndexOf(frame, HeadItem));
     EXPECT_EQ(NodeOf(frame, HeadItem).Text2, QStringLiteral("<Удалено>"));
     EXPECT_EQ(NodeOf(frame, HeadItem).Text, QStringLiteral("Головка цилиндров"));
-    EXPECT_EQ(frame.Nodes().data(frame.Nodes().IndexOf(&NodeOf(frame, HeadItem)).siblingAtColumn(1)).toString(),
-              QStringLiteral("<Удалено>"));
+    EXPECT_EQ(
+        frame.Nodes().data(frame.Nodes().IndexOf(&NodeOf(frame, HeadItem)).siblingAtColumn(1)).toString(),
+        QStringLiteral("<Удалено>"));
 
     // The model reads its roots again behind the frame's back: the block's
     // node no longer has an item.
@@ -223,10 +248,10 @@ TEST_F(FrmPartsTreeFrameTest, LevelButtonsExpandTheModelAndKeepAFocusedNodeThatI
         int focusedAfter;
     };
     const Case cases[] = {
-        {1, LinerItem, QStringLiteral("1"), 0},
-        {2, LinerItem, QStringLiteral("1+(2 6)"), 0},
-        {2, EngineItem, QStringLiteral("1+(2 6)"), EngineItem},
-        {3, HeadItem, QStringLiteral("1+(2+(3 5) 6+(7))"), HeadItem},
+        { 1, LinerItem, QStringLiteral("1"), 0 },
+        { 2, LinerItem, QStringLiteral("1+(2 6)"), 0 },
+        { 2, EngineItem, QStringLiteral("1+(2 6)"), EngineItem },
+        { 3, HeadItem, QStringLiteral("1+(2+(3 5) 6+(7))"), HeadItem },
     };
     TFrmPartsTreeFrame &frame = NewFrame();
     for (const Case &c : cases) {
@@ -248,7 +273,7 @@ TEST_F(FrmPartsTreeFrameTest, LevelFourAsksFirst)
 {
     TFrmPartsTreeFrame &frame = NewFrame();
     frame.Tree()->setCurrentIndex(IndexOf(frame, ClutchItem));
-    for (const int answer : {int(mrNo), int(mrYes)}) {
+    for (const int answer : { int(mrNo), int(mrYes) }) {
         QStringList questions;
         TDialogAnswererScope answerer([&](const DialogRequest &request) {
             questions << request.text;
@@ -256,7 +281,8 @@ TEST_F(FrmPartsTreeFrameTest, LevelFourAsksFirst)
             return answer;
         });
         frame.BtnLevel(4)->click();
-        EXPECT_EQ(questions, QStringList{QStringLiteral("Данная операция может занять много времени. Продолжить?")});
+        EXPECT_EQ(questions,
+            QStringList { QStringLiteral("Данная операция может занять много времени. Продолжить?") });
         if (answer == mrNo) {
             EXPECT_EQ(Outline(frame), QStringLiteral("1+(2 6)"));
             EXPECT_TRUE(CatItem().Assigned());
@@ -329,8 +355,10 @@ TEST_F(FrmPartsTreeFrameTest, ABurstOfResizesRebuildsOnceFromFreshRootsAndKeepsT
     TFrmPartsTreeFrame &frame = NewFrame();
     frame.Tree()->expand(IndexOf(frame, ClutchItem));
     frame.Tree()->setCurrentIndex(IndexOf(frame, EngineItem));
-    Change(QStringLiteral("insert into dicline (id_dicline, id_dicgroup, value_, value2) values (30, 1, 'КамАЗ-4310', '4310')"));
-    Change(QStringLiteral("insert into dictree (id_dictree, id_dicline, id_parent, expanded) values (30, 30, null, 0)"));
+    Change(QStringLiteral("insert into dicline (id_dicline, id_dicgroup, value_, value2) values (30, 1, "
+                          "'КамАЗ-4310', '4310')"));
+    Change(QStringLiteral(
+        "insert into dictree (id_dictree, id_dicline, id_parent, expanded) values (30, 30, null, 0)"));
 
     int focused = 0;
     frame.SetOnItemFocused([&focused] { ++focused; });
