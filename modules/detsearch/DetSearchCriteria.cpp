@@ -113,9 +113,10 @@ void TDetSearchQuery::AddDetails(const QList<qint32> &ids)
     FConditions << QString(QStringLiteral("id_detail in (") + keys.join(u',') + u')');
 }
 
-QString TDetSearchQuery::Sql(int rows) const
+QString TDetSearchQuery::Sql(qint64 rows) const
 {
-    QString sql = QStringLiteral("select first %1 * from detail").arg(rows);
+    // In parentheses the count may be a 64-bit value.
+    QString sql = QStringLiteral("select first (%1) * from detail").arg(rows);
     if (!FConditions.isEmpty())
         sql += QString(QStringLiteral(" where ") + FConditions.join(QStringLiteral(" and ")));
     return QString(sql + QStringLiteral(" order by name"));

@@ -24,7 +24,7 @@ enum class TDetCode { Code1, Code2, Code3, Code4 };
 inline constexpr int DetCodeCount = 4;
 inline constexpr std::array<int, DetCodeCount> DetCodeMaxLength { 5, 8, 2, 2 };
 // The longest full number the search field takes.
-inline constexpr int DetFullCodeMaxLength = 18;
+inline constexpr int DetFullCodeMaxLength = 19;
 
 using TDetCodes = std::array<QString, DetCodeCount>;
 
@@ -58,8 +58,9 @@ public:
     void AddDetails(const QList<qint32> &ids);
 
     bool IsEmpty() const { return FConditions.isEmpty(); }
-    // The statement for at most rows rows (rows > 0).
-    QString Sql(int rows) const;
+    // The statement for at most rows rows (rows > 0; one more than the
+    // largest 32-bit value too).
+    QString Sql(qint64 rows) const;
     // Sets the parameters of a query prepared from Sql().
     void Bind(TFbQuery &query) const;
 

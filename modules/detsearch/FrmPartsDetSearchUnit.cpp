@@ -458,8 +458,11 @@ void TFrmPartsDetSearch::CheckBeginSearch()
 
 void TFrmPartsDetSearch::NewSearch()
 {
-    for (QComboBox *field : FEdCode)
+    // A full number typed before had disabled the code fields.
+    for (QComboBox *field : FEdCode) {
         ClearField(field);
+        SetFieldState(field, true);
+    }
     ClearField(FEdInteg);
     QString number = FPlugin.Group().Value().join(QString());
     number.remove(u'\r');
@@ -553,7 +556,6 @@ void TFrmPartsDetSearch::Search()
             field->setEditText(AddRecent(text, field, RecentValues));
     }
 
-    const TBusyCursor busy;
     TDetSearchQuery criteria;
     if (const QString name = Text(FEdName); !name.isEmpty())
         criteria.AddName(name);
@@ -568,7 +570,6 @@ void TFrmPartsDetSearch::Search()
 void TFrmPartsDetSearch::SearchDetails(const QList<qint32> &ids)
 {
     BtnClearClick();
-    const TBusyCursor busy;
     TDetSearchQuery criteria;
     criteria.AddDetails(ids);
     ShowFound(criteria, std::max(LimitValue(), int(ids.size())));
@@ -582,10 +583,11 @@ void TFrmPartsDetSearch::ShowFound(const TDetSearchQuery &criteria, int limit)
     FLabel3->hide();
     bool overflow = false;
     {
+        const TBusyCursor busy;
         const TBatchUpdate batch(FDetTree);
         FDetModel->removeRows(0, FDetModel->rowCount());
         TDmPartsBase *dm = DmPartsBase();
-        TFbQuery details(dm->Database(), dm->TrRead(), criteria.Sql(limit + 1));
+        TFbQuery details(dm->Database(), dm->TrRead(), criteria.Sql(qint64(limit) + 1));
         criteria.Bind(details);
         TFbQuery places(dm->Database(), dm->TrRead(), PlacesSql);
         int added = 0;

@@ -55,7 +55,7 @@ TEST(DetSearchCriteria, QueryKeepsValuesOutOfTheStatement)
 {
     TDetSearchQuery query;
     EXPECT_TRUE(query.IsEmpty());
-    EXPECT_EQ(query.Sql(101), S("select first 101 * from detail order by name"));
+    EXPECT_EQ(query.Sql(101), S("select first (101) * from detail order by name"));
     query.AddCode(TDetCode::Code1, S("O'B*"));
     query.AddName(S("болт"));
     EXPECT_FALSE(query.IsEmpty());

@@ -33,6 +33,7 @@
 #include <ViewController.h>
 #include <gtest/gtest.h>
 #include <ostream>
+#include <utility>
 
 using namespace FbTestSample;
 
@@ -219,6 +220,7 @@ protected:
     QStringList Messages;
     TDialogAnswererScope Answerer { [this](const DialogRequest &request) {
         Messages << request.text;
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "a message under the busy cursor";
         return static_cast<int>(mrOk);
     } };
 };
@@ -257,8 +259,16 @@ TEST_F(FrmPartsDetSearchTest, CodeFieldsComposeTheFullNumber)
     EXPECT_EQ(model->currentText(), QStringLiteral("53201"));
     EXPECT_EQ(view.EdInteg()->currentText(), QStringLiteral("53201-123*-**"));
 
+    // The longest composition is never cut.
+    for (const auto &[code, text] : { std::pair { TDetCode::Code2, "12345678" },
+             std::pair { TDetCode::Code3, "12" }, std::pair { TDetCode::Code4, "34" } }) {
+        view.EdCode(code)->lineEdit()->selectAll();
+        Type(view.EdCode(code), QString::fromLatin1(text));
+    }
+    EXPECT_EQ(view.EdInteg()->currentText(), QStringLiteral("53201-12345678-1234"));
+
     // Emptying the code fields enables and clears the full number again.
-    for (const TDetCode code : { TDetCode::Code1, TDetCode::Code2 }) {
+    for (const TDetCode code : { TDetCode::Code1, TDetCode::Code2, TDetCode::Code3, TDetCode::Code4 }) {
         view.EdCode(code)->lineEdit()->selectAll();
         QTest::keyClick(view.EdCode(code), Qt::Key_Delete);
     }
@@ -407,7 +417,9 @@ TEST_F(FrmPartsDetSearchTest, LimitShowsAtMostThatManyDetails)
              Case { QStringLiteral("2"), 2, true, QStringLiteral("2") },
              Case { QStringLiteral("abc"), 3, false, QStringLiteral("100") },
              Case { QStringLiteral("0"), 3, false, QStringLiteral("100") },
-             Case { QStringLiteral("-5"), 3, false, QStringLiteral("100") } }) {
+             Case { QStringLiteral("-5"), 3, false, QStringLiteral("100") },
+             // the check for one more row stays within the statement's limit
+             Case { QStringLiteral("2147483647"), 3, false, QStringLiteral("2147483647") } }) {
         view.Limit()->setText(c.limit);
         view.BtnDetSearch()->click();
         EXPECT_EQ(view.DetModel()->rowCount(), c.rows) << c.limit.toStdString();
@@ -582,6 +594,23 @@ TEST_F(FrmPartsDetSearchTest, PendingGroupSearchIsServedOnce)
     ShowView();
     EXPECT_EQ(view.DetModel()->rowCount(), 0);
     EXPECT_EQ(view.EdCode(TDetCode::Code2)->currentText(), QString());
+}
+
+TEST_F(FrmPartsDetSearchTest, PendingGroupAfterATypedFullNumberSearchesThatGroup)
+{
+    TFrmPartsDetSearch &view = ShowView();
+    Type(view.EdInteg(), QStringLiteral("5320-1002010-10"));
+    view.BtnDetSearch()->click();
+    ASSERT_EQ(DetailNames(view), QStringList { QStringLiteral("Гильза цилиндра") });
+
+    Catalog->ViewController()->ShowByClass(PlexaClassName<TFrmOther>());
+    TPartsDetSearchPlugin &plugin = *PartsDetSearchPlugin;
+    plugin.Group().SetValue({ QStringLiteral("1601") });
+    plugin.Group().SetAssigned(true);
+    ShowView();
+    EXPECT_TRUE(view.EdCode(TDetCode::Code2)->isEnabled());
+    EXPECT_EQ(view.EdInteg()->currentText(), QStringLiteral("*-1601*-**"));
+    EXPECT_EQ(DetailNames(view), QStringList { QStringLiteral("Картер сцепления") });
 }
 
 TEST_F(FrmPartsDetSearchTest, TreePanelHidesAndShows)
