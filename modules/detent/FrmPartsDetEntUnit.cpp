@@ -287,8 +287,11 @@ void TFrmPartsDetEnt::showEvent(QShowEvent *event)
 
 bool TFrmPartsDetEnt::eventFilter(QObject *watched, QEvent *event)
 {
+    // Its own pop-up list or another program taking the focus does not
+    // leave the field.
     if (watched == FEdEntNum && event->type() == QEvent::FocusOut
-        && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
+        && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason
+        && static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason)
         EdEntNumExit();
     else if (watched == FEntList && event->type() == QEvent::KeyRelease)
         EntListKeyUp();
@@ -393,7 +396,12 @@ void TFrmPartsDetEnt::DoSelectItem()
     if (!row)
         return;
     const qint32 idEnt = row->data(0, Qt::UserRole).toInt();
+    // A key or click on the chosen row (the release of the key that closed
+    // a message too) is no new choice.
+    if (idEnt == FChosenEnt)
+        return;
     FillPropEnt(idEnt);
+    FChosenEnt = idEnt;
     TEnvInteger *ent = PartsDetEntPlugin->Ent();
     ent->SetValue(idEnt);
     ent->SetAssigned(true);
@@ -442,6 +450,7 @@ void TFrmPartsDetEnt::ClearDetail()
 
 void TFrmPartsDetEnt::ClearPropEnt()
 {
+    FChosenEnt = 0;
     for (int row = 0; row < FPropEntList->rowCount(); ++row) {
         FPropEntList->item(row, 1)->setText(QString());
         FPropEntList->item(row, 1)->setToolTip(QString());

@@ -78,4 +78,6 @@ private:
     QTableWidget *FPropEntList = nullptr;
     QMenu *FPropMenu = nullptr;
     TLogoPicture *FEntPic = nullptr;
+    // The manufacturer whose properties are shown; 0 once they are cleared.
+    qint32 FChosenEnt = 0;
 };

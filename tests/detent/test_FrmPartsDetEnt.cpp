@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QBuffer>
 #include <QClipboard>
 #include <QComboBox>
@@ -351,6 +352,34 @@ TEST_F(FrmPartsDetEntTest, LeavingAShortCodeAppendsAnAsteriskAndEnterSearches)
     }
     code->setEditText(QString());
     EXPECT_FALSE(button->isEnabled());
+
+    // Another program taking the focus does not leave the field.
+    code->setFocus();
+    code->setEditText(QStringLiteral("01"));
+    QFocusEvent deactivated(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(code, &deactivated);
+    EXPECT_EQ(code->currentText(), QStringLiteral("01"));
+}
+
+TEST_F(FrmPartsDetEntTest, ABadLogoIsToldOncePerChoice)
+{
+    SetLogo(1, QByteArray("not a picture at all"));
+    QWidget *view = ShowFor(FbTestSample::LinerDetail);
+    auto *list = Child<QTreeWidget>(view, "EntList");
+    ASSERT_EQ(Ents(view), (QStringList {LinerMakerRow, KamazRow}));
+    EXPECT_TRUE(Messages.isEmpty());
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(Messages, QStringList {LogoMessage});
+    // The key that closed the message is released over the list.
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape})
+        QTest::keyRelease(list, key);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->currentItem()).center());
+    EXPECT_EQ(Messages, QStringList {LogoMessage});
+    // Choosing it again tells again.
+    QTest::keyClick(list, Qt::Key_Up);
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(Messages, (QStringList {LogoMessage, LogoMessage}));
+    Messages.clear();
 }
 
 TEST_F(FrmPartsDetEntTest, LogosInEveryFormatAndBadOnes)
