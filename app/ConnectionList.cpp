@@ -1,15 +1,10 @@
 #include "ConnectionList.h"
 
+#include <KStrings.h>
 #include <QFile>
 #include <QSaveFile>
-#include <QStringDecoder>
-#include <QStringEncoder>
 
 namespace ConnectionList {
-
-namespace {
-constexpr const char *kCodePage = "windows-1251";
-}
 
 QStringList ReadFile(const QString &path)
 {
@@ -18,8 +13,7 @@ QStringList ReadFile(const QString &path)
         return {};
     if (!file.open(QIODevice::ReadOnly))
         throw EConnectionList("the connection list cannot be read: " + QFile::encodeName(path).toStdString());
-    QStringDecoder decode(kCodePage);
-    const QString text = decode(file.readAll());
+    const QString text = FromWin1251(file.readAll());
     QStringList lines = text.split(QChar(u'\n'));
     for (QString &line : lines) {
         if (line.endsWith(u'\r'))
@@ -32,12 +26,12 @@ QStringList ReadFile(const QString &path)
 
 void WriteFile(const QString &path, const QStringList &lines)
 {
-    QStringEncoder encode(kCodePage);
     QByteArray bytes;
-    for (const QString &line : lines)
-        bytes += QByteArray(encode(line)) + '\n';
-    if (encode.hasError())
-        throw EConnectionList("the connection list holds characters outside code page 1251");
+    for (const QString &line : lines) {
+        if (!FitsWin1251(line))
+            throw EConnectionList("the connection list holds characters outside code page 1251");
+        bytes += ToWin1251(line) + '\n';
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw EConnectionList("the connection list cannot be written: " + QFile::encodeName(path).toStdString());

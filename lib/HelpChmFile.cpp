@@ -1,11 +1,11 @@
 #include "HelpChmFile.h"
 
+#include "KStrings.h"
+
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringDecoder>
-
 #include <chm_lib.h>
-
 #include <cstring>
 
 namespace {
@@ -72,10 +72,7 @@ QString DecodeHelpText(const QByteArray &bytes)
     QStringDecoder utf8(QStringDecoder::Utf8);
     if (Decodes(utf8, bytes, &text))
         return text;
-    QStringDecoder cyrillic("windows-1251");
-    if (Decodes(cyrillic, bytes, &text))
-        return text;
-    return QString::fromLatin1(bytes);
+    return FromWin1251(bytes);
 }
 
 void THelpChmFile::TCloser::operator()(chmFile *file) const

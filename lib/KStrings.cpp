@@ -1,9 +1,8 @@
 #include "KStrings.h"
 
 #include <QHash>
-
+#include <algorithm>
 #include <array>
-
 #include <iconv.h>
 
 namespace {
@@ -88,6 +87,7 @@ public:
 
     QChar ToUnicode(char b) const { return FToUnicode[static_cast<std::uint8_t>(b)]; }
     char FromUnicode(char16_t c) const { return c < 0x80 ? char(c) : FFromUnicode.value(c, '?'); }
+    bool Contains(char16_t c) const { return c < 0x80 || FFromUnicode.contains(c); }
 
 private:
     std::array<char16_t, 256> FToUnicode {};
@@ -340,7 +340,7 @@ QByteArray IntToStr_Group3(std::int64_t value)
     return result;
 }
 
-QByteArray ToWin1251(const QString &text)
+QByteArray ToWin1251(QStringView text)
 {
     const TWin1251Table &table = Win1251();
     QByteArray result;
@@ -354,14 +354,20 @@ QByteArray ToWin1251(const QString &text)
     return result;
 }
 
-QString FromWin1251(const QByteArray &bytes)
+QString FromWin1251(QByteArrayView bytes)
 {
     const TWin1251Table &table = Win1251();
-    QString result;
-    result.reserve(bytes.size());
+    QString result(bytes.size(), Qt::Uninitialized);
+    QChar *out = result.data();
     for (const char b : bytes)
-        result.append(table.ToUnicode(b));
+        *out++ = table.ToUnicode(b);
     return result;
+}
+
+bool FitsWin1251(QStringView text)
+{
+    const TWin1251Table &table = Win1251();
+    return std::all_of(text.begin(), text.end(), [&table](QChar c) { return table.Contains(c.unicode()); });
 }
 
 bool MatchesMask(QStringView text, QStringView mask)

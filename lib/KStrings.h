@@ -10,9 +10,9 @@
 
 #include <QByteArray>
 #include <QByteArrayList>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
-
 #include <cstdint>
 
 // True when low <= c <= high, compared as byte values.
@@ -69,10 +69,14 @@ QByteArray LeadingZero(const QByteArray &text, int n);
 // space: 1000000 gives "1 000 000", -1000 gives "-1 000".
 QByteArray IntToStr_Group3(std::int64_t value);
 
-// Text to and from its Windows-1251 bytes; a character the code page lacks
-// becomes "?".
-QByteArray ToWin1251(const QString &text);
-QString FromWin1251(const QByteArray &bytes);
+// Text to and from its Windows-1251 bytes, the one code page of the system's
+// files and of the database connection. A character the code page lacks
+// becomes "?" (one for a character outside the basic plane); every byte is a
+// character (the one unassigned byte 0x98 becomes U+FFFD).
+QByteArray ToWin1251(QStringView text);
+QString FromWin1251(QByteArrayView bytes);
+// Whether every character of text is in the code page.
+bool FitsWin1251(QStringView text);
 
 // Whether the whole of text matches mask as a file name matches a file mask:
 // "*" stands for any run of characters (none included), "?" for any one

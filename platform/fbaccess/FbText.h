@@ -6,8 +6,7 @@
 #include <QString>
 #include <QStringView>
 
-// Windows-1251 bytes to text. Every byte maps to a character (the one
-// unassigned byte 0x98 becomes U+FFFD).
+// Windows-1251 bytes to text and back: the general library's FromWin1251
+// and ToWin1251.
 QString FbDecodeText(QByteArrayView bytes);
-// Text to Windows-1251 bytes; a character the code page lacks becomes '?'.
 QByteArray FbEncodeText(QStringView text);

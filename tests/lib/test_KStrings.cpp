@@ -269,6 +269,9 @@ TEST(KStrings, Win1251Conversion)
     EXPECT_EQ(ToWin1251(text), bytes);
     EXPECT_EQ(FromWin1251(bytes), text);
     EXPECT_EQ(ToWin1251(QStringLiteral("日本\U0001F600")), "???");
+    EXPECT_TRUE(FitsWin1251(text));
+    EXPECT_FALSE(FitsWin1251(QStringLiteral("a\U0001F600")));
+    EXPECT_FALSE(FitsWin1251(QStringLiteral("日")));
     for (const char b : AllBytes()) {
         const QString c = FromWin1251(QByteArray(1, b));
         if (c != QChar(QChar::ReplacementCharacter)) { // 0x98 is no character
