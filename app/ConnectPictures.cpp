@@ -1,5 +1,6 @@
 #include "ConnectPictures.h"
 
+#include <PaintedIcon.h>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -15,14 +16,6 @@ const QColor kOutline(0x33, 0x3d, 0x4a);
 const QColor kRed(0xd3, 0x2f, 0x2f);
 const QColor kGreen(0x2e, 0x9d, 0x3a);
 const QColor kAmber(0xf2, 0xa9, 0x00);
-
-QPixmap Canvas(int size, qreal ratio)
-{
-    QPixmap pixmap(qRound(size * ratio), qRound(size * ratio));
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    return pixmap;
-}
 
 // A database: a stack of three discs.
 void DrawDatabase(QPainter &p, const QRectF &r)
@@ -147,11 +140,8 @@ void DrawWarning(QPainter &p)
     p.drawEllipse(QPointF(kUnit / 2, 36.5), 3, 3);
 }
 
-QPixmap Status(TStatus status, qreal ratio)
+void DrawStatus(QPainter &p, TStatus status)
 {
-    QPixmap pixmap = Canvas(PictureSize, ratio);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
     const QRectF main(6, 3, 28, 38);
     switch (status) {
     case Ready:
@@ -181,15 +171,11 @@ QPixmap Status(TStatus status, qreal ratio)
         DrawBadge(p, TBadge::Check);
         break;
     }
-    return pixmap;
 }
 
-QPixmap Glyph(TGlyph glyph, int size, qreal ratio)
+// The glyphs are drawn on a 16 × 16 grid.
+void DrawGlyph(QPainter &p, TGlyph glyph)
 {
-    QPixmap pixmap = Canvas(size, ratio);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(size / 16.0, size / 16.0);
     switch (glyph) {
     case TGlyph::Connect:
         p.setPen(QPen(kGreen, 2.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -206,7 +192,6 @@ QPixmap Glyph(TGlyph glyph, int size, qreal ratio)
         p.drawPolygon(QPolygonF{{9.5, 0.8}, {3, 9}, {7.5, 9}, {6, 15.2}, {13, 6.5}, {8.5, 6.5}});
         break;
     }
-    return pixmap;
 }
 
 } // namespace
@@ -215,16 +200,14 @@ QList<QPixmap> StatusPictures(qreal devicePixelRatio)
 {
     QList<QPixmap> pictures;
     for (int status = Ready; status <= Connected; ++status)
-        pictures.append(Status(static_cast<TStatus>(status), devicePixelRatio));
+        pictures.append(PaintedPixmap([status](QPainter &p) { DrawStatus(p, static_cast<TStatus>(status)); },
+            PictureSize, devicePixelRatio));
     return pictures;
 }
 
 QIcon ButtonGlyph(TGlyph glyph)
 {
-    QIcon icon;
-    for (const qreal ratio : {1.0, 2.0})
-        icon.addPixmap(Glyph(glyph, 16, ratio));
-    return icon;
+    return PaintedIcon([glyph](QPainter &p) { DrawGlyph(p, glyph); }, 16);
 }
 
 } // namespace ConnectPictures

@@ -3,15 +3,13 @@
 #include <FbError.h>
 #include <FbQuery.h>
 #include <KDialogs.h>
-
+#include <PaintedIcon.h>
 #include <QDate>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 #include <QPointer>
-
 #include <stdexcept>
 
 namespace {
@@ -59,22 +57,6 @@ void DrawOpenFolder(QPainter &p)
     p.drawPath(flap);
 }
 
-QIcon FolderIcon(void (*draw)(QPainter &))
-{
-    QIcon icon;
-    for (const qreal ratio : {1.0, 2.0}) {
-        QPixmap pixmap(QSize(16, 16) * ratio);
-        pixmap.setDevicePixelRatio(ratio);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        draw(painter);
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
-}
-
 // The host part of a server name: "host/3051" and "host" both give "host".
 QString ServerHost(const QString &server)
 {
@@ -90,8 +72,8 @@ TDmPartsBase::TDmPartsBase(QObject *parent)
     , FTrWrite(FDatabase, TFbTransaction::Mode::Write)
     , FTreeIcons(16, 16)
 {
-    FTreeIcons.Add(FolderIcon(DrawClosedFolder));
-    FTreeIcons.Add(FolderIcon(DrawOpenFolder));
+    FTreeIcons.Add(PaintedIcon(DrawClosedFolder, 16));
+    FTreeIcons.Add(PaintedIcon(DrawOpenFolder, 16));
     FImages.RegLists().Add(&FTreeIcons);
     FImages.AddNew(QStringLiteral("Default.Close"), int(ClosedGroupImage), &FTreeIcons, 16);
     FImages.AddNew(QStringLiteral("Default.Open"), int(OpenGroupImage), &FTreeIcons, 16);

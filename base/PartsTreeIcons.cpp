@@ -1,14 +1,11 @@
 #include "PartsTreeIcons.h"
 
 #include <ImageList.h>
-
+#include <PaintedIcon.h>
 #include <QFont>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 #include <QtMath>
-
-#include <functional>
 
 namespace {
 
@@ -19,23 +16,10 @@ const QColor Red(0xc6, 0x28, 0x28);
 const QColor Blue(0x1e, 0x63, 0xb4);
 const QColor Gold(0xf2, 0xb7, 0x1c);
 
-using Painting = std::function<void(QPainter &)>;
-
-// The picture on a 24 x 24 grid, at 1x and 2x.
-QIcon Draw(const Painting &paint)
+// The picture on a 24 x 24 grid.
+QIcon Draw(const TIconPainting &paint)
 {
-    QIcon icon;
-    for (const qreal ratio : {1.0, 2.0}) {
-        QPixmap pixmap(QSize(24, 24) * ratio);
-        pixmap.setDevicePixelRatio(ratio);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        paint(painter);
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    return PaintedIcon(paint, 24);
 }
 
 void NodeBox(QPainter &p, const QRectF &box)

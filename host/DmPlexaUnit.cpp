@@ -1,11 +1,11 @@
 #include "DmPlexaUnit.h"
 
+#include <PaintedIcon.h>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPointer>
-
 #include <stdexcept>
 
 namespace {
@@ -72,34 +72,13 @@ void DrawHelp(QPainter &p)
     p.drawEllipse(QPointF(12.0, 18.3), 1.6, 1.6);
 }
 
-QPixmap Render(void (*draw)(QPainter &), int size, qreal ratio)
-{
-    QPixmap pixmap(qRound(size * ratio), qRound(size * ratio));
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(size / Grid, size / Grid);
-    draw(painter);
-    return pixmap;
-}
-
-// The picture at one size, crisp on ordinary and on double-density screens.
-QIcon BuiltinIcon(void (*draw)(QPainter &), int size)
-{
-    QIcon icon;
-    icon.addPixmap(Render(draw, size, 1.0));
-    icon.addPixmap(Render(draw, size, 2.0));
-    return icon;
-}
-
 } // namespace
 
 TDmPlexa::TDmPlexa(QObject *parent) : QObject(parent), FIcons16(16, 16), FIcons24(24, 24)
 {
     for (TImageList *list : {&FIcons16, &FIcons24}) {
         for (auto draw : {DrawApplication, DrawExit, DrawHelp})
-            list->Add(BuiltinIcon(draw, list->Width()));
+            list->Add(PaintedIcon(draw, list->Width(), Grid));
     }
     FImages.RegLists().Add(&FIcons16);
     FImages.RegLists().Add(&FIcons24);

@@ -1,12 +1,11 @@
 #include "FrmFindHotSpotUnit.h"
 
-#include <KStrings.h>
-
 #include <DmPartsBaseUnit.h>
 #include <FbQuery.h>
 #include <HelpContext.h>
 #include <KDialogs.h>
-
+#include <KStrings.h>
+#include <PaintedIcon.h>
 #include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
@@ -20,7 +19,6 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
 #include <exception>
 
 namespace {
@@ -57,27 +55,20 @@ TFindHotSpotChoice &Remembered()
 // A sheet with a framed drawing on it.
 QIcon DrawingIcon()
 {
-    QIcon icon;
-    for (const qreal ratio : {1.0, 2.0}) {
-        QPixmap pixmap(QSize(16, 16) * ratio);
-        pixmap.setDevicePixelRatio(ratio);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(QColor(96, 96, 96), 1));
-        painter.setBrush(Qt::white);
-        painter.drawRect(QRectF(2.5, 1.5, 11, 13));
-        painter.setPen(QPen(QColor(0, 0, 160), 1));
-        painter.drawLine(QPointF(4.5, 11.5), QPointF(8, 5));
-        painter.drawLine(QPointF(8, 5), QPointF(11.5, 11.5));
-        painter.drawEllipse(QPointF(8, 9.5), 1.5, 1.5);
-        painter.setPen(QPen(QColor(220, 0, 0), 1));
-        painter.setBrush(QColor(255, 200, 200));
-        painter.drawRect(QRectF(9.5, 2.5, 3, 3));
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    return PaintedIcon(
+        [](QPainter &painter) {
+            painter.setPen(QPen(QColor(96, 96, 96), 1));
+            painter.setBrush(Qt::white);
+            painter.drawRect(QRectF(2.5, 1.5, 11, 13));
+            painter.setPen(QPen(QColor(0, 0, 160), 1));
+            painter.drawLine(QPointF(4.5, 11.5), QPointF(8, 5));
+            painter.drawLine(QPointF(8, 5), QPointF(11.5, 11.5));
+            painter.drawEllipse(QPointF(8, 9.5), 1.5, 1.5);
+            painter.setPen(QPen(QColor(220, 0, 0), 1));
+            painter.setBrush(QColor(255, 200, 200));
+            painter.drawRect(QRectF(9.5, 2.5, 3, 3));
+        },
+        16);
 }
 
 QIcon NodeIcon(int image)
