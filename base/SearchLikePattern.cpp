@@ -2,14 +2,24 @@
 
 #include <algorithm>
 
+bool HasWildcards(const QString &value)
+{
+    return value.contains(u'*') || value.contains(u'?');
+}
+
+QString WildcardLikePattern(QString value)
+{
+    value.replace(u'*', u'%');
+    value.replace(u'?', u'_');
+    return value;
+}
+
 QString SearchLikePattern(const QString &text)
 {
     QString pattern = text.toUpper();
     if (!pattern.contains(u'*'))
         pattern = QString(u'*' + pattern + u'*');
-    pattern.replace(u'*', u'%');
-    pattern.replace(u'?', u'_');
-    return pattern;
+    return WildcardLikePattern(pattern);
 }
 
 std::optional<QString> SearchTextParam(const QString &name, const QString &value)

@@ -1,13 +1,21 @@
-// The pattern a search text stands for in an SQL "like" over upper-cased
-// text.
+// The patterns that search texts stand for in an SQL "like".
 #pragma once
 
 #include <QString>
 #include <optional>
 
-// The search text as a like pattern: upper case, wrapped in "*" unless it
-// holds one, "*" turned into "%" and "?" into "_". "%" and "_" typed by the
-// user stay wildcards. An empty text matches everything.
+// Whether a search value holds a wildcard ("*" any run of characters, "?"
+// any one character) and so is a like pattern rather than a value compared
+// for equality.
+bool HasWildcards(const QString &value);
+
+// The value as a like pattern, its case and extent as typed: "*" turned into
+// "%" and "?" into "_". "%" and "_" typed by the user stay wildcards.
+QString WildcardLikePattern(QString value);
+
+// The search text as a like pattern over upper-cased text: upper case,
+// wrapped in "*" unless it holds one, then as WildcardLikePattern. An empty
+// text matches everything.
 QString SearchLikePattern(const QString &text);
 
 // The longest text a search compares (the longest text the database casts).

@@ -5,19 +5,6 @@
 
 namespace {
 
-bool HasWildcard(const QString &value)
-{
-    return value.contains(u'*') || value.contains(u'?');
-}
-
-// A code value as a pattern: "*" and "?" turned, the case and extent as typed.
-QString LikePattern(QString value)
-{
-    value.replace(u'*', u'%');
-    value.replace(u'?', u'_');
-    return value;
-}
-
 const QString FullCodeExpression = QStringLiteral(
     "coalesce(code1, '') || '-' || coalesce(code2, '') || '-' || coalesce(code3, '') || coalesce(code4, '')");
 
@@ -68,8 +55,8 @@ QString CheckValCode(const QString &s, int max)
 
 void TDetSearchQuery::Add(const QString &expression, const QString &value)
 {
-    if (HasWildcard(value))
-        AddCondition(expression, QStringLiteral(" like "), LikePattern(value));
+    if (HasWildcards(value))
+        AddCondition(expression, QStringLiteral(" like "), WildcardLikePattern(value));
     else
         AddCondition(expression, QStringLiteral(" = "), value);
 }

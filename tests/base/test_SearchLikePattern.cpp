@@ -1,5 +1,5 @@
-// The like pattern of a search text, as the catalogue search and the detail
-// search's name field use it.
+// The like patterns of search texts: the catalogue search's and the detail
+// search's name, and the values with wildcards of the other searches.
 #include <SearchLikePattern.h>
 
 #include <gtest/gtest.h>
@@ -22,6 +22,14 @@ TEST(SearchLikePattern, WrapsPlainTextsAndTurnsWildcards)
     };
     for (const auto &c : cases)
         EXPECT_EQ(SearchLikePattern(QString::fromUtf8(c.text)), QString::fromUtf8(c.pattern)) << c.text;
+}
+
+TEST(SearchLikePattern, ValuesWithWildcardsKeepTheirCaseAndExtent)
+{
+    EXPECT_FALSE(HasWildcards(QStringLiteral("КамАЗ 50%")));
+    EXPECT_TRUE(HasWildcards(QStringLiteral("5320-*")));
+    EXPECT_TRUE(HasWildcards(QStringLiteral("к?рт")));
+    EXPECT_EQ(WildcardLikePattern(QStringLiteral("Кам*-?")), QStringLiteral("Кам%-_"));
 }
 
 } // namespace
