@@ -1,5 +1,6 @@
 #include "KEdit.h"
 
+#include "BatchUpdate.h"
 #include "ChangesHandlerUnit.h"
 
 #include <QAbstractItemView>
@@ -9,7 +10,6 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTreeView>
-
 #include <algorithm>
 #include <vector>
 
@@ -60,21 +60,6 @@ void AddRecentWhileTyping(QComboBox *combo, int max)
 
 namespace {
 
-class UpdatesOff {
-public:
-    explicit UpdatesOff(QWidget *widget) : m_widget(widget), m_enabled(widget->updatesEnabled())
-    {
-        m_widget->setUpdatesEnabled(false);
-    }
-    ~UpdatesOff() { m_widget->setUpdatesEnabled(m_enabled); }
-    UpdatesOff(const UpdatesOff &) = delete;
-    UpdatesOff &operator=(const UpdatesOff &) = delete;
-
-private:
-    QWidget *m_widget;
-    bool m_enabled;
-};
-
 void ExpandToLevel(QTreeView *tree, const QModelIndex &parent, int depth, int level)
 {
     const QAbstractItemModel *model = tree->model();
@@ -91,7 +76,7 @@ void TreeExpandToLevel(QTreeView *tree, int level)
 {
     if (!tree->model())
         return;
-    const UpdatesOff bracket(tree);
+    const TBatchUpdate bracket(tree);
     ExpandToLevel(tree, tree->rootIndex(), 0, level);
 }
 

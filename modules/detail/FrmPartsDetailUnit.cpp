@@ -1,14 +1,13 @@
 #include "FrmPartsDetailUnit.h"
 
-#include <QuickSearchMask.h>
 #include "DetailsExport.h"
 #include "PartsDetailPlugin.h"
 
+#include <BatchUpdate.h>
+#include <BoldCaption.h>
 #include <HelpContext.h>
 #include <KDialogs.h>
 #include <KEdit.h>
-#include <RegStorageUnit.h>
-
 #include <QCollator>
 #include <QComboBox>
 #include <QFileDialog>
@@ -21,7 +20,8 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
-
+#include <QuickSearchMask.h>
+#include <RegStorageUnit.h>
 #include <algorithm>
 
 namespace {
@@ -49,15 +49,6 @@ int SelectedFilterIndex(const QFileDialog &dialog)
             return int(i);
     }
     return -1;
-}
-
-QLabel *Caption(const QString &text, QWidget *parent)
-{
-    auto *caption = new QLabel(text, parent);
-    QFont font = caption->font();
-    font.setBold(true);
-    caption->setFont(font);
-    return caption;
 }
 
 QFrame *Box(QWidget *parent)
@@ -113,7 +104,7 @@ QWidget *TFrmPartsDetail::CreateLeftPanel()
     FLeftPanel->setObjectName(QStringLiteral("LeftPanel"));
     auto *panel = new QVBoxLayout(FLeftPanel);
 
-    panel->addWidget(Caption(QStringLiteral("Быстрый поиск деталей"), FLeftPanel));
+    panel->addWidget(BoldCaption(QStringLiteral("Быстрый поиск деталей"), FLeftPanel));
     QFrame *searchBox = Box(FLeftPanel);
     auto *search = new QVBoxLayout(searchBox);
     search->addWidget(new QLabel(QStringLiteral("Наименование или полный номер:"), searchBox));
@@ -129,7 +120,7 @@ QWidget *TFrmPartsDetail::CreateLeftPanel()
     search->addWidget(FEdFastSearch);
     panel->addWidget(searchBox);
 
-    panel->addWidget(Caption(QStringLiteral("Действия"), FLeftPanel));
+    panel->addWidget(BoldCaption(QStringLiteral("Действия"), FLeftPanel));
     QFrame *actionsBox = Box(FLeftPanel);
     auto *actions = new QVBoxLayout(actionsBox);
     FBtnDel = Button(QStringLiteral("Удалить"), QStringLiteral("BtnDel"), actionsBox, actions);
@@ -184,14 +175,13 @@ void TFrmPartsDetail::showEvent(QShowEvent *event)
 void TFrmPartsDetail::LoadDetails()
 {
     FForeignLines.clear();
-    FDetails->setUpdatesEnabled(false);
+    const TBatchUpdate batch(FDetails);
     for (const QString &text : PartsDetailPlugin->Details()->Value()) {
         if (const std::optional<TBasketLine> line = ParseBasketLine(text))
             AddRow(*line);
         else
             FForeignLines << text;
     }
-    FDetails->setUpdatesEnabled(true);
 }
 
 void TFrmPartsDetail::SaveDetails()

@@ -7,15 +7,16 @@
 #include <BasketLine.h>
 #include <EnvUnit.h>
 #include <PartsBaseUnit.h>
+#include <PartsEnvNames.h>
 #include <PlexaModule.h>
 #include <PlexaViewRegistration.h>
 
 TPartsDetailPlugin *PartsDetailPlugin = nullptr;
 
 TPartsDetailPlugin::TPartsDetailPlugin(TPlexa &app, TStorage &storage)
-    : FDetail(app.Env().Require<TEnvInteger>(QStringLiteral("Detail"), this)),
-      FLeftPanelWidth(storage.Reg(QStringLiteral("LeftPanelWidth"), qint32(225))),
-      FDetails(RegBasket(storage))
+    : FDetail(app.Env().Require<TEnvInteger>(PartsEnv::Detail, this))
+    , FLeftPanelWidth(storage.Reg(QStringLiteral("LeftPanelWidth"), qint32(225)))
+    , FDetails(RegBasket(storage))
 {
 }
 

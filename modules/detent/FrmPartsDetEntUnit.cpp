@@ -4,6 +4,8 @@
 #include "LogoPicture.h"
 #include "PartsDetEntPlugin.h"
 
+#include <BatchUpdate.h>
+#include <BoldCaption.h>
 #include <DmPartsBaseUnit.h>
 #include <EnvUnit.h>
 #include <FbAccess.h>
@@ -46,15 +48,6 @@ const QString WildcardHint = QStringLiteral("Специальные символ
                                             "  * - любое количество произвольных символов\n"
                                             "  ? - один произвольный символ");
 
-QLabel *Caption(const QString &text, QWidget *parent)
-{
-    auto *caption = new QLabel(text, parent);
-    QFont font = caption->font();
-    font.setBold(true);
-    caption->setFont(font);
-    return caption;
-}
-
 QComboBox *SearchField(const QString &objectName, const QString &hint, QWidget *parent)
 {
     auto *field = new QComboBox(parent);
@@ -78,34 +71,6 @@ QLineEdit *DetailField(const QString &objectName, QWidget *parent)
     field->setPalette(palette);
     return field;
 }
-
-// The value of a search condition: a text with "*" or "?" is a pattern of
-// the database's "like", anything else is compared for equality.
-bool IsPattern(const QString &value)
-{
-    return value.contains(u'*') || value.contains(u'?');
-}
-
-QString LikePattern(QString value)
-{
-    return value.replace(u'*', u'%').replace(u'?', u'_');
-}
-
-// Updates of a widget held back for a batch of changes, resumed on every path.
-class TBatchUpdate {
-public:
-    explicit TBatchUpdate(QWidget *widget)
-        : FWidget(widget)
-    {
-        FWidget->setUpdatesEnabled(false);
-    }
-    ~TBatchUpdate() { FWidget->setUpdatesEnabled(true); }
-    TBatchUpdate(const TBatchUpdate &) = delete;
-    TBatchUpdate &operator=(const TBatchUpdate &) = delete;
-
-private:
-    QWidget *FWidget;
-};
 
 // Runs an operation of the view; a database error ends it with a message.
 template<class F> void Guarded(F &&operation)
@@ -163,7 +128,7 @@ QWidget *TFrmPartsDetEnt::CreateLeftPanel()
     SetHelpContext(FLeftPanel, SearchHelpContext);
     auto *panel = new QVBoxLayout(FLeftPanel);
 
-    panel->addWidget(Caption(QStringLiteral(" Поиск изготовителей"), FLeftPanel));
+    panel->addWidget(BoldCaption(QStringLiteral(" Поиск изготовителей"), FLeftPanel));
     auto *box = new QFrame(FLeftPanel);
     box->setFrameShape(QFrame::StyledPanel);
     box->setFrameShadow(QFrame::Sunken);
@@ -228,7 +193,7 @@ QWidget *TFrmPartsDetEnt::CreatePropSide()
     side->setMinimumHeight(134);
     auto *layout = new QVBoxLayout(side);
     layout->setContentsMargins(0, 4, 0, 0);
-    layout->addWidget(Caption(QStringLiteral("Детальная информация"), side));
+    layout->addWidget(BoldCaption(QStringLiteral("Детальная информация"), side));
 
     auto *splitter = new QSplitter(Qt::Horizontal, side);
     splitter->setObjectName(QStringLiteral("Splitter3"));
@@ -510,19 +475,18 @@ void TFrmPartsDetEnt::BtnEntSearchClick()
     QStringList conditions;
     QList<std::pair<QString, QString>> params;
     if (!entNum.isEmpty()) {
-        const bool pattern = IsPattern(entNum);
-        conditions << (pattern ? QStringLiteral("ent_num like :ent_num")
-                               : QStringLiteral("ent_num = :ent_num"));
-        params.append({ QStringLiteral("ent_num"), pattern ? LikePattern(entNum) : entNum });
+        const bool pattern = HasWildcards(entNum);
+        conditions << (pattern ? QStringLiteral("ent_num like :ent_num") : QStringLiteral("ent_num = :ent_num"));
+        params.append({ QStringLiteral("ent_num"), pattern ? WildcardLikePattern(entNum) : entNum });
     }
     if (!name.isEmpty()) {
         QString value = name.toUpper();
         if (!value.contains(u'*'))
             value = QString(u'*' + value + u'*');
-        const bool pattern = IsPattern(value);
+        const bool pattern = HasWildcards(value);
         conditions << QString(SearchFoldedColumn(QStringLiteral("name"))
             + (pattern ? QStringLiteral(" like :name") : QStringLiteral(" = :name")));
-        params.append({ QStringLiteral("name"), pattern ? LikePattern(value) : value });
+        params.append({ QStringLiteral("name"), pattern ? WildcardLikePattern(value) : value });
     }
     QString sql = QStringLiteral("select id_ent, name, ent_num, addr1 from enterprise");
     if (!conditions.isEmpty())

@@ -5,15 +5,16 @@
 
 #include <EnvUnit.h>
 #include <PartsBaseUnit.h>
+#include <PartsEnvNames.h>
 #include <PlexaModule.h>
 #include <PlexaViewRegistration.h>
 
 TPartsDetEntPlugin *PartsDetEntPlugin = nullptr;
 
 TPartsDetEntPlugin::TPartsDetEntPlugin(TPlexa &app, TStorage &storage)
-    : FDetail(app.Env().Require<TEnvInteger>(QStringLiteral("Detail"), this))
-    , FEnt(app.Env().Require<TEnvInteger>(QStringLiteral("Ent"), this))
-    , FEntList(app.Env().Require<TEnvStrings>(QStringLiteral("EntList"), this))
+    : FDetail(app.Env().Require<TEnvInteger>(PartsEnv::Detail, this))
+    , FEnt(app.Env().Require<TEnvInteger>(PartsEnv::Ent, this))
+    , FEntList(app.Env().Require<TEnvStrings>(PartsEnv::EntList, this))
     , FLeftPanelWidth(storage.Reg(QStringLiteral("LeftPanelWidth"), qint32(225)))
 {
 }

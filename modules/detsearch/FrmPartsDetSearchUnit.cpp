@@ -3,6 +3,8 @@
 #include "PartsDetSearchPlugin.h"
 
 #include <BasketLine.h>
+#include <BatchUpdate.h>
+#include <BusyCursor.h>
 #include <DmPartsBaseUnit.h>
 #include <EnvUnit.h>
 #include <FbError.h>
@@ -123,33 +125,6 @@ QList<QStandardItem *> NewRow(const QStringList &texts)
     }
     return row;
 }
-
-// Updates of a widget off for a scope.
-class TBatchUpdate {
-public:
-    explicit TBatchUpdate(QWidget *widget)
-        : FWidget(widget)
-        , FEnabled(widget->updatesEnabled())
-    {
-        FWidget->setUpdatesEnabled(false);
-    }
-    ~TBatchUpdate() { FWidget->setUpdatesEnabled(FEnabled); }
-    TBatchUpdate(const TBatchUpdate &) = delete;
-    TBatchUpdate &operator=(const TBatchUpdate &) = delete;
-
-private:
-    QWidget *FWidget;
-    bool FEnabled;
-};
-
-// The busy cursor for a scope.
-class TBusyCursor {
-public:
-    TBusyCursor() { QApplication::setOverrideCursor(Qt::BusyCursor); }
-    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
-    TBusyCursor(const TBusyCursor &) = delete;
-    TBusyCursor &operator=(const TBusyCursor &) = delete;
-};
 
 const QString PlacesSql
     = QStringLiteral("select l.value_, l.value2, l.id_dicgroup, g.id_dictree, hs.caption, ds.quan, ds.descr,"

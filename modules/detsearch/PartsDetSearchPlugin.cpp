@@ -4,6 +4,7 @@
 
 #include <BasketLine.h>
 #include <EnvUnit.h>
+#include <PartsEnvNames.h>
 #include <PlexaUnit.h>
 #include <PlexaViewRegistration.h>
 #include <RegStorageUnit.h>
@@ -19,11 +20,11 @@ constexpr std::array<qint32, TPartsDetSearchPlugin::ColumnSettings> DefaultColum
 
 TPartsDetSearchPlugin::TPartsDetSearchPlugin(TPlexa &app, TStorage &storage)
     : FApp(app)
-    , FCatItem(app.Env().Require<TEnvInteger>(QStringLiteral("CatItem"), this))
-    , FDetail(app.Env().Require<TEnvInteger>(QStringLiteral("Detail"), this))
-    , FHotSpot(app.Env().Require<TEnvInteger>(QStringLiteral("HotSpot"), this))
-    , FGroup(app.Env().Require<TEnvStrings>(QStringLiteral("Group"), this))
-    , FDetailList(app.Env().Require<TEnvStrings>(QStringLiteral("DetailList"), this))
+    , FCatItem(app.Env().Require<TEnvInteger>(PartsEnv::CatItem, this))
+    , FDetail(app.Env().Require<TEnvInteger>(PartsEnv::Detail, this))
+    , FHotSpot(app.Env().Require<TEnvInteger>(PartsEnv::HotSpot, this))
+    , FGroup(app.Env().Require<TEnvStrings>(PartsEnv::Group, this))
+    , FDetailList(app.Env().Require<TEnvStrings>(PartsEnv::DetailList, this))
     , FLeftPanelWidth(storage.Reg(QStringLiteral("LeftPanelWidth"), qint32(235)))
     , FTreePanelWidth(storage.Reg(QStringLiteral("TreePanelWidth"), qint32(225)))
     , FDetails(RegBasket(storage))

@@ -4,13 +4,12 @@
 #include "MhtBrowser.h"
 #include "PartsDocUnit.h"
 
+#include <BoldCaption.h>
 #include <DmPartsBaseUnit.h>
 #include <EnvUnit.h>
 #include <FbQuery.h>
 #include <KDialogs.h>
 #include <PartsTreeFramePlugin.h>
-#include <RegStorageUnit.h>
-
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -21,7 +20,7 @@
 #include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
+#include <RegStorageUnit.h>
 #include <algorithm>
 #include <exception>
 #include <numeric>
@@ -39,15 +38,6 @@ void SetFirstSize(QSplitter *splitter, int size)
     const int total = std::max(std::accumulate(sizes.begin(), sizes.end(), 0),
                                splitter->orientation() == Qt::Horizontal ? splitter->width() : splitter->height());
     splitter->setSizes({size, std::max(total - size, 1)});
-}
-
-QLabel *Caption(const QString &text, QWidget *parent)
-{
-    auto *caption = new QLabel(text, parent);
-    QFont font = caption->font();
-    font.setBold(true);
-    caption->setFont(font);
-    return caption;
 }
 
 QPushButton *Button(const QString &text, const QString &objectName, QStyle::StandardPixmap icon, QWidget *parent)
@@ -138,7 +128,7 @@ QWidget *TFrmPartsDoc::CreateLeftPanel()
     auto *actions = new QWidget(splitter2);
     auto *actionsLayout = new QVBoxLayout(actions);
     actionsLayout->setContentsMargins(2, 2, 2, 2);
-    actionsLayout->addWidget(Caption(QStringLiteral("Действия над документом"), actions));
+    actionsLayout->addWidget(BoldCaption(QStringLiteral("Действия над документом"), actions));
     auto *buttons = new QFrame(actions);
     buttons->setFrameShape(QFrame::StyledPanel);
     buttons->setFrameShadow(QFrame::Sunken);
@@ -153,7 +143,7 @@ QWidget *TFrmPartsDoc::CreateLeftPanel()
     auto *documents = new QWidget(splitter2);
     auto *documentsLayout = new QVBoxLayout(documents);
     documentsLayout->setContentsMargins(2, 2, 2, 2);
-    documentsLayout->addWidget(Caption(QStringLiteral("   Список документов"), documents));
+    documentsLayout->addWidget(BoldCaption(QStringLiteral("   Список документов"), documents));
     FDocList = new QTreeWidget(documents);
     FDocList->setObjectName(QStringLiteral("DocList"));
     FDocList->setColumnCount(1);

@@ -6,6 +6,7 @@
 
 #include <EnvUnit.h>
 #include <PartsBaseUnit.h>
+#include <PartsEnvNames.h>
 #include <PlexaModule.h>
 #include <PlexaViewRegistration.h>
 #include <RegStorageUnit.h>
@@ -13,9 +14,9 @@
 TPartsDocPlugin *PartsDocPlugin = nullptr;
 
 TPartsDocPlugin::TPartsDocPlugin(TPlexa &app, TStorage &storage)
-    : FDoc(app.Env().Require<TEnvInteger>(QStringLiteral("Doc"), this)),
-      FLeftPanelWidth(storage.Reg(QStringLiteral("LeftPanelWidth"), qint32(235))),
-      FTreePanelWidth(storage.Reg(QStringLiteral("TreePanelWidth"), qint32(225)))
+    : FDoc(app.Env().Require<TEnvInteger>(PartsEnv::Doc, this))
+    , FLeftPanelWidth(storage.Reg(QStringLiteral("LeftPanelWidth"), qint32(235)))
+    , FTreePanelWidth(storage.Reg(QStringLiteral("TreePanelWidth"), qint32(225)))
 {
 }
 

@@ -2,16 +2,14 @@
 
 #include "PartsGroupPlugin.h"
 
+#include <BatchUpdate.h>
+#include <BoldCaption.h>
 #include <DmPartsBaseUnit.h>
 #include <EnvUnit.h>
 #include <FbAccess.h>
 #include <KEdit.h>
 #include <PlexaAction.h>
 #include <PlexaUnit.h>
-#include <QuickSearchMask.h>
-#include <RegStorageUnit.h>
-#include <TreeFramePanel.h>
-
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -22,11 +20,20 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
-
+#include <QuickSearchMask.h>
+#include <RegStorageUnit.h>
+#include <TreeFramePanel.h>
 #include <algorithm>
 #include <numeric>
 
 namespace {
+
+QLabel *WrappedCaption(const QString &text, QWidget *parent)
+{
+    QLabel *caption = BoldCaption(text, parent);
+    caption->setWordWrap(true);
+    return caption;
+}
 
 enum Column { NumberColumn = 0, NameColumn = 1 };
 
@@ -41,16 +48,6 @@ const char *const Reminder =
     "символы 15–16 (10) — исполнение;\n"
     "символы 17–18 (01) — дополнительное обозначение KQ.";
 
-QLabel *Caption(const QString &text, QWidget *parent)
-{
-    auto *caption = new QLabel(text, parent);
-    caption->setWordWrap(true);
-    QFont font = caption->font();
-    font.setBold(true);
-    caption->setFont(font);
-    return caption;
-}
-
 // Gives the splitter's first pane width pixels and the rest to the second.
 void SetFirstSize(QSplitter *splitter, int width)
 {
@@ -58,19 +55,6 @@ void SetFirstSize(QSplitter *splitter, int width)
     const int total = std::max(std::accumulate(sizes.begin(), sizes.end(), 0), splitter->width());
     splitter->setSizes({width, std::max(total - width, 1)});
 }
-
-// Holds back the drawing of a widget while it is filled, also when the
-// filling fails.
-class TBatchUpdate {
-public:
-    explicit TBatchUpdate(QWidget *widget) : FWidget(widget) { FWidget->setUpdatesEnabled(false); }
-    ~TBatchUpdate() { FWidget->setUpdatesEnabled(true); }
-    TBatchUpdate(const TBatchUpdate &) = delete;
-    TBatchUpdate &operator=(const TBatchUpdate &) = delete;
-
-private:
-    QWidget *FWidget;
-};
 
 } // namespace
 
@@ -134,7 +118,7 @@ QWidget *TFrmPartsGroup::CreateLeftPanel()
     FLeftPanel->setMinimumWidth(150);
     auto *panel = new QVBoxLayout(FLeftPanel);
 
-    panel->addWidget(Caption(QStringLiteral("Быстрый поиск по названию:"), FLeftPanel));
+    panel->addWidget(WrappedCaption(QStringLiteral("Быстрый поиск по названию:"), FLeftPanel));
     FEdFastSearch = new QComboBox(FLeftPanel);
     FEdFastSearch->setObjectName(QStringLiteral("EdFastSearch"));
     FEdFastSearch->setEditable(true);
@@ -148,7 +132,7 @@ QWidget *TFrmPartsGroup::CreateLeftPanel()
     panel->addWidget(FEdFastSearch);
 
     panel->addSpacing(8);
-    panel->addWidget(Caption(QStringLiteral("Памятка:"), FLeftPanel));
+    panel->addWidget(WrappedCaption(QStringLiteral("Памятка:"), FLeftPanel));
     auto *reminder = new QPlainTextEdit(QString::fromUtf8(Reminder), FLeftPanel);
     reminder->setObjectName(QStringLiteral("Memo1"));
     reminder->setReadOnly(true);

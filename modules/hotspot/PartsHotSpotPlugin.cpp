@@ -8,9 +8,9 @@
 #include <EnvUnit.h>
 #include <FbQuery.h>
 #include <PartsBaseUnit.h>
+#include <PartsEnvNames.h>
 #include <PlexaModule.h>
 #include <PlexaUnit.h>
-
 
 TPartsHotSpotPlugin *PartsHotSpotPlugin = nullptr;
 
@@ -42,7 +42,7 @@ int FirstKey(const QString &sql, int key, const QString &column)
 } // namespace
 
 TPartsHotSpotPlugin::TPartsHotSpotPlugin(TPlexa &app)
-    : FCatItem(app.Env().Require<TEnvInteger>(QStringLiteral("CatItem"), this))
+    : FCatItem(app.Env().Require<TEnvInteger>(PartsEnv::CatItem, this))
 {
 }
 

@@ -5,6 +5,8 @@
 #include "PartsHotSpotViewUnit.h"
 
 #include <BasketLine.h>
+#include <BatchUpdate.h>
+#include <BoldCaption.h>
 #include <DmPartsBaseUnit.h>
 #include <EnvUnit.h>
 #include <FbQuery.h>
@@ -14,10 +16,6 @@
 #include <PartsHotSpotPlugin.h>
 #include <PartsHotSpotSource.h>
 #include <PlexaUnit.h>
-#include <QuickSearchMask.h>
-#include <RegStorageUnit.h>
-#include <TreeFramePanel.h>
-
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -36,7 +34,9 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
-
+#include <QuickSearchMask.h>
+#include <RegStorageUnit.h>
+#include <TreeFramePanel.h>
 #include <numeric>
 #include <stdexcept>
 
@@ -68,15 +68,6 @@ const QString PropertySQL = QStringLiteral(
     " join detail det on det.id_detail = d4s.id_detail"
     " join dicline dic on d4s.id_option = dic.id_dicline"
     " where d4s.id_spot = :id_spot and d4s.id_detail = :id_detail and d4s.id_option = :id_option");
-
-QLabel *BoldLabel(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
-    return label;
-}
 
 // Gives the first widget of a two-part splitter that width and the second
 // what is left.
@@ -313,7 +304,7 @@ QWidget *TFrmPartsHotSpot::CreateDrawingArea()
     sheet->setPalette(white);
     auto *sheetLayout = new QVBoxLayout(sheet);
     sheetLayout->setContentsMargins(0, 0, 0, 0);
-    FLblCaption = BoldLabel(NoDrawingCaption(), sheet);
+    FLblCaption = BoldCaption(NoDrawingCaption(), sheet);
     FLblCaption->setObjectName(QStringLiteral("LblCaption"));
     FLblCaption->setAlignment(Qt::AlignCenter);
     sheetLayout->addWidget(FLblCaption);
@@ -325,7 +316,7 @@ QWidget *TFrmPartsHotSpot::CreateDrawingArea()
     FHotSpotView->setObjectName(QStringLiteral("HotSpotView"));
     box->addWidget(FHotSpotView);
     sheetLayout->addWidget(scrollBox4, 1);
-    FLblDescr = BoldLabel(QString(), sheet);
+    FLblDescr = BoldCaption(QString(), sheet);
     FLblDescr->setObjectName(QStringLiteral("LblDescr"));
     FLblDescr->setAlignment(Qt::AlignCenter);
     FLblDescr->setWordWrap(true);
@@ -436,11 +427,7 @@ void TFrmPartsHotSpot::ClearAll()
 void TFrmPartsHotSpot::BuildDetails()
 {
     ClearPropDetail();
-    FDetList->setUpdatesEnabled(false);
-    const struct UpdatesOn {
-        QTreeWidget *list;
-        ~UpdatesOn() { list->setUpdatesEnabled(true); }
-    } updatesOn{FDetList};
+    const TBatchUpdate batch(FDetList);
     FDetList->clear();
     FDetails.Clear();
 

@@ -6,6 +6,7 @@
 #include <BasketLine.h>
 #include <EnvUnit.h>
 #include <PartsBaseUnit.h>
+#include <PartsEnvNames.h>
 #include <PartsHotSpotPlugin.h>
 #include <PlexaViewRegistration.h>
 
@@ -13,9 +14,9 @@ TPartsHotSpotViewPlugin *PartsHotSpotViewPlugin = nullptr;
 
 TPartsHotSpotViewPlugin::TPartsHotSpotViewPlugin(TPlexa &app, TStorage &storage)
     : FApp(app)
-    , FCatItem(app.Env().Require<TEnvInteger>(QStringLiteral("CatItem"), this))
-    , FDetail(app.Env().Require<TEnvInteger>(QStringLiteral("Detail"), this))
-    , FHotSpot(app.Env().Require<TEnvInteger>(QStringLiteral("HotSpot"), this))
+    , FCatItem(app.Env().Require<TEnvInteger>(PartsEnv::CatItem, this))
+    , FDetail(app.Env().Require<TEnvInteger>(PartsEnv::Detail, this))
+    , FHotSpot(app.Env().Require<TEnvInteger>(PartsEnv::HotSpot, this))
     , FLeftPanelWidth(storage.Reg(QStringLiteral("LeftPanelWidth"), qint32(235)))
     , FTreePanelWidth(storage.Reg(QStringLiteral("TreePanelWidth"), qint32(225)))
     , FDetails(RegBasket(storage))

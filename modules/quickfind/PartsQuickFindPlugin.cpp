@@ -2,6 +2,7 @@
 
 #include "QuickFindIndexer.h"
 
+#include <PartsEnvNames.h>
 #include <DmPartsBaseUnit.h>
 #include <EnvUnit.h>
 #include <FbQuery.h>
@@ -24,12 +25,12 @@ const QString DoubleClickPath = QStringLiteral("Двойной клик\\Дер�
 
 TPartsQuickFindPlugin::TPartsQuickFindPlugin(TPlexa &app)
     : FApp(app)
-    , FCatItem(app.Env().Require<TEnvInteger>(QStringLiteral("CatItem"), this))
-    , FDetail(app.Env().Require<TEnvInteger>(QStringLiteral("Detail"), this))
-    , FHotSpot(app.Env().Require<TEnvInteger>(QStringLiteral("HotSpot"), this))
-    , FDetailList(app.Env().Require<TEnvStrings>(QStringLiteral("DetailList"), this))
-    , FItemList(app.Env().Require<TEnvStrings>(QStringLiteral("ItemList"), this))
-    , FEntList(app.Env().Require<TEnvStrings>(QStringLiteral("EntList"), this))
+    , FCatItem(app.Env().Require<TEnvInteger>(PartsEnv::CatItem, this))
+    , FDetail(app.Env().Require<TEnvInteger>(PartsEnv::Detail, this))
+    , FHotSpot(app.Env().Require<TEnvInteger>(PartsEnv::HotSpot, this))
+    , FDetailList(app.Env().Require<TEnvStrings>(PartsEnv::DetailList, this))
+    , FItemList(app.Env().Require<TEnvStrings>(PartsEnv::ItemList, this))
+    , FEntList(app.Env().Require<TEnvStrings>(PartsEnv::EntList, this))
 {
     TPlexaAction *box = app.Actions().AddNew(QStringLiteral("PartsQuickFind.Box"));
     box->SetToolWidget([this](QWidget *parent) { return CreateBox(parent); });

@@ -3,6 +3,8 @@
 #include "PartsSearchModel.h"
 #include "PartsSearchPlugin.h"
 
+#include <BatchUpdate.h>
+#include <BusyCursor.h>
 #include <DmPartsBaseUnit.h>
 #include <EnvUnit.h>
 #include <FbAccess.h>

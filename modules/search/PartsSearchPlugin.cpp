@@ -3,6 +3,7 @@
 #include "FrmPartsSearchUnit.h"
 
 #include <EnvUnit.h>
+#include <PartsEnvNames.h>
 #include <PlexaUnit.h>
 #include <PlexaViewRegistration.h>
 #include <RegStorageUnit.h>
@@ -11,8 +12,8 @@ TPartsSearchPlugin *PartsSearchPlugin = nullptr;
 
 TPartsSearchPlugin::TPartsSearchPlugin(TPlexa &app, TStorage &storage)
     : FApp(app)
-    , FCatItem(app.Env().Require<TEnvInteger>(QStringLiteral("CatItem"), this))
-    , FItemList(app.Env().Require<TEnvStrings>(QStringLiteral("ItemList"), this))
+    , FCatItem(app.Env().Require<TEnvInteger>(PartsEnv::CatItem, this))
+    , FItemList(app.Env().Require<TEnvStrings>(PartsEnv::ItemList, this))
     , FLeftPanelWidth(storage.Reg(QStringLiteral("LeftPanelWidth"), qint32(235)))
     , FTreePanelWidth(storage.Reg(QStringLiteral("TreePanelWidth"), qint32(225)))
 {

@@ -4,6 +4,7 @@
 #include "FavouriteTree.h"
 #include "PartsTreePlugin.h"
 
+#include <BatchUpdate.h>
 #include <DmPartsBaseUnit.h>
 #include <EnvPartsTreeUnit.h>
 #include <EnvUnit.h>
@@ -16,20 +17,18 @@
 #include <PartsTreePanel.h>
 #include <PartsTreeView.h>
 #include <PlexaUnit.h>
-#include <RegStorageUnit.h>
-
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
-#include <QLabel>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QSplitter>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-
+#include <RegStorageUnit.h>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -255,16 +254,12 @@ void TFrmPartsTree::LoadFavourites()
         return Favourite->AddNode(parent, line.Text, line.Target, image, image);
     };
 
-    Favourite->setUpdatesEnabled(false);
-    Favourite->clear();
-    try {
+    {
+        const TBatchUpdate batch(Favourite);
+        Favourite->clear();
         std::size_t next = 0;
         ReadFavourites(lines, next, 0, nullptr, addNode);
-    } catch (...) {
-        Favourite->setUpdatesEnabled(true);
-        throw;
     }
-    Favourite->setUpdatesEnabled(true);
     FFavouritesLoaded = true;
 }
 

@@ -7,6 +7,7 @@
 #include <EnvPartsTreeUnit.h>
 #include <EnvUnit.h>
 #include <PartsBaseUnit.h>
+#include <PartsEnvNames.h>
 #include <PlexaModule.h>
 #include <PlexaUnit.h>
 #include <PlexaViewRegistration.h>
@@ -16,9 +17,9 @@ TPartsTreePlugin *PartsTreePlugin = nullptr;
 
 TPartsTreePlugin::TPartsTreePlugin(TPlexa &app, TStorage &storage)
     : FApp(app)
-    , FPartsTree(app.Env().Require<TEnvPartsTree>(QStringLiteral("PartsTree"), this))
-    , FCatItem(app.Env().Require<TEnvInteger>(QStringLiteral("CatItem"), this))
-    , FDoc(app.Env().Require<TEnvInteger>(QStringLiteral("Doc"), this))
+    , FPartsTree(app.Env().Require<TEnvPartsTree>(PartsEnv::PartsTree, this))
+    , FCatItem(app.Env().Require<TEnvInteger>(PartsEnv::CatItem, this))
+    , FDoc(app.Env().Require<TEnvInteger>(PartsEnv::Doc, this))
     , FLeftPanelWidth(storage.Reg(QStringLiteral("LeftPanelWidth"), 225))
     , FTreeFavourites(storage.Reg(QStringLiteral("TreeFavourites"), QStringList()))
 {

@@ -5,21 +5,20 @@
 #include <EnvPartsTreeUnit.h>
 #include <EnvUnit.h>
 #include <PartsBaseUnit.h>
+#include <PartsEnvNames.h>
 #include <PlexaModule.h>
 #include <PlexaUnit.h>
-#include <RegStorageUnit.h>
-
 #include <QLayout>
 #include <QVBoxLayout>
-
+#include <RegStorageUnit.h>
 #include <memory>
 
 TPartsTreeFramePlugin *PartsTreeFramePlugin = nullptr;
 
 TPartsTreeFramePlugin::TPartsTreeFramePlugin(TPlexa &app, TStorage &storage)
     : FApp(app)
-    , FPartsTree(app.Env().Require<TEnvPartsTree>(QStringLiteral("PartsTree"), this))
-    , FCatItem(app.Env().Require<TEnvInteger>(QStringLiteral("CatItem"), this))
+    , FPartsTree(app.Env().Require<TEnvPartsTree>(PartsEnv::PartsTree, this))
+    , FCatItem(app.Env().Require<TEnvInteger>(PartsEnv::CatItem, this))
     , FSectTreeWidth(storage.Reg(QStringLiteral("SectTreeWidth"), 210))
 {
 }
