@@ -7,16 +7,15 @@
 #include "PartsTreeView.h"
 
 #include <EnvUnit.h>
+#include <GuiEdge.h>
 #include <KDialogs.h>
 #include <PlexaUnit.h>
-
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-
 #include <unordered_set>
 
 namespace {
@@ -74,13 +73,14 @@ TPartsTreePanel::TPartsTreePanel(TPlexa &app, TEnvPartsTree &partsTree, TEnvInte
         const auto tool = TPartsTreeTool(int(TPartsTreeTool::Level1) + level - 1);
         FBtnLevel[level - 1] = AddToolButton(QStringLiteral("BtnLevel") + QString::number(level),
                                              PartsTreeToolIcon(tool), levelHints[level - 1]);
-        connect(FBtnLevel[level - 1], &QToolButton::clicked, this, [this, level] { BtnLevelClick(level); });
+        connect(FBtnLevel[level - 1], &QToolButton::clicked, this,
+            GuiEdge([this, level] { BtnLevelClick(level); }));
     }
     FToolBar->addSeparator();
     FBtnCollapse = AddToolButton(QStringLiteral("BtnCollapse"), PartsTreeToolIcon(TPartsTreeTool::Collapse),
                                  QStringLiteral("Свернуть всё кроме текущего элемента"));
-    connect(FBtnRefresh, &QToolButton::clicked, this, &TPartsTreePanel::BtnRefreshClick);
-    connect(FBtnCollapse, &QToolButton::clicked, this, &TPartsTreePanel::BtnCollapseClick);
+    connect(FBtnRefresh, &QToolButton::clicked, this, GuiEdge(this, &TPartsTreePanel::BtnRefreshClick));
+    connect(FBtnCollapse, &QToolButton::clicked, this, GuiEdge(this, &TPartsTreePanel::BtnCollapseClick));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -89,13 +89,13 @@ TPartsTreePanel::TPartsTreePanel(TPlexa &app, TEnvPartsTree &partsTree, TEnvInte
     layout->addWidget(FLabel1);
     layout->addWidget(FTree, 1);
 
-    connect(FTree, &QTreeView::expanded, this, &TPartsTreePanel::TreeItemExpand);
-    connect(FTree, &QTreeView::collapsed, this, &TPartsTreePanel::TreeItemCollapse);
-    connect(FTree, &QTreeView::doubleClicked, this, &TPartsTreePanel::TreeDblClick);
-    connect(FTree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+    connect(FTree, &QTreeView::expanded, this, GuiEdge(this, &TPartsTreePanel::TreeItemExpand));
+    connect(FTree, &QTreeView::collapsed, this, GuiEdge(this, &TPartsTreePanel::TreeItemCollapse));
+    connect(FTree, &QTreeView::doubleClicked, this, GuiEdge(this, &TPartsTreePanel::TreeDblClick));
+    connect(FTree->selectionModel(), &QItemSelectionModel::currentChanged, this, GuiEdge([this] {
         if (!FRebuilding)
             TreeItemFocused();
-    });
+    }));
 }
 
 TPartsTreePanel::~TPartsTreePanel() = default;

@@ -3,6 +3,7 @@
 #include "DmPlexaUnit.h"
 #include "PlexaAction.h"
 
+#include <GuiEdge.h>
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
@@ -103,7 +104,7 @@ void TPlexaActionNode::NeedAction()
     FUiAction = std::make_unique<TPlexaUiAction>(FCaption);
     TPlexaUiAction *uiAction = FUiAction.get();
     QObject::connect(
-        uiAction, &QAction::triggered, uiAction, [this, uiAction] { FAction->DoExec(uiAction); });
+        uiAction, &QAction::triggered, uiAction, GuiEdge([this, uiAction] { FAction->DoExec(uiAction); }));
     if (const std::optional<QString> image = Option(QStringLiteral("image"))) {
         const int size = ToInt(Option(QStringLiteral("image_size"))).value_or(DefaultImageSize);
         TDmPlexa *icons = DmPlexa();

@@ -1,8 +1,8 @@
 #include "DlgDetEditUnit.h"
 
 #include <BasketLine.h>
+#include <GuiEdge.h>
 #include <KDialogs.h>
-
 #include <QApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -55,9 +55,9 @@ TDlgDetEdit::TDlgDetEdit(QWidget *parent)
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(FEdQuan, &QLineEdit::textChanged, this, &TDlgDetEdit::EdQuanChange);
-    connect(FBtnSave, &QPushButton::clicked, this, &TDlgDetEdit::BtnSaveClick);
-    connect(FBtnCancel, &QPushButton::clicked, this, &TDlgDetEdit::BtnCancelClick);
+    connect(FEdQuan, &QLineEdit::textChanged, this, GuiEdge(this, &TDlgDetEdit::EdQuanChange));
+    connect(FBtnSave, &QPushButton::clicked, this, GuiEdge(this, &TDlgDetEdit::BtnSaveClick));
+    connect(FBtnCancel, &QPushButton::clicked, this, GuiEdge(this, &TDlgDetEdit::BtnCancelClick));
 }
 
 void TDlgDetEdit::SetDetail(const QString &name, const QString &fullNumber, const QString &quantity)

@@ -5,6 +5,7 @@
 
 #include <BatchUpdate.h>
 #include <BoldCaption.h>
+#include <GuiEdge.h>
 #include <HelpContext.h>
 #include <KDialogs.h>
 #include <KEdit.h>
@@ -88,14 +89,16 @@ TFrmPartsDetail::TFrmPartsDetail()
     FTimer2->setObjectName(QStringLiteral("Timer2"));
     FTimer2->setInterval(1000);
 
-    connect(FSplitter1, &QSplitter::splitterMoved, this, &TFrmPartsDetail::Splitter1Moved);
-    connect(FBtnDel, &QPushButton::clicked, this, &TFrmPartsDetail::BtnDelClick);
-    connect(FBtnChange, &QPushButton::clicked, this, &TFrmPartsDetail::BtnChangeClick);
-    connect(FBtnPrint, &QPushButton::clicked, this, &TFrmPartsDetail::BtnPrintClick);
-    connect(FBitBtn1, &QPushButton::clicked, this, &TFrmPartsDetail::BitBtn1Click);
-    connect(FDetails, &QTableWidget::cellDoubleClicked, this, &TFrmPartsDetail::DetailsDblClick);
-    connect(FEdFastSearch, &QComboBox::editTextChanged, this, &TFrmPartsDetail::EdFastSearchChange);
-    connect(FTimer2, &QTimer::timeout, this, &TFrmPartsDetail::Timer2Timer);
+    connect(FSplitter1, &QSplitter::splitterMoved, this, GuiEdge(this, &TFrmPartsDetail::Splitter1Moved));
+    connect(FBtnDel, &QPushButton::clicked, this, GuiEdge(this, &TFrmPartsDetail::BtnDelClick));
+    connect(FBtnChange, &QPushButton::clicked, this, GuiEdge(this, &TFrmPartsDetail::BtnChangeClick));
+    connect(FBtnPrint, &QPushButton::clicked, this, GuiEdge(this, &TFrmPartsDetail::BtnPrintClick));
+    connect(FBitBtn1, &QPushButton::clicked, this, GuiEdge(this, &TFrmPartsDetail::BitBtn1Click));
+    connect(
+        FDetails, &QTableWidget::cellDoubleClicked, this, GuiEdge(this, &TFrmPartsDetail::DetailsDblClick));
+    connect(FEdFastSearch, &QComboBox::editTextChanged, this,
+        GuiEdge(this, &TFrmPartsDetail::EdFastSearchChange));
+    connect(FTimer2, &QTimer::timeout, this, GuiEdge(this, &TFrmPartsDetail::Timer2Timer));
 }
 
 QWidget *TFrmPartsDetail::CreateLeftPanel()
@@ -169,7 +172,7 @@ void TFrmPartsDetail::RefreshView()
 void TFrmPartsDetail::showEvent(QShowEvent *event)
 {
     TPlexaView_KeepAlive::showEvent(event);
-    FormShow();
+    RunAtGuiEdge([this] { FormShow(); });
 }
 
 void TFrmPartsDetail::LoadDetails()

@@ -9,6 +9,7 @@
 #include <DmPartsBaseUnit.h>
 #include <EnvUnit.h>
 #include <FbAccess.h>
+#include <GuiEdge.h>
 #include <HelpContext.h>
 #include <KDialogs.h>
 #include <KEdit.h>
@@ -72,16 +73,6 @@ QLineEdit *DetailField(const QString &objectName, QWidget *parent)
     return field;
 }
 
-// Runs an operation of the view; a database error ends it with a message.
-template<class F> void Guarded(F &&operation)
-{
-    try {
-        operation();
-    } catch (const EFbError &error) {
-        ShowErrMessage(error.Message());
-    }
-}
-
 } // namespace
 
 TFrmPartsDetEnt::TFrmPartsDetEnt()
@@ -109,12 +100,13 @@ TFrmPartsDetEnt::TFrmPartsDetEnt()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(FSplitter1);
 
-    connect(FSplitter1, &QSplitter::splitterMoved, this, &TFrmPartsDetEnt::Splitter1Moved);
+    connect(FSplitter1, &QSplitter::splitterMoved, this, GuiEdge(this, &TFrmPartsDetEnt::Splitter1Moved));
     for (QComboBox *field : { FEdEntNum, FEdName }) {
-        connect(field, &QComboBox::editTextChanged, this, &TFrmPartsDetEnt::EdEntNumChange);
-        connect(field->lineEdit(), &QLineEdit::returnPressed, this, &TFrmPartsDetEnt::EdEntNumKeyPress);
+        connect(field, &QComboBox::editTextChanged, this, GuiEdge(this, &TFrmPartsDetEnt::EdEntNumChange));
+        connect(field->lineEdit(), &QLineEdit::returnPressed, this,
+            GuiEdge(this, &TFrmPartsDetEnt::EdEntNumKeyPress));
     }
-    connect(FBtnEntSearch, &QPushButton::clicked, this, &TFrmPartsDetEnt::BtnEntSearchClick);
+    connect(FBtnEntSearch, &QPushButton::clicked, this, GuiEdge(this, &TFrmPartsDetEnt::BtnEntSearchClick));
     FEdEntNum->installEventFilter(this);
     FEntList->installEventFilter(this);
     FEntList->viewport()->installEventFilter(this);
@@ -226,10 +218,10 @@ QWidget *TFrmPartsDetEnt::CreatePropSide()
     FPropMenu = new QMenu(FPropEntList);
     QAction *copy = FPropMenu->addAction(QStringLiteral("Копировать"));
     copy->setObjectName(QStringLiteral("MToClipboard"));
-    connect(copy, &QAction::triggered, this, &TFrmPartsDetEnt::MToClipboardClick);
+    connect(copy, &QAction::triggered, this, GuiEdge(this, &TFrmPartsDetEnt::MToClipboardClick));
     FPropEntList->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(FPropEntList, &QWidget::customContextMenuRequested, this,
-        [this](const QPoint &at) { FPropMenu->popup(FPropEntList->viewport()->mapToGlobal(at)); });
+        GuiEdge([this](const QPoint &at) { FPropMenu->popup(FPropEntList->viewport()->mapToGlobal(at)); }));
     splitter->addWidget(FPropEntList);
 
     FEntPic = new TLogoPicture(splitter);
@@ -247,7 +239,7 @@ QWidget *TFrmPartsDetEnt::CreatePropSide()
 void TFrmPartsDetEnt::showEvent(QShowEvent *event)
 {
     TPlexaView_KeepAlive::showEvent(event);
-    FormShow();
+    RunAtGuiEdge([this] { FormShow(); });
 }
 
 bool TFrmPartsDetEnt::eventFilter(QObject *watched, QEvent *event)
@@ -257,11 +249,11 @@ bool TFrmPartsDetEnt::eventFilter(QObject *watched, QEvent *event)
     if (watched == FEdEntNum && event->type() == QEvent::FocusOut
         && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason
         && static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason)
-        EdEntNumExit();
+        RunAtGuiEdge([this] { EdEntNumExit(); });
     else if (watched == FEntList && event->type() == QEvent::KeyRelease)
-        EntListKeyUp();
+        RunAtGuiEdge([this] { EntListKeyUp(); });
     else if (watched == FEntList->viewport() && event->type() == QEvent::MouseButtonRelease)
-        EntListClick();
+        RunAtGuiEdge([this] { EntListClick(); });
     return TPlexaView_KeepAlive::eventFilter(watched, event);
 }
 
@@ -296,7 +288,7 @@ void TFrmPartsDetEnt::RefreshView()
 void TFrmPartsDetEnt::FillPropDet(qint32 idDetail)
 {
     ClearDetail();
-    Guarded([&] {
+    RunAtGuiEdge([&] {
         TDmPartsBase *dm = DmPartsBase();
         TFbQuery qPropDet(dm->Database(), dm->TrRead(),
             QString(QStringLiteral("select * from detail where id_detail = ") + QString::number(idDetail)));
@@ -330,7 +322,7 @@ void TFrmPartsDetEnt::FillEntList(const QString &sql, const QList<std::pair<QStr
 {
     const TBatchUpdate batch(FEntList);
     FEntList->clear();
-    Guarded([&] {
+    RunAtGuiEdge([&] {
         TDmPartsBase *dm = DmPartsBase();
         TFbQuery query(dm->Database(), dm->TrRead(), sql);
         for (const auto &[name, value] : params)
@@ -377,7 +369,7 @@ void TFrmPartsDetEnt::FillPropEnt(qint32 idEnt)
     ClearPropEnt();
     QByteArray logo;
     bool hasLogo = false;
-    Guarded([&] {
+    RunAtGuiEdge([&] {
         TDmPartsBase *dm = DmPartsBase();
         TFbQuery query(dm->Database(), dm->TrRead(),
             QString(QStringLiteral("select ent_num, name, addr1, ent_pic from enterprise where id_ent = ")

@@ -7,8 +7,8 @@
 #include <BusyCursor.h>
 #include <DmPartsBaseUnit.h>
 #include <EnvUnit.h>
-#include <FbError.h>
 #include <FbQuery.h>
+#include <GuiEdge.h>
 #include <HelpContext.h>
 #include <KDialogs.h>
 #include <KEdit.h>
@@ -171,7 +171,7 @@ TFrmPartsDetSearch::TFrmPartsDetSearch()
     layout->addWidget(FTreeFrame);
 
     connect(FSplitter1, &QSplitter::splitterMoved, this,
-        [this] { FPlugin.LeftPanelWidth().SetValue(FLeftPanel->width()); });
+        GuiEdge([this] { FPlugin.LeftPanelWidth().SetValue(FLeftPanel->width()); }));
 }
 
 TFrmPartsDetSearch::~TFrmPartsDetSearch() = default;
@@ -204,7 +204,8 @@ QComboBox *TFrmPartsDetSearch::AddField(
     // The combo box has the focus and hands keys and focus changes to its
     // line edit.
     field->installEventFilter(this);
-    connect(field->lineEdit(), &QLineEdit::returnPressed, this, &TFrmPartsDetSearch::EdKeyEnter);
+    connect(
+        field->lineEdit(), &QLineEdit::returnPressed, this, GuiEdge(this, &TFrmPartsDetSearch::EdKeyEnter));
     return field;
 }
 
@@ -235,11 +236,13 @@ QWidget *TFrmPartsDetSearch::CreateLeftPanel()
                                    "Формат: КОД1-КОД2-КОД3-КОД4\n"
                                    "Максимальное количество символов 5-8-2-2\n")
                 + WildcardHint));
-    connect(FEdInteg->lineEdit(), &QLineEdit::textEdited, this, &TFrmPartsDetSearch::EdIntegChange);
-    connect(FEdInteg, &QComboBox::textActivated, this, &TFrmPartsDetSearch::EdIntegChange);
+    connect(FEdInteg->lineEdit(), &QLineEdit::textEdited, this,
+        GuiEdge(this, &TFrmPartsDetSearch::EdIntegChange));
+    connect(FEdInteg, &QComboBox::textActivated, this, GuiEdge(this, &TFrmPartsDetSearch::EdIntegChange));
     FEdName = AddField(QStringLiteral("Название детали"), QStringLiteral("EdName"), 0, WildcardHint);
-    connect(FEdName->lineEdit(), &QLineEdit::textEdited, this, &TFrmPartsDetSearch::CheckCondition);
-    connect(FEdName, &QComboBox::textActivated, this, &TFrmPartsDetSearch::CheckCondition);
+    connect(FEdName->lineEdit(), &QLineEdit::textEdited, this,
+        GuiEdge(this, &TFrmPartsDetSearch::CheckCondition));
+    connect(FEdName, &QComboBox::textActivated, this, GuiEdge(this, &TFrmPartsDetSearch::CheckCondition));
 
     layout->addSpacing(8);
     auto *load = new QLabel(QStringLiteral("Загрузить записи"), FLeftPanel);
@@ -270,8 +273,9 @@ QWidget *TFrmPartsDetSearch::CreateLeftPanel()
     buttons->addWidget(FBtnClear);
     buttons->addWidget(FBtnDetSearch);
     layout->addLayout(buttons);
-    connect(FBtnClear, &QPushButton::clicked, this, &TFrmPartsDetSearch::BtnClearClick);
-    connect(FBtnDetSearch, &QPushButton::clicked, this, &TFrmPartsDetSearch::BtnDetSearchClick);
+    connect(FBtnClear, &QPushButton::clicked, this, GuiEdge(this, &TFrmPartsDetSearch::BtnClearClick));
+    connect(
+        FBtnDetSearch, &QPushButton::clicked, this, GuiEdge(this, &TFrmPartsDetSearch::BtnDetSearchClick));
 
     FLabel3 = new QLabel(QStringLiteral("Количество деталей, удовлетворяющих условиям поиска, больше чем "
                                         "количество отображаемых записей. Уточните условия поиска."),
@@ -303,22 +307,23 @@ void TFrmPartsDetSearch::CreateDetTree()
     FPopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     QAction *addDetail = FPopupMenu1->addAction(QStringLiteral("Добавить деталь в Корзину"));
     addDetail->setObjectName(QStringLiteral("AddDetail"));
-    connect(addDetail, &QAction::triggered, this, &TFrmPartsDetSearch::AddDetailClick);
+    connect(addDetail, &QAction::triggered, this, GuiEdge(this, &TFrmPartsDetSearch::AddDetailClick));
 
     connect(FDetTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
-        &TFrmPartsDetSearch::SelectDetTreeItem);
-    connect(FDetTree, &QTreeView::clicked, this, &TFrmPartsDetSearch::SelectDetTreeItem);
-    connect(FDetTree, &QTreeView::doubleClicked, this, &TFrmPartsDetSearch::DetTreeDblClick);
-    connect(FDetTree, &QWidget::customContextMenuRequested, this, &TFrmPartsDetSearch::DetTreeContextMenu);
+        GuiEdge(this, &TFrmPartsDetSearch::SelectDetTreeItem));
+    connect(FDetTree, &QTreeView::clicked, this, GuiEdge(this, &TFrmPartsDetSearch::SelectDetTreeItem));
+    connect(FDetTree, &QTreeView::doubleClicked, this, GuiEdge(this, &TFrmPartsDetSearch::DetTreeDblClick));
+    connect(FDetTree, &QWidget::customContextMenuRequested, this,
+        GuiEdge(this, &TFrmPartsDetSearch::DetTreeContextMenu));
     connect(FDetTree->header(), &QHeaderView::sectionResized, this,
-        &TFrmPartsDetSearch::DetTreeHeaderColumnResize);
+        GuiEdge(this, &TFrmPartsDetSearch::DetTreeHeaderColumnResize));
 }
 
 void TFrmPartsDetSearch::showEvent(QShowEvent *event)
 {
     TPlexaView_KeepAlive::showEvent(event);
     if (!event->spontaneous())
-        FormShow();
+        RunAtGuiEdge([this] { FormShow(); });
 }
 
 bool TFrmPartsDetSearch::eventFilter(QObject *watched, QEvent *event)
@@ -330,9 +335,9 @@ bool TFrmPartsDetSearch::eventFilter(QObject *watched, QEvent *event)
         if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
             for (int i = 0; i < DetCodeCount; ++i)
                 if (watched == FEdCode[i])
-                    EdCodeExit(TDetCode(i));
+                    RunAtGuiEdge([this, i] { EdCodeExit(TDetCode(i)); });
             if (watched == FEdInteg)
-                EdIntegExit();
+                RunAtGuiEdge([this] { EdIntegExit(); });
         }
     }
     return TPlexaView_KeepAlive::eventFilter(watched, event);
@@ -503,11 +508,7 @@ void TFrmPartsDetSearch::BtnClearClick()
 
 void TFrmPartsDetSearch::BtnDetSearchClick()
 {
-    try {
-        Search();
-    } catch (const EFbError &error) {
-        ShowErrMessage(error.Message());
-    }
+    RunAtGuiEdge([this] { Search(); });
 }
 
 int TFrmPartsDetSearch::LimitValue()

@@ -8,6 +8,7 @@
 #include <DmPartsBaseUnit.h>
 #include <EnvUnit.h>
 #include <FbQuery.h>
+#include <GuiEdge.h>
 #include <KDialogs.h>
 #include <PartsTreeFramePlugin.h>
 #include <QFrame>
@@ -99,16 +100,17 @@ TFrmPartsDoc::TFrmPartsDoc()
     layout->addWidget(FPanel1);
     layout->addWidget(FSplitter3, 1);
 
-    connect(FPanel1, &QPushButton::clicked, this, &TFrmPartsDoc::Panel1Click);
+    connect(FPanel1, &QPushButton::clicked, this, GuiEdge(this, &TFrmPartsDoc::Panel1Click));
     connect(FSplitter3, &QSplitter::splitterMoved, this,
-            [this] { FPlugin.TreePanelWidth().SetValue(FTreePanel->width()); });
+        GuiEdge([this] { FPlugin.TreePanelWidth().SetValue(FTreePanel->width()); }));
     connect(FSplitter1, &QSplitter::splitterMoved, this,
-            [this] { FPlugin.LeftPanelWidth().SetValue(FLeftPanel->width()); });
-    connect(FBtnStop, &QPushButton::clicked, this, &TFrmPartsDoc::BtnStopClick);
-    connect(FBtnRefresh, &QPushButton::clicked, this, &TFrmPartsDoc::BtnRefreshClick);
-    connect(FBtnNext, &QPushButton::clicked, this, &TFrmPartsDoc::BtnNextClick);
-    connect(FBtnPrev, &QPushButton::clicked, this, &TFrmPartsDoc::BtnPrevClick);
-    connect(FDocList, &QTreeWidget::currentItemChanged, this, &TFrmPartsDoc::DocListSelectItem);
+        GuiEdge([this] { FPlugin.LeftPanelWidth().SetValue(FLeftPanel->width()); }));
+    connect(FBtnStop, &QPushButton::clicked, this, GuiEdge(this, &TFrmPartsDoc::BtnStopClick));
+    connect(FBtnRefresh, &QPushButton::clicked, this, GuiEdge(this, &TFrmPartsDoc::BtnRefreshClick));
+    connect(FBtnNext, &QPushButton::clicked, this, GuiEdge(this, &TFrmPartsDoc::BtnNextClick));
+    connect(FBtnPrev, &QPushButton::clicked, this, GuiEdge(this, &TFrmPartsDoc::BtnPrevClick));
+    connect(
+        FDocList, &QTreeWidget::currentItemChanged, this, GuiEdge(this, &TFrmPartsDoc::DocListSelectItem));
 
     if (!PartsTreeFramePlugin || !PartsTreeFramePlugin->ShowTreeFrame(FTreePanel))
         FLabelNoTree->show();
@@ -189,7 +191,7 @@ void TFrmPartsDoc::showEvent(QShowEvent *event)
 {
     TPlexaView_KeepAlive::showEvent(event);
     if (!event->spontaneous())
-        FormShow();
+        RunAtGuiEdge([this] { FormShow(); });
 }
 
 void TFrmPartsDoc::FormShow()

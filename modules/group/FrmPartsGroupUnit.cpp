@@ -7,6 +7,7 @@
 #include <DmPartsBaseUnit.h>
 #include <EnvUnit.h>
 #include <FbAccess.h>
+#include <GuiEdge.h>
 #include <KEdit.h>
 #include <PlexaAction.h>
 #include <PlexaUnit.h>
@@ -84,11 +85,12 @@ TFrmPartsGroup::TFrmPartsGroup() : FPlugin(*PartsGroupPlugin)
     FTimer1->setObjectName(QStringLiteral("Timer1"));
     FTimer1->setInterval(1000);
 
-    connect(FSplitter1, &QSplitter::splitterMoved, this, &TFrmPartsGroup::Splitter1Moved);
+    connect(FSplitter1, &QSplitter::splitterMoved, this, GuiEdge(this, &TFrmPartsGroup::Splitter1Moved));
     // Every double click counts, also one below the rows.
     FGroups->viewport()->installEventFilter(this);
-    connect(FEdFastSearch, &QComboBox::editTextChanged, this, &TFrmPartsGroup::EdFastSearchChange);
-    connect(FTimer1, &QTimer::timeout, this, &TFrmPartsGroup::Timer1Timer);
+    connect(
+        FEdFastSearch, &QComboBox::editTextChanged, this, GuiEdge(this, &TFrmPartsGroup::EdFastSearchChange));
+    connect(FTimer1, &QTimer::timeout, this, GuiEdge(this, &TFrmPartsGroup::Timer1Timer));
 }
 
 QPushButton *TFrmPartsGroup::Panel1() const
@@ -167,13 +169,13 @@ void TFrmPartsGroup::CreateGroups()
 void TFrmPartsGroup::showEvent(QShowEvent *event)
 {
     TPlexaView_KeepAlive::showEvent(event);
-    FormShow();
+    RunAtGuiEdge([this] { FormShow(); });
 }
 
 bool TFrmPartsGroup::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == FGroups->viewport() && event->type() == QEvent::MouseButtonDblClick) {
-        GroupsDblClick();
+        RunAtGuiEdge([this] { GroupsDblClick(); });
         return true;
     }
     return TPlexaView_KeepAlive::eventFilter(watched, event);

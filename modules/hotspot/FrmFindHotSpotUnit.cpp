@@ -2,6 +2,7 @@
 
 #include <DmPartsBaseUnit.h>
 #include <FbQuery.h>
+#include <GuiEdge.h>
 #include <HelpContext.h>
 #include <KDialogs.h>
 #include <KStrings.h>
@@ -19,7 +20,6 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <exception>
 
 namespace {
 
@@ -188,18 +188,20 @@ TFrmFindHotSpot::TFrmFindHotSpot(QWidget *parent)
     layout->addLayout(body, 1);
     layout->addWidget(statusBar1);
 
-    connect(FEdText, &QComboBox::editTextChanged, this, &TFrmFindHotSpot::EdTextChange);
-    connect(FEdGroup, &QComboBox::editTextChanged, this, &TFrmFindHotSpot::EdGroupChange);
-    connect(FBtnAll, &QPushButton::clicked, this, &TFrmFindHotSpot::BtnAllClick);
-    connect(FSearchTimer, &QTimer::timeout, this, &TFrmFindHotSpot::SearchTimerTimer);
-    connect(FPrepareTime, &QTimer::timeout, this, &TFrmFindHotSpot::PrepareTimeTimer);
+    connect(FEdText, &QComboBox::editTextChanged, this, GuiEdge(this, &TFrmFindHotSpot::EdTextChange));
+    connect(FEdGroup, &QComboBox::editTextChanged, this, GuiEdge(this, &TFrmFindHotSpot::EdGroupChange));
+    connect(FBtnAll, &QPushButton::clicked, this, GuiEdge(this, &TFrmFindHotSpot::BtnAllClick));
+    connect(FSearchTimer, &QTimer::timeout, this, GuiEdge(this, &TFrmFindHotSpot::SearchTimerTimer));
+    connect(FPrepareTime, &QTimer::timeout, this, GuiEdge(this, &TFrmFindHotSpot::PrepareTimeTimer));
     // Selections the user makes, by mouse or keys; a search selects its
     // nodes with the tree's signals blocked.
-    connect(FTreeView1, &QTreeWidget::itemSelectionChanged, this, &TFrmFindHotSpot::CheckSelected);
-    connect(FTreeView1, &QTreeWidget::itemDoubleClicked, this, &TFrmFindHotSpot::TreeView1DblClick);
-    connect(FBtnOk, &QPushButton::clicked, this, &TFrmFindHotSpot::BtnOkClick);
-    connect(FBtnCancel, &QPushButton::clicked, this, &TFrmFindHotSpot::BtnCancelClick);
-    connect(FBtnStop, &QPushButton::clicked, this, &TFrmFindHotSpot::BtnStopClick);
+    connect(
+        FTreeView1, &QTreeWidget::itemSelectionChanged, this, GuiEdge(this, &TFrmFindHotSpot::CheckSelected));
+    connect(FTreeView1, &QTreeWidget::itemDoubleClicked, this,
+        GuiEdge(this, &TFrmFindHotSpot::TreeView1DblClick));
+    connect(FBtnOk, &QPushButton::clicked, this, GuiEdge(this, &TFrmFindHotSpot::BtnOkClick));
+    connect(FBtnCancel, &QPushButton::clicked, this, GuiEdge(this, &TFrmFindHotSpot::BtnCancelClick));
+    connect(FBtnStop, &QPushButton::clicked, this, GuiEdge(this, &TFrmFindHotSpot::BtnStopClick));
 
     // FormCreate: the choice of the last opening, selected.
     const TFindHotSpotChoice &choice = Remembered();
@@ -400,12 +402,6 @@ void TFrmFindHotSpot::Yield()
     FYielding = false;
 }
 
-void TFrmFindHotSpot::Report(const std::exception &error)
-{
-    SetStatus(QString());
-    ShowErrMessage(QString::fromUtf8(error.what()));
-}
-
 void TFrmFindHotSpot::reject()
 {
     Stop();
@@ -431,21 +427,15 @@ void TFrmFindHotSpot::BtnAllClick()
 void TFrmFindHotSpot::SearchTimerTimer()
 {
     FSearchTimer->stop();
-    try {
-        Search();
-    } catch (const std::exception &error) {
-        Report(error);
-    }
+    if (!RunAtGuiEdge([this] { Search(); }))
+        SetStatus(QString());
 }
 
 void TFrmFindHotSpot::PrepareTimeTimer()
 {
     FPrepareTime->stop();
-    try {
-        Prepare();
-    } catch (const std::exception &error) {
-        Report(error);
-    }
+    if (!RunAtGuiEdge([this] { Prepare(); }))
+        SetStatus(QString());
 }
 
 void TFrmFindHotSpot::TreeView1DblClick()

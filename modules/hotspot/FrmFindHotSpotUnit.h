@@ -111,8 +111,6 @@ private:
     void Yield();
     // The group node for master, made when there is none yet.
     QTreeWidgetItem *GroupNode(const QString &master);
-    // Shows a failure of the timers' work; nothing may escape an event.
-    void Report(const std::exception &error);
 
     QComboBox *FEdText;
     QPushButton *FBtnAll;

@@ -4,6 +4,7 @@
 #include "HotSpotViewSource.h"
 #include "KDialogs.h"
 
+#include <GuiEdge.h>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHelpEvent>
@@ -171,7 +172,7 @@ THotSpotView::THotSpotView(QWidget *parent)
     setMouseTracking(true);
     m_timer.setSingleShot(true);
     m_timer.setInterval(FastModeInterval);
-    connect(&m_timer, &QTimer::timeout, this, &THotSpotView::DoTimer);
+    connect(&m_timer, &QTimer::timeout, this, GuiEdge(this, &THotSpotView::DoTimer));
 }
 
 THotSpotView::~THotSpotView() = default;

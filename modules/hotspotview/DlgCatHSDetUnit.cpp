@@ -5,9 +5,9 @@
 #include <DmPartsBaseUnit.h>
 #include <EnvUnit.h>
 #include <FbQuery.h>
+#include <GuiEdge.h>
 #include <KDialogs.h>
 #include <PartsHotSpotPlugin.h>
-
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -18,7 +18,6 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
-
 #include <algorithm>
 
 namespace {
@@ -150,9 +149,9 @@ TDlgCatHSDet::TDlgCatHSDet(QWidget *parent)
     layout->addWidget(FDetList, 1);
     layout->addLayout(bottom);
 
-    connect(FBtnAllDet, &QPushButton::clicked, this, &TDlgCatHSDet::BtnAllDetClick);
+    connect(FBtnAllDet, &QPushButton::clicked, this, GuiEdge(this, &TDlgCatHSDet::BtnAllDetClick));
     connect(FBtnClose, &QPushButton::clicked, this, &QDialog::reject);
-    connect(FMToClipboard, &QAction::triggered, this, &TDlgCatHSDet::MToClipboardClick);
+    connect(FMToClipboard, &QAction::triggered, this, GuiEdge(this, &TDlgCatHSDet::MToClipboardClick));
 }
 
 void TDlgCatHSDet::FillDetList(int hotSpotId)

@@ -10,6 +10,7 @@
 #include <DmPartsBaseUnit.h>
 #include <EnvUnit.h>
 #include <FbQuery.h>
+#include <GuiEdge.h>
 #include <HelpContext.h>
 #include <HotSpotViewUnit.h>
 #include <KEdit.h>
@@ -127,8 +128,9 @@ TFrmPartsHotSpot::TFrmPartsHotSpot()
     FSplitter1->setStretchFactor(1, 1);
 
     FHotSpotView->SetSource(FSource.get());
-    FHotSpotView->SetOnSelect([this](THotSpotView *, THotSpot *hotSpot) { DoHotSpotSelect(hotSpot); });
-    FHotSpotView->SetOnLink([this](THotSpotView *, THotSpot *hotSpot) { DoHotSpotLink(hotSpot); });
+    FHotSpotView->SetOnSelect(
+        GuiEdge([this](THotSpotView *, THotSpot *hotSpot) { DoHotSpotSelect(hotSpot); }));
+    FHotSpotView->SetOnLink(GuiEdge([this](THotSpotView *, THotSpot *hotSpot) { DoHotSpotLink(hotSpot); }));
 
     FTreeFrame = new TTreeFramePanel(FSplitter1, FPlugin.TreePanelWidth(), this);
     FTreeFrame->Splitter()->setObjectName(QStringLiteral("Splitter3"));
@@ -139,9 +141,9 @@ TFrmPartsHotSpot::TFrmPartsHotSpot()
     layout->addWidget(FTreeFrame);
 
     connect(FSplitter1, &QSplitter::splitterMoved, this,
-            [this] { FPlugin.LeftPanelWidth().SetValue(FLeftPanel->width()); });
-    connect(FTimer1, &QTimer::timeout, this, &TFrmPartsHotSpot::Timer1Timer);
-    connect(FTimer2, &QTimer::timeout, this, &TFrmPartsHotSpot::Timer2Timer);
+        GuiEdge([this] { FPlugin.LeftPanelWidth().SetValue(FLeftPanel->width()); }));
+    connect(FTimer1, &QTimer::timeout, this, GuiEdge(this, &TFrmPartsHotSpot::Timer1Timer));
+    connect(FTimer2, &QTimer::timeout, this, GuiEdge(this, &TFrmPartsHotSpot::Timer2Timer));
 
     ClearAll();
 }
@@ -251,11 +253,13 @@ QWidget *TFrmPartsHotSpot::CreateLeftPanel()
     FPropList->addAction(FMToClipboard);
     FPropList->setContextMenuPolicy(Qt::ActionsContextMenu);
 
-    connect(FEdFastSearch, &QComboBox::editTextChanged, this, [this] { FTimer2->start(); });
-    connect(FDetList, &QWidget::customContextMenuRequested, this, &TFrmPartsHotSpot::DetListContextMenu);
-    connect(FAddDetail, &QAction::triggered, this, &TFrmPartsHotSpot::AddDetailClick);
-    connect(FMToClipboard, &QAction::triggered, this, &TFrmPartsHotSpot::MToClipboardClick);
-    connect(FPropList, &QTableWidget::cellDoubleClicked, this, &TFrmPartsHotSpot::PropListDblClick);
+    connect(FEdFastSearch, &QComboBox::editTextChanged, this, GuiEdge([this] { FTimer2->start(); }));
+    connect(FDetList, &QWidget::customContextMenuRequested, this,
+        GuiEdge(this, &TFrmPartsHotSpot::DetListContextMenu));
+    connect(FAddDetail, &QAction::triggered, this, GuiEdge(this, &TFrmPartsHotSpot::AddDetailClick));
+    connect(FMToClipboard, &QAction::triggered, this, GuiEdge(this, &TFrmPartsHotSpot::MToClipboardClick));
+    connect(FPropList, &QTableWidget::cellDoubleClicked, this,
+        GuiEdge(this, &TFrmPartsHotSpot::PropListDblClick));
     return FLeftPanel;
 }
 
@@ -325,16 +329,16 @@ QWidget *TFrmPartsHotSpot::CreateDrawingArea()
 
     for (const auto &[button, direction] : {std::pair{FBtnZoomIn, 1}, std::pair{FBtnZoomOut, -1}}) {
         const int step = direction;
-        connect(button, &QToolButton::pressed, this, [this, step] { ZoomButtonPressed(step); });
-        connect(button, &QToolButton::released, this, &TFrmPartsHotSpot::ZoomButtonReleased);
-        connect(button, &QToolButton::clicked, this, [this, step] { ZoomButtonClicked(step); });
+        connect(button, &QToolButton::pressed, this, GuiEdge([this, step] { ZoomButtonPressed(step); }));
+        connect(button, &QToolButton::released, this, GuiEdge(this, &TFrmPartsHotSpot::ZoomButtonReleased));
+        connect(button, &QToolButton::clicked, this, GuiEdge([this, step] { ZoomButtonClicked(step); }));
     }
-    connect(FBtnZoomReal, &QToolButton::clicked, this, [this] { FHotSpotView->SetScale(100); });
-    connect(FBtnFit, &QToolButton::clicked, this, [this] { FHotSpotView->ZoomFit(); });
-    connect(FBtnPrint, &QToolButton::clicked, this, [this] { FReports->popup(QCursor::pos()); });
-    connect(FReports, &QMenu::aboutToShow, this, &TFrmPartsHotSpot::ReportsPopup);
-    connect(FBtnFind, &QToolButton::clicked, this, &TFrmPartsHotSpot::BtnFindClick);
-    connect(FToolButton5, &QToolButton::clicked, this, &TFrmPartsHotSpot::ToolButton5Click);
+    connect(FBtnZoomReal, &QToolButton::clicked, this, GuiEdge([this] { FHotSpotView->SetScale(100); }));
+    connect(FBtnFit, &QToolButton::clicked, this, GuiEdge([this] { FHotSpotView->ZoomFit(); }));
+    connect(FBtnPrint, &QToolButton::clicked, this, GuiEdge([this] { FReports->popup(QCursor::pos()); }));
+    connect(FReports, &QMenu::aboutToShow, this, GuiEdge(this, &TFrmPartsHotSpot::ReportsPopup));
+    connect(FBtnFind, &QToolButton::clicked, this, GuiEdge(this, &TFrmPartsHotSpot::BtnFindClick));
+    connect(FToolButton5, &QToolButton::clicked, this, GuiEdge(this, &TFrmPartsHotSpot::ToolButton5Click));
     return area;
 }
 
@@ -356,7 +360,7 @@ void TFrmPartsHotSpot::showEvent(QShowEvent *event)
 {
     TPlexaView_KeepAlive::showEvent(event);
     if (!event->spontaneous())
-        FormShow();
+        RunAtGuiEdge([this] { FormShow(); });
 }
 
 void TFrmPartsHotSpot::FormShow()
@@ -369,9 +373,9 @@ bool TFrmPartsHotSpot::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == FDetList->viewport() && event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
-        DoDetListSelect();
+        RunAtGuiEdge([this] { DoDetListSelect(); });
     else if (watched == FDetList && event->type() == QEvent::KeyRelease)
-        DoDetListSelect();
+        RunAtGuiEdge([this] { DoDetListSelect(); });
     return TPlexaView_KeepAlive::eventFilter(watched, event);
 }
 

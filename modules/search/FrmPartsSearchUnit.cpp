@@ -3,14 +3,12 @@
 #include "PartsSearchModel.h"
 #include "PartsSearchPlugin.h"
 
-#include <BatchUpdate.h>
-#include <BusyCursor.h>
 #include <DmPartsBaseUnit.h>
 #include <EnvUnit.h>
 #include <FbAccess.h>
+#include <GuiEdge.h>
 #include <HelpContext.h>
 #include <KBusy.h>
-#include <KDialogs.h>
 #include <KEdit.h>
 #include <PlexaAction.h>
 #include <PlexaUnit.h>
@@ -103,14 +101,10 @@ TFrmPartsSearch::TFrmPartsSearch()
     layout->addWidget(FTreeFrame);
 
     connect(FSplitter1, &QSplitter::splitterMoved, this,
-        [this] { FPlugin.LeftPanelWidth().SetValue(FLeftPanel->width()); });
-    connect(FTimer1, &QTimer::timeout, this, &TFrmPartsSearch::Timer1Timer);
+        GuiEdge([this] { FPlugin.LeftPanelWidth().SetValue(FLeftPanel->width()); }));
+    connect(FTimer1, &QTimer::timeout, this, GuiEdge(this, &TFrmPartsSearch::Timer1Timer));
 
-    try {
-        RefreshDicGroups();
-    } catch (const std::exception &e) {
-        ShowErrMessage(QString::fromStdString(e.what()));
-    }
+    RunAtGuiEdge([this] { RefreshDicGroups(); });
 }
 
 TFrmPartsSearch::~TFrmPartsSearch() = default;
@@ -202,10 +196,10 @@ QWidget *TFrmPartsSearch::CreateLeftPanel()
     layout->addWidget(FSplitter3);
 
     FEdSearch->installEventFilter(this);
-    connect(FChAllGroups, &QCheckBox::toggled, this, &TFrmPartsSearch::ChAllGroupsClick);
-    connect(FEdGroups, &QListWidget::itemChanged, this, &TFrmPartsSearch::EdGroupsChange);
-    connect(FBtnSearch, &QPushButton::clicked, this, &TFrmPartsSearch::BtnSearchClick);
-    connect(FChAddSearch, &QCheckBox::toggled, this, &TFrmPartsSearch::ChAddSearchClick);
+    connect(FChAllGroups, &QCheckBox::toggled, this, GuiEdge(this, &TFrmPartsSearch::ChAllGroupsClick));
+    connect(FEdGroups, &QListWidget::itemChanged, this, GuiEdge(this, &TFrmPartsSearch::EdGroupsChange));
+    connect(FBtnSearch, &QPushButton::clicked, this, GuiEdge(this, &TFrmPartsSearch::BtnSearchClick));
+    connect(FChAddSearch, &QCheckBox::toggled, this, GuiEdge(this, &TFrmPartsSearch::ChAddSearchClick));
     connect(FEdAddSearch, &QComboBox::editTextChanged, FTimer1, qOverload<>(&QTimer::start));
     ChAllGroupsClick();
     return FLeftPanel;
@@ -230,9 +224,9 @@ QWidget *TFrmPartsSearch::CreateResults()
     header->resizeSection(TPartsSearchModel::GroupColumn, GroupColumnWidth);
     header->resizeSection(TPartsSearchModel::CategoryColumn, CategoryColumnWidth);
 
-    connect(
-        FRes->selectionModel(), &QItemSelectionModel::currentChanged, this, &TFrmPartsSearch::ResSelectItem);
-    connect(FRes, &QTreeView::doubleClicked, this, &TFrmPartsSearch::ResDblClick);
+    connect(FRes->selectionModel(), &QItemSelectionModel::currentChanged, this,
+        GuiEdge(this, &TFrmPartsSearch::ResSelectItem));
+    connect(FRes, &QTreeView::doubleClicked, this, GuiEdge(this, &TFrmPartsSearch::ResDblClick));
 
     FLabelStatus = new QLabel;
     FLabelStatus->setObjectName(QStringLiteral("LabelStatus"));
@@ -250,7 +244,7 @@ void TFrmPartsSearch::showEvent(QShowEvent *event)
 {
     TPlexaView_KeepAlive::showEvent(event);
     if (!event->spontaneous())
-        FormShow();
+        RunAtGuiEdge([this] { FormShow(); });
 }
 
 bool TFrmPartsSearch::eventFilter(QObject *watched, QEvent *event)
@@ -258,7 +252,7 @@ bool TFrmPartsSearch::eventFilter(QObject *watched, QEvent *event)
     if (watched == FEdSearch && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            EdSearchKeyPress();
+            RunAtGuiEdge([this] { EdSearchKeyPress(); });
             return true;
         }
     }
@@ -381,12 +375,12 @@ void TFrmPartsSearch::BtnSearchClick()
     try {
         TBusyOperation busy(FBtnStop);
         RunSearch(busy, text);
-    } catch (const std::exception &e) {
+    } catch (...) {
         FSearching = false;
         UpdateEdGroupsState();
         FLabelStatus->setText(
             QStringLiteral("Поиск прерван ошибкой. Найдено мест: %1").arg(FResults->rowCount()));
-        ShowErrMessage(QString::fromStdString(e.what()));
+        ShowCurrentError();
         return;
     }
     FSearching = false;

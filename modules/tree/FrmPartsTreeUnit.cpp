@@ -9,6 +9,7 @@
 #include <EnvPartsTreeUnit.h>
 #include <EnvUnit.h>
 #include <FbQuery.h>
+#include <GuiEdge.h>
 #include <HelpContext.h>
 #include <KDialogs.h>
 #include <KEdit.h>
@@ -109,22 +110,22 @@ TFrmPartsTree::TFrmPartsTree()
     FavToolBar->setIconSize(QSize(24, 24));
     left->addWidget(FavToolBar);
     connect(AddFavouriteButton(QStringLiteral("BtnAddFolder"), PartsTreeToolIcon(TPartsTreeTool::AddFolder),
-                               QStringLiteral("Создать пустую папку для группировки элементов")),
-            &QToolButton::clicked, this, &TFrmPartsTree::BtnAddFolderClick);
+                QStringLiteral("Создать пустую папку для группировки элементов")),
+        &QToolButton::clicked, this, GuiEdge(this, &TFrmPartsTree::BtnAddFolderClick));
     connect(AddFavouriteButton(QStringLiteral("BtnDelFav"), PartsTreeToolIcon(TPartsTreeTool::Delete),
-                               QStringLiteral("Удалить элемент избранного")),
-            &QToolButton::clicked, this, &TFrmPartsTree::BtnDelFavClick);
+                QStringLiteral("Удалить элемент избранного")),
+        &QToolButton::clicked, this, GuiEdge(this, &TFrmPartsTree::BtnDelFavClick));
     FavToolBar->addSeparator();
     connect(AddFavouriteButton(QStringLiteral("BtnFavLevel1"), PartsTreeToolIcon(TPartsTreeTool::Level1),
-                               QStringLiteral("Свернуть всё")),
-            &QToolButton::clicked, this, [this] { TreeExpandToLevel(Favourite, 1); });
+                QStringLiteral("Свернуть всё")),
+        &QToolButton::clicked, this, GuiEdge([this] { TreeExpandToLevel(Favourite, 1); }));
     connect(AddFavouriteButton(QStringLiteral("BtnFavLevel2"), PartsTreeToolIcon(TPartsTreeTool::Level2),
-                               QStringLiteral("Развернуть до уровня 2")),
-            &QToolButton::clicked, this, [this] { TreeExpandToLevel(Favourite, 2); });
+                QStringLiteral("Развернуть до уровня 2")),
+        &QToolButton::clicked, this, GuiEdge([this] { TreeExpandToLevel(Favourite, 2); }));
     FavToolBar->addSeparator();
     connect(AddFavouriteButton(QStringLiteral("BtnFavFocus"), PartsTreeToolIcon(TPartsTreeTool::GoTo),
-                               QStringLiteral("Перейти к элементу в дереве каталога")),
-            &QToolButton::clicked, this, &TFrmPartsTree::BtnFavFocusClick);
+                QStringLiteral("Перейти к элементу в дереве каталога")),
+        &QToolButton::clicked, this, GuiEdge(this, &TFrmPartsTree::BtnFavFocusClick));
     left->addWidget(Caption(QStringLiteral(" Избранное:"), LeftPanel));
 
     auto *splitter2 = new QSplitter(Qt::Vertical, LeftPanel);
@@ -134,7 +135,8 @@ TFrmPartsTree::TFrmPartsTree()
     Favourite = new TFavouriteTree(DmPartsBase()->TreeIcons(), splitter2);
     Favourite->setObjectName(QStringLiteral("Favourite"));
     SetHelpContext(Favourite, FavouritesHelpContext);
-    connect(Favourite, &QTreeWidget::itemDoubleClicked, this, &TFrmPartsTree::BtnFavFocusClick);
+    connect(
+        Favourite, &QTreeWidget::itemDoubleClicked, this, GuiEdge(this, &TFrmPartsTree::BtnFavFocusClick));
     auto *documents = new QWidget(splitter2);
     auto *docLayout = new QVBoxLayout(documents);
     docLayout->setContentsMargins(0, 0, 0, 0);
@@ -163,28 +165,30 @@ TFrmPartsTree::TFrmPartsTree()
     addFav->setIcon(PartsTreeToolIcon(TPartsTreeTool::AddFavourite));
     addFav->setToolTip(QStringLiteral("Поместить элемент в избранное"));
     Tree->InsertToolButton(addFav);
-    connect(addFav, &QToolButton::clicked, this, &TFrmPartsTree::BtnAddFavClick);
-    Tree->SetOnItemFocused([this] { RefreshDocList(); });
+    connect(addFav, &QToolButton::clicked, this, GuiEdge(this, &TFrmPartsTree::BtnAddFavClick));
+    Tree->SetOnItemFocused(GuiEdge([this] { RefreshDocList(); }));
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     QAction *editNested = PopupMenu1->addAction(QStringLiteral("Редактировать вложенные элементы"));
-    connect(editNested, &QAction::triggered, this, [this, editNested] { EditNestedClick(editNested); });
+    connect(
+        editNested, &QAction::triggered, this, GuiEdge([this, editNested] { EditNestedClick(editNested); }));
     PopupMenu1->addSeparator();
     QAction *addRoot = PopupMenu1->addAction(QStringLiteral("Добавить корневой узел"));
-    connect(addRoot, &QAction::triggered, this, [this, addRoot] { AddRootClick(addRoot); });
+    connect(addRoot, &QAction::triggered, this, GuiEdge([this, addRoot] { AddRootClick(addRoot); }));
     QTreeView *catalogue = Tree->Tree();
     catalogue->setContextMenuPolicy(Qt::CustomContextMenu);
     catalogue->viewport()->installEventFilter(this);
-    connect(catalogue, &QWidget::customContextMenuRequested, this, [this, catalogue](const QPoint &pos) {
-        if (FAutoPopup)
-            PopupMenu1->popup(catalogue->viewport()->mapToGlobal(pos));
-    });
+    connect(
+        catalogue, &QWidget::customContextMenuRequested, this, GuiEdge([this, catalogue](const QPoint &pos) {
+            if (FAutoPopup)
+                PopupMenu1->popup(catalogue->viewport()->mapToGlobal(pos));
+        }));
 
     Splitter1->setStretchFactor(0, 0);
     Splitter1->setStretchFactor(1, 1);
     connect(Splitter1, &QSplitter::splitterMoved, this,
-            [this] { FPlugin.LeftPanelWidth().SetValue(Splitter1->sizes().value(0)); });
+        GuiEdge([this] { FPlugin.LeftPanelWidth().SetValue(Splitter1->sizes().value(0)); }));
 }
 
 TFrmPartsTree::~TFrmPartsTree()
@@ -380,11 +384,11 @@ bool TFrmPartsTree::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == DocList->viewport()) {
         if (event->type() == QEvent::MouseButtonRelease)
-            DocListClick();
+            RunAtGuiEdge([this] { DocListClick(); });
         else if (event->type() == QEvent::MouseButtonDblClick)
-            DocListDblClick();
+            RunAtGuiEdge([this] { DocListDblClick(); });
     } else if (watched == Tree->Tree()->viewport() && event->type() == QEvent::MouseButtonPress) {
-        TreeMouseDown();
+        RunAtGuiEdge([this] { TreeMouseDown(); });
     }
     return TPlexaView_KeepAlive::eventFilter(watched, event);
 }

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QTimer>
 #include <QToolButton>
+#include <RegStorageUnit.h>
 
 #include <utility>
 #include <RegStorageUnit.h>
@@ -24,13 +25,13 @@ TFrmPartsTreeFrame::TFrmPartsTreeFrame(TPartsTreeFramePlugin &plugin, QWidget *p
     Nodes().SetHeaders(QStringLiteral("Элемент"), QStringLiteral("Доп."));
     Tree()->setColumnWidth(0, 200);
     Tree()->setColumnWidth(1, 100);
-    connect(
-        Tree()->header(), &QHeaderView::sectionResized, this, &TFrmPartsTreeFrame::TreeHeaderColumnResize);
+    connect(Tree()->header(), &QHeaderView::sectionResized, this,
+        GuiEdge(this, &TFrmPartsTreeFrame::TreeHeaderColumnResize));
 
     FResizeSettle->setObjectName(QStringLiteral("ResizeSettle"));
     FResizeSettle->setSingleShot(true);
     FResizeSettle->setInterval(ResizeSettleMs);
-    connect(FResizeSettle, &QTimer::timeout, this, &TFrmPartsTreeFrame::FrameResize);
+    connect(FResizeSettle, &QTimer::timeout, this, GuiEdge(this, &TFrmPartsTreeFrame::FrameResize));
 }
 
 TFrmPartsTreeFrame::~TFrmPartsTreeFrame() = default;

@@ -2,14 +2,13 @@
 
 #include "PartsTreeFramePlugin.h"
 
-#include <RegStorageUnit.h>
-
+#include <GuiEdge.h>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSplitter>
 #include <QVBoxLayout>
-
+#include <RegStorageUnit.h>
 #include <algorithm>
 #include <numeric>
 
@@ -67,8 +66,9 @@ TTreeFramePanel::TTreeFramePanel(QWidget *content, TStorageItem_Integer &width, 
     layout->addWidget(FFoldButton);
     layout->addWidget(FSplitter, 1);
 
-    connect(FFoldButton, &QPushButton::clicked, this, &TTreeFramePanel::ToggleFolded);
-    connect(FSplitter, &QSplitter::splitterMoved, this, [this] { FWidth.SetValue(FTreePanel->width()); });
+    connect(FFoldButton, &QPushButton::clicked, this, GuiEdge(this, &TTreeFramePanel::ToggleFolded));
+    connect(FSplitter, &QSplitter::splitterMoved, this,
+        GuiEdge([this] { FWidth.SetValue(FTreePanel->width()); }));
 
     if (!PartsTreeFramePlugin || !PartsTreeFramePlugin->ShowTreeFrame(FTreePanel))
         FNoTreeLabel->show();

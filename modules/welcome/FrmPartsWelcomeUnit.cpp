@@ -2,14 +2,13 @@
 
 #include <DmPartsBaseUnit.h>
 #include <FbAccess.h>
-
+#include <GuiEdge.h>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLocale>
 #include <QPixmap>
 #include <QVBoxLayout>
-
 #include <cmath>
 
 namespace {
@@ -64,7 +63,7 @@ TFrmPartsWelcome::TFrmPartsWelcome()
 void TFrmPartsWelcome::showEvent(QShowEvent *event)
 {
     TPlexaView_KeepAlive::showEvent(event);
-    FormShow();
+    RunAtGuiEdge([this] { FormShow(); });
 }
 
 void TFrmPartsWelcome::resizeEvent(QResizeEvent *event)
