@@ -6,22 +6,38 @@
 #include "Installation.h"
 
 #include <DmPartsBaseUnit.h>
+#include <FbDatabase.h>
 #include <HelpManager.h>
 #include <KDialogs.h>
 #include <KSystem.h>
 #include <PartsBaseUnit.h>
 #include <PlexaUnit.h>
+#include <QCoreApplication>
 #include <cstdio>
 #include <stdexcept>
 
 namespace {
 
 const QString kConnectFailed = QStringLiteral("Не удалось открыть базу данных!");
+// How long one call to the server may take before the user is asked.
+constexpr int kServerWaitMs = 30000;
 
 void ConnectCatalogue(
     const QString &server, const QString &database, const QString &user, const QString &password)
 {
     DmPartsBase()->Connect(server, database, user, password);
+}
+
+// Asked when a call to the database server has waited long: true waits on.
+bool WaitForServer(TCatalogProgram &program, const QString &server)
+{
+    if (ShowYesNoDialog(QStringLiteral("Сервер базы данных %1 не отвечает.\n\n"
+                                       "Подождать ещё? Нет — закрыть программу.")
+                            .arg(server),
+            mtWarning))
+        return true;
+    program.RequestQuit();
+    return false;
 }
 
 void ReportToConsole(const QString &message)
@@ -44,9 +60,20 @@ TCatalogProgram::TCatalogProgram(std::unique_ptr<TInstallation> installation, co
     if (!Catalog)
         throw std::runtime_error("the catalogue base library could not create its application object");
     FFrmConnect = new TFrmConnect(Catalog->Storage(), *FInstallation, ConnectCatalogue, FFrmCatalog.get());
+    FbSetServerWait(
+        { kServerWaitMs, [this](const QString &server) { return WaitForServer(*this, server); } });
 }
 
-TCatalogProgram::~TCatalogProgram() = default;
+TCatalogProgram::~TCatalogProgram()
+{
+    FbSetServerWait({});
+}
+
+void TCatalogProgram::RequestQuit()
+{
+    FQuitRequested = true;
+    QCoreApplication::exit(0);
+}
 
 bool TCatalogProgram::Startup()
 {

@@ -12,7 +12,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <memory>
 
 class TCatalogViewController;
@@ -37,6 +36,12 @@ public:
     // The shutdown sequence; also after a failed start-up.
     void Shutdown();
 
+    // Ends every event loop (open dialogs' too) so that the shutdown runs;
+    // the message loop is not started after it. For a logout and for a
+    // server that does not answer when the user chooses to close.
+    void RequestQuit();
+    bool QuitRequested() const { return FQuitRequested; }
+
     // The process's exit code after Shutdown: 0 unless start-up failed on an
     // error (a connection that could not be opened, a database that could
     // not be registered).
@@ -60,4 +65,5 @@ private:
     TFrmConnect *FFrmConnect = nullptr; // a child of the main window
     std::unique_ptr<TCatalogViewController> FViewController;
     int FExitCode = 0;
+    bool FQuitRequested = false;
 };

@@ -7,11 +7,11 @@
 #include "ServerProbe.h"
 
 #include <FbError.h>
+#include <FbWaitLoop.h>
 #include <HelpContext.h>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QEventLoop>
 #include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -22,7 +22,6 @@
 #include <QPushButton>
 #include <QSet>
 #include <QShowEvent>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <RegStorageUnit.h>
 #include <cstdlib>
@@ -47,17 +46,16 @@ QString KindName(const std::exception &error)
     return QString::fromLatin1(status == 0 && name ? name.get() : mangled);
 }
 
-// Lets queued paints and timers run without taking the user's input.
+// Lets the windows repaint; what the user types meanwhile is dropped rather
+// than replayed once the attempt is over.
 void LetWindowsRepaint()
 {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    TFbWaitLoop::Pause(0);
 }
 
 void Pause(int ms)
 {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    TFbWaitLoop::Pause(ms);
 }
 
 } // namespace

@@ -1,9 +1,7 @@
 #include "ServerProbe.h"
 
-#include <QEventLoop>
+#include <FbWaitLoop.h>
 #include <QTcpSocket>
-#include <QTimer>
-
 #include <netdb.h>
 
 namespace ServerProbe {
@@ -46,16 +44,14 @@ bool Reachable(const QString &server, int timeoutMs)
     if (address.Host.isEmpty())
         return false;
     QTcpSocket socket;
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QObject::connect(&socket, &QTcpSocket::connected, &loop, &QEventLoop::quit);
-    QObject::connect(&socket, &QTcpSocket::errorOccurred, &loop, &QEventLoop::quit);
-    timer.start(timeoutMs);
+    TFbWaitLoop wait;
+    QObject::connect(&socket, &QTcpSocket::connected, &wait, [&wait] { wait.Quit(); });
+    QObject::connect(&socket, &QTcpSocket::errorOccurred, &wait, [&wait] { wait.Quit(); });
+    const QDeadlineTimer deadline(timeoutMs);
     socket.connectToHost(address.Host, address.Port);
-    if (socket.state() != QAbstractSocket::ConnectedState && socket.state() != QAbstractSocket::UnconnectedState)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (socket.state() != QAbstractSocket::ConnectedState
+        && socket.state() != QAbstractSocket::UnconnectedState)
+        wait.Exec(deadline);
     const bool reachable = socket.state() == QAbstractSocket::ConnectedState;
     socket.abort();
     return reachable;

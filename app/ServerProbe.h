@@ -1,7 +1,7 @@
 // A quick look whether a database server answers at all, made before the
 // client library attaches: a host that drops packets would otherwise hold the
 // attach for minutes. The probe waits in a local event loop, so windows keep
-// repainting meanwhile.
+// repainting meanwhile; what the user types meanwhile is dropped.
 #pragma once
 
 #include <QString>

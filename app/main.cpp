@@ -41,16 +41,17 @@ int main(int argc, char **argv)
     THelpManager::Instance().SetHelpFile(QStringLiteral("Catalog.chm"));
     InstallHelpKey();
 
-    // A logout, a service stop or Ctrl+C ends every event loop (dialogs' too,
-    // without asking) and the program goes through its shutdown.
     TTerminationSignals termination;
-    QObject::connect(&termination, &TTerminationSignals::Requested, &app, [] { QCoreApplication::exit(0); });
 
     int exitCode = 0;
     try {
         TCatalogProgram program(QCoreApplication::applicationFilePath(), app.arguments().mid(1));
         QObject::connect(&program.MainWindow(), &TFrmCatalog::Closed, &app, &QCoreApplication::quit);
-        if (program.Startup() && !termination.Received())
+        // A logout, a service stop or Ctrl+C: the program ends without asking,
+        // through its shutdown.
+        QObject::connect(
+            &termination, &TTerminationSignals::Requested, &app, [&program] { program.RequestQuit(); });
+        if (program.Startup() && !program.QuitRequested())
             app.exec();
         program.Shutdown();
         exitCode = program.ExitCode();

@@ -1,22 +1,30 @@
 #include "FbDatabase.h"
 
+#include "FbCallThread.h"
 #include "FbClient.h"
 #include "FbImpl.h"
 #include "FbText.h"
 #include "FbTransaction.h"
+#include "FbWaitLoop.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QThread>
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
+#include <functional>
 #include <ibase.h>
+#include <memory>
 #include <mutex>
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 using FbClient::TStatus;
@@ -108,6 +116,89 @@ void ProbeServer(const TServerName &server, int timeoutMs)
             QStringLiteral("Failed to establish a connection: %1.")
                 .arg(QString::fromLocal8Bit(std::strerror(lastError))),
             ConnectFailed);
+}
+
+// Probes the server, then attaches. From the GUI thread this runs on a
+// thread of its own while the windows keep repainting, and a server that
+// accepts but does not answer fails within the probe's time: the attach
+// then goes on alone and closes what it gets.
+Firebird::IAttachment *AttachRemote(
+    const TServerName &server, int limitMs, const std::function<Firebird::IAttachment *()> &attach)
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) {
+        ProbeServer(server, limitMs);
+        return attach();
+    }
+    struct TState {
+        std::mutex mutex;
+        bool probed = false;
+        bool done = false;
+        bool abandoned = false;
+        Firebird::IAttachment *attachment = nullptr;
+        std::exception_ptr error;
+        TFbWaitLoop *wait = nullptr;
+    };
+    const auto state = std::make_shared<TState>();
+    std::thread([state, server, limitMs, attach] {
+        Firebird::IAttachment *attachment = nullptr;
+        std::exception_ptr error;
+        try {
+            ProbeServer(server, limitMs);
+            {
+                std::lock_guard lock(state->mutex);
+                state->probed = true;
+                if (state->wait)
+                    state->wait->Quit();
+            }
+            attachment = attach();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        std::lock_guard lock(state->mutex);
+        if (state->abandoned) {
+            if (attachment) {
+                TStatus status;
+                attachment->detach(&status);
+                if (status.Failed())
+                    attachment->release();
+            }
+            return;
+        }
+        state->attachment = attachment;
+        state->error = error;
+        state->done = true;
+        if (state->wait)
+            state->wait->Quit();
+    }).detach();
+
+    // Waits until reached says so or the time is out; false when the
+    // application is ending.
+    const auto waitUntil = [&state](int ms, auto reached) {
+        TFbWaitLoop wait;
+        {
+            std::lock_guard lock(state->mutex);
+            if (reached())
+                return true;
+            state->wait = &wait;
+        }
+        wait.Exec(QDeadlineTimer(ms));
+        std::lock_guard lock(state->mutex);
+        state->wait = nullptr;
+        return !wait.Interrupted();
+    };
+    // The probe within its limit (and a little for the name look-up), then
+    // the attach within as much again.
+    if (waitUntil(limitMs + 1000, [&state] { return state->probed || state->done; }) && state->probed)
+        waitUntil(limitMs, [&state] { return state->done; });
+    std::lock_guard lock(state->mutex);
+    if (!state->done) {
+        state->abandoned = true;
+        ThrowNetworkError(server.host, QStringLiteral("The server does not answer."), 335544727);
+    }
+    if (state->error)
+        std::rethrow_exception(state->error);
+    return state->attachment;
 }
 
 class TDpb {
@@ -246,12 +337,15 @@ void TFbDatabase::Impl::Close()
     if (!attachment)
         return;
     ReleaseDependents();
-    TStatus status;
-    attachment->detach(&status);
-    // A failed detach (a connection already lost) still ends it for us.
-    if (status.Failed())
-        attachment->release();
+    FbCall(this, [this] {
+        TStatus status;
+        attachment->detach(&status);
+        // A failed detach (a connection already lost) still ends it for us.
+        if (status.Failed())
+            attachment->release();
+    });
     attachment = nullptr;
+    remote = false;
 }
 
 // --- TFbDatabase ---
@@ -324,22 +418,30 @@ void TFbDatabase::Connect()
     if (m_impl->attachment)
         return;
     const TServerName server = SplitServer(m_impl->name);
-    if (server.remote) {
-        const int limit = m_impl->connectTimeout > 0 ? std::min(m_impl->connectTimeout, 5) : 5;
-        ProbeServer(server, limit * 1000);
-    } else {
+    if (!server.remote)
         FbPrepareEmbeddedEnvironment();
-    }
     TDpb dpb;
     FillCommon(dpb, *m_impl, server.remote);
-    TStatus status;
     const QByteArray name = m_impl->name.toUtf8();
-    m_impl->attachment
-        = FbClient::Dispatcher()->attachDatabase(&status, name.constData(), dpb.Length(), dpb.Buffer());
-    if (status.Failed()) {
-        m_impl->attachment = nullptr;
+    const auto attach = [name](const unsigned char *dpbBuffer, unsigned dpbLength) {
+        TStatus status;
+        Firebird::IAttachment *attachment
+            = FbClient::Dispatcher()->attachDatabase(&status, name.constData(), dpbLength, dpbBuffer);
         status.Check();
+        return attachment;
+    };
+    if (!server.remote) {
+        m_impl->attachment = attach(dpb.Buffer(), dpb.Length());
+        return;
     }
+    const int limit = m_impl->connectTimeout > 0 ? std::min(m_impl->connectTimeout, 5) : 5;
+    const QByteArray dpbBytes(reinterpret_cast<const char *>(dpb.Buffer()), int(dpb.Length()));
+    m_impl->attachment = AttachRemote(server, limit * 1000, [attach, dpbBytes] {
+        return attach(
+            reinterpret_cast<const unsigned char *>(dpbBytes.constData()), unsigned(dpbBytes.size()));
+    });
+    m_impl->remote = true;
+    m_impl->serverName = server.host;
 }
 
 void TFbDatabase::CreateDatabase(int pageSize)
@@ -391,7 +493,7 @@ bool TFbDatabase::IsReadOnly() const
     const unsigned char items[] = { isc_info_db_read_only, isc_info_end };
     unsigned char buffer[32] = {};
     TStatus status;
-    attachment->getInfo(&status, sizeof items, items, sizeof buffer, buffer);
+    FbCall(m_impl.get(), [&] { attachment->getInfo(&status, sizeof items, items, sizeof buffer, buffer); });
     status.Check();
     if (buffer[0] != isc_info_db_read_only)
         return false;
@@ -407,7 +509,7 @@ bool TFbDatabase::Ping() const
     if (!m_impl->attachment)
         return false;
     TStatus status;
-    m_impl->attachment->ping(&status);
+    FbCall(m_impl.get(), [&] { m_impl->attachment->ping(&status); });
     return !status.Failed();
 }
 
@@ -417,8 +519,10 @@ void TFbDatabase::ExecuteImmediate(const QString &sql, TFbTransaction *transacti
     const QByteArray text = FbEncodeText(sql);
     const auto run = [&](Firebird::ITransaction *handle) {
         TStatus status;
-        attachment->execute(
-            &status, handle, 0, text.constData(), FbClient::SqlDialect, nullptr, nullptr, nullptr, nullptr);
+        FbCall(m_impl.get(), [&] {
+            attachment->execute(&status, handle, 0, text.constData(), FbClient::SqlDialect, nullptr, nullptr,
+                nullptr, nullptr);
+        });
         status.Check();
     };
     if (transaction) {

@@ -97,3 +97,15 @@ void FbPrepareEmbeddedEnvironment();
 // onSignal (from a thread of its own; it must only hand the request on, as
 // a signal handler would). None gives the library its way back.
 void FbKeepConnectionsOnSignals(void (*onSignal)());
+
+// How the GUI thread waits for a remote server. Its calls run on a thread
+// of their own while the windows keep repainting; once one call has taken
+// askAfterMs, serverNotAnswering(server) is asked (none: wait on): true
+// waits on for as long again, false closes the connection, which ends the
+// call with a network error.
+struct TFbServerWait {
+    int askAfterMs = 30000;
+    std::function<bool(const QString &server)> serverNotAnswering;
+};
+void FbSetServerWait(TFbServerWait wait);
+TFbServerWait FbServerWait();

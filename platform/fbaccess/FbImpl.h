@@ -11,13 +11,11 @@
 #include "FbSqlText.h"
 #include "FbTransaction.h"
 
-#include <firebird/Interface.h>
-
 #include <QByteArrayView>
 #include <QHash>
 #include <QStringList>
 #include <QVariant>
-
+#include <firebird/Interface.h>
 #include <optional>
 #include <vector>
 
@@ -38,6 +36,9 @@ public:
     QString password;
     int connectTimeout = 15;
     int tag = 0;
+    // Of the open attachment: whether it goes to a server, and which.
+    bool remote = false;
+    QString serverName;
     Hook beforeDisconnect;
     Firebird::IAttachment *attachment = nullptr;
     std::vector<TFbTransaction::Impl *> transactions;
@@ -55,6 +56,8 @@ public:
     void End(bool commit);
     // Rolls back whatever happens, raising nothing.
     void Abandon();
+    // The database's side, none when the database is gone.
+    TFbDatabase::Impl *Owner() const;
 
     TFbDatabase *database;
     Mode mode;
@@ -129,4 +132,6 @@ public:
 private:
     void BuildInput(Firebird::IAttachment *attachment, Firebird::ITransaction *handle);
     void ResetRow();
+    // The database's side, none when the database is gone.
+    TFbDatabase::Impl *Owner() const { return database ? &database->GetImpl() : nullptr; }
 };

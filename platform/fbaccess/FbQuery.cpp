@@ -1,5 +1,6 @@
 #include "FbQuery.h"
 
+#include "FbCallThread.h"
 #include "FbClient.h"
 #include "FbDatabase.h"
 #include "FbImpl.h"
@@ -51,16 +52,14 @@ TFbFieldKind KindOf(unsigned type, int subType, int scale)
     }
 }
 
-template <typename T>
-T Read(const std::byte *at)
+template<typename T> T Read(const std::byte *at)
 {
     T value;
     std::memcpy(&value, at, sizeof value);
     return value;
 }
 
-template <typename T>
-void Write(std::byte *at, const T &value)
+template<typename T> void Write(std::byte *at, const T &value)
 {
     std::memcpy(at, &value, sizeof value);
 }
@@ -75,8 +74,8 @@ double Scaled(qint64 value, int scale)
 
 ISC_TIME EncodeTime(const QTime &time)
 {
-    return FbClient::Util()->encodeTime(unsigned(time.hour()), unsigned(time.minute()), unsigned(time.second()),
-                                        unsigned(time.msec()) * 10);
+    return FbClient::Util()->encodeTime(
+        unsigned(time.hour()), unsigned(time.minute()), unsigned(time.second()), unsigned(time.msec()) * 10);
 }
 
 ISC_DATE EncodeDate(const QDate &date)
@@ -98,9 +97,10 @@ QTime DecodeTime(ISC_TIME value)
     return QTime(int(hours), int(minutes), int(seconds), int(fractions / 10));
 }
 
-ISC_QUAD WriteBlob(Firebird::IAttachment *attachment, Firebird::ITransaction *transaction, const QByteArray &bytes)
+ISC_QUAD WriteBlob(
+    Firebird::IAttachment *attachment, Firebird::ITransaction *transaction, const QByteArray &bytes)
 {
-    ISC_QUAD id{};
+    ISC_QUAD id {};
     TStatus status;
     Firebird::IBlob *blob = attachment->createBlob(&status, transaction, &id, 0, nullptr);
     status.Check();
@@ -217,8 +217,10 @@ void TFbQuery::Impl::Prepare()
     Firebird::ITransaction *handle = transaction->GetImpl().Handle();
     const QByteArray text = FbEncodeText(parsed.sql);
     TStatus status;
-    statement = attachment->prepare(&status, handle, 0, text.constData(), FbClient::SqlDialect,
-                                    Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+    statement = FbCall(Owner(), [&] {
+        return attachment->prepare(&status, handle, 0, text.constData(), FbClient::SqlDialect,
+            Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+    });
     if (status.Failed()) {
         statement = nullptr;
         status.Check();
@@ -234,7 +236,8 @@ void TFbQuery::Impl::Prepare()
         status.Check();
         if (inCount != positionParam.size())
             FbClient::ThrowClientError(QStringLiteral("The statement has %1 parameters, the text names %2.")
-                                           .arg(inCount).arg(positionParam.size()));
+                                           .arg(inCount)
+                                           .arg(positionParam.size()));
         const unsigned count = outMeta->getCount(&status);
         status.Check();
         for (unsigned i = 0; i < count; ++i) {
@@ -255,7 +258,7 @@ void TFbQuery::Impl::Prepare()
                 columnIndex.insert(column.name, int(columns.size()));
             columns.push_back(column);
         }
-        outBuffer.assign(outMeta->getMessageLength(&status), std::byte{0});
+        outBuffer.assign(outMeta->getMessageLength(&status), std::byte { 0 });
         status.Check();
         blobCache.assign(columns.size(), std::nullopt);
     } catch (...) {
@@ -278,7 +281,7 @@ void TFbQuery::Impl::Unprepare()
     blobCache.clear();
     if (statement) {
         TStatus status;
-        statement->free(&status);
+        FbCall(Owner(), [&] { statement->free(&status); });
         if (status.Failed())
             statement->release();
         statement = nullptr;
@@ -290,7 +293,7 @@ void TFbQuery::Impl::CloseCursor()
 {
     if (cursor) {
         TStatus status;
-        cursor->close(&status);
+        FbCall(Owner(), [&] { cursor->close(&status); });
         if (status.Failed())
             cursor->release();
         cursor = nullptr;
@@ -325,27 +328,28 @@ void TFbQuery::Impl::BuildInput(Firebird::IAttachment *attachment, Firebird::ITr
         if (!value.isValid() || described.type == SQL_BOOLEAN) {
             slot = described;
         } else if (described.type == SQL_BLOB) {
-            slot = {SQL_BLOB, described.subType, sizeof(ISC_QUAD), 0, described.charset};
+            slot = { SQL_BLOB, described.subType, sizeof(ISC_QUAD), 0, described.charset };
         } else if (typeId == QMetaType::QString || typeId == QMetaType::QByteArray
-                   || !(value.canConvert<qint64>() || typeId == QMetaType::QDate || typeId == QMetaType::QTime
-                        || typeId == QMetaType::QDateTime)) {
+            || !(value.canConvert<qint64>() || typeId == QMetaType::QDate || typeId == QMetaType::QTime
+                || typeId == QMetaType::QDateTime)) {
             const bool bytes = typeId == QMetaType::QByteArray;
             texts[p] = bytes ? value.toByteArray() : FbEncodeText(value.toString());
             const unsigned charset = IsTextType(described.type)
                 ? described.charset
                 : (bytes ? FbClient::CharsetOctets : FbClient::CharsetWin1251);
             const unsigned room = IsTextType(described.type) ? described.length : 0;
-            slot = {SQL_VARYING, 0, std::max<unsigned>({unsigned(texts[p].size()), room, 1u}), 0, charset};
+            slot
+                = { SQL_VARYING, 0, std::max<unsigned>({ unsigned(texts[p].size()), room, 1u }), 0, charset };
         } else if (typeId == QMetaType::Double || typeId == QMetaType::Float) {
-            slot = {SQL_DOUBLE, 0, sizeof(double), 0, 0};
+            slot = { SQL_DOUBLE, 0, sizeof(double), 0, 0 };
         } else if (typeId == QMetaType::QDate) {
-            slot = {SQL_TYPE_DATE, 0, sizeof(ISC_DATE), 0, 0};
+            slot = { SQL_TYPE_DATE, 0, sizeof(ISC_DATE), 0, 0 };
         } else if (typeId == QMetaType::QTime) {
-            slot = {SQL_TYPE_TIME, 0, sizeof(ISC_TIME), 0, 0};
+            slot = { SQL_TYPE_TIME, 0, sizeof(ISC_TIME), 0, 0 };
         } else if (typeId == QMetaType::QDateTime) {
-            slot = {SQL_TIMESTAMP, 0, sizeof(ISC_TIMESTAMP), 0, 0};
+            slot = { SQL_TIMESTAMP, 0, sizeof(ISC_TIMESTAMP), 0, 0 };
         } else {
-            slot = {SQL_INT64, 0, sizeof(ISC_INT64), 0, 0};
+            slot = { SQL_INT64, 0, sizeof(ISC_INT64), 0, 0 };
         }
     }
 
@@ -370,7 +374,7 @@ void TFbQuery::Impl::BuildInput(Firebird::IAttachment *attachment, Firebird::ITr
             status.Check();
         }
         inSlots = slots;
-        inBuffer.assign(inMeta->getMessageLength(&status), std::byte{0});
+        inBuffer.assign(inMeta->getMessageLength(&status), std::byte { 0 });
         status.Check();
     }
 
@@ -387,7 +391,7 @@ void TFbQuery::Impl::BuildInput(Firebird::IAttachment *attachment, Firebird::ITr
         case SQL_BLOB: {
             const QByteArray bytes = value.typeId() == QMetaType::QByteArray ? value.toByteArray()
                                                                              : FbEncodeText(value.toString());
-            Write(data, WriteBlob(attachment, handle, bytes));
+            Write(data, FbCall(Owner(), [&] { return WriteBlob(attachment, handle, bytes); }));
             break;
         }
         case SQL_BOOLEAN:
@@ -408,7 +412,7 @@ void TFbQuery::Impl::BuildInput(Firebird::IAttachment *attachment, Firebird::ITr
             break;
         case SQL_TIMESTAMP: {
             const QDateTime when = value.toDateTime();
-            Write(data, ISC_TIMESTAMP{EncodeDate(when.date()), EncodeTime(when.time())});
+            Write(data, ISC_TIMESTAMP { EncodeDate(when.date()), EncodeTime(when.time()) });
             break;
         }
         default:
@@ -430,9 +434,11 @@ void TFbQuery::Impl::Exec()
     void *inData = positionParam.empty() ? nullptr : inBuffer.data();
     TStatus status;
     rowsAffected = 0;
-    const bool select = statementType == isc_info_sql_stmt_select || statementType == isc_info_sql_stmt_select_for_upd;
+    const bool select
+        = statementType == isc_info_sql_stmt_select || statementType == isc_info_sql_stmt_select_for_upd;
     if (select) {
-        cursor = statement->openCursor(&status, handle, in, inData, outMeta, 0);
+        cursor
+            = FbCall(Owner(), [&] { return statement->openCursor(&status, handle, in, inData, outMeta, 0); });
         if (status.Failed()) {
             cursor = nullptr;
             status.Check();
@@ -441,10 +447,12 @@ void TFbQuery::Impl::Exec()
         Fetch();
         return;
     }
-    statement->execute(&status, handle, in, inData, columns.empty() ? nullptr : outMeta,
-                       columns.empty() ? nullptr : outBuffer.data());
+    FbCall(Owner(), [&] {
+        statement->execute(&status, handle, in, inData, columns.empty() ? nullptr : outMeta,
+            columns.empty() ? nullptr : outBuffer.data());
+    });
     status.Check();
-    rowsAffected = int(statement->getAffectedRecords(&status));
+    rowsAffected = int(FbCall(Owner(), [&] { return statement->getAffectedRecords(&status); }));
     status.Clear();
     // EXECUTE PROCEDURE and INSERT ... RETURNING give one row.
     rowValid = !columns.empty();
@@ -460,7 +468,7 @@ bool TFbQuery::Impl::Fetch()
         return false;
     }
     TStatus status;
-    const int result = cursor->fetchNext(&status, outBuffer.data());
+    const int result = FbCall(Owner(), [&] { return cursor->fetchNext(&status, outBuffer.data()); });
     if (status.Failed()) {
         EFbError error = status.ToError();
         CloseCursor();
@@ -529,27 +537,54 @@ QVariant TFbQuery::Impl::Decode(int index) const
     case SQL_BLOB: {
         std::optional<QByteArray> &cached = blobCache[size_t(index)];
         if (!cached)
-            cached = ReadBlob(database->GetImpl().Attachment(), transaction->GetImpl().Handle(),
-                              Read<ISC_QUAD>(data));
+            cached = FbCall(Owner(), [&] {
+                return ReadBlob(
+                    database->GetImpl().Attachment(), transaction->GetImpl().Handle(), Read<ISC_QUAD>(data));
+            });
         return *cached;
     }
     case SQL_NULL:
         return QVariant();
     default:
-        FbClient::ThrowClientError(QStringLiteral("The column %1 has a type this layer does not read.").arg(column.name));
+        FbClient::ThrowClientError(
+            QStringLiteral("The column %1 has a type this layer does not read.").arg(column.name));
     }
 }
 
 // --- TFbParam ---
 
-void TFbParam::SetNull() { SetValue(QVariant()); }
-void TFbParam::SetInteger(int value) { SetValue(QVariant(qint64(value))); }
-void TFbParam::SetInt64(qint64 value) { SetValue(QVariant(value)); }
-void TFbParam::SetDouble(double value) { SetValue(QVariant(value)); }
-void TFbParam::SetString(const QString &value) { SetValue(QVariant(value)); }
-void TFbParam::SetDate(const QDate &value) { SetValue(value.isValid() ? QVariant(value) : QVariant()); }
-void TFbParam::SetDateTime(const QDateTime &value) { SetValue(value.isValid() ? QVariant(value) : QVariant()); }
-void TFbParam::SetBytes(const QByteArray &value) { SetValue(QVariant(value)); }
+void TFbParam::SetNull()
+{
+    SetValue(QVariant());
+}
+void TFbParam::SetInteger(int value)
+{
+    SetValue(QVariant(qint64(value)));
+}
+void TFbParam::SetInt64(qint64 value)
+{
+    SetValue(QVariant(value));
+}
+void TFbParam::SetDouble(double value)
+{
+    SetValue(QVariant(value));
+}
+void TFbParam::SetString(const QString &value)
+{
+    SetValue(QVariant(value));
+}
+void TFbParam::SetDate(const QDate &value)
+{
+    SetValue(value.isValid() ? QVariant(value) : QVariant());
+}
+void TFbParam::SetDateTime(const QDateTime &value)
+{
+    SetValue(value.isValid() ? QVariant(value) : QVariant());
+}
+void TFbParam::SetBytes(const QByteArray &value)
+{
+    SetValue(QVariant(value));
+}
 
 void TFbParam::SetValue(const QVariant &value)
 {
@@ -573,12 +608,30 @@ TFbDatabase &TFbQuery::Database() const
     return *m_impl->database;
 }
 
-TFbTransaction &TFbQuery::Transaction() const { return *m_impl->transaction; }
-QString TFbQuery::SQL() const { return m_impl->sql; }
-void TFbQuery::SetSQL(const QString &sql) { m_impl->SetSQL(sql); }
-void TFbQuery::Prepare() { m_impl->Prepare(); }
-bool TFbQuery::Prepared() const { return m_impl->statement != nullptr; }
-int TFbQuery::ParamCount() const { return int(m_impl->paramNames.size()); }
+TFbTransaction &TFbQuery::Transaction() const
+{
+    return *m_impl->transaction;
+}
+QString TFbQuery::SQL() const
+{
+    return m_impl->sql;
+}
+void TFbQuery::SetSQL(const QString &sql)
+{
+    m_impl->SetSQL(sql);
+}
+void TFbQuery::Prepare()
+{
+    m_impl->Prepare();
+}
+bool TFbQuery::Prepared() const
+{
+    return m_impl->statement != nullptr;
+}
+int TFbQuery::ParamCount() const
+{
+    return int(m_impl->paramNames.size());
+}
 
 QString TFbQuery::ParamName(int index) const
 {
@@ -602,8 +655,14 @@ TFbParam TFbQuery::Params(int index)
     return TFbParam(this, index);
 }
 
-void TFbQuery::SetParam(const QString &name, const QVariant &value) { ParamByName(name).SetValue(value); }
-void TFbQuery::Exec() { m_impl->Exec(); }
+void TFbQuery::SetParam(const QString &name, const QVariant &value)
+{
+    ParamByName(name).SetValue(value);
+}
+void TFbQuery::Exec()
+{
+    m_impl->Exec();
+}
 
 bool TFbQuery::Next()
 {
@@ -614,11 +673,26 @@ bool TFbQuery::Next()
     return false;
 }
 
-bool TFbQuery::Eof() const { return m_impl->eof; }
-bool TFbQuery::Open() const { return m_impl->cursor != nullptr; }
-void TFbQuery::Close() { m_impl->CloseCursor(); }
-int TFbQuery::RowsAffected() const { return m_impl->rowsAffected; }
-int TFbQuery::FieldCount() const { return int(m_impl->columns.size()); }
+bool TFbQuery::Eof() const
+{
+    return m_impl->eof;
+}
+bool TFbQuery::Open() const
+{
+    return m_impl->cursor != nullptr;
+}
+void TFbQuery::Close()
+{
+    m_impl->CloseCursor();
+}
+int TFbQuery::RowsAffected() const
+{
+    return m_impl->rowsAffected;
+}
+int TFbQuery::FieldCount() const
+{
+    return int(m_impl->columns.size());
+}
 
 QString TFbQuery::FieldName(int index) const
 {
@@ -646,7 +720,10 @@ int TFbQuery::FieldIndex(const QString &name) const
     return -1;
 }
 
-QVariant TFbQuery::RawValue(int index) const { return m_impl->Decode(index); }
+QVariant TFbQuery::RawValue(int index) const
+{
+    return m_impl->Decode(index);
+}
 
 QString TFbQuery::TextValue(int index) const
 {

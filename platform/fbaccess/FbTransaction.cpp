@@ -1,5 +1,6 @@
 #include "FbTransaction.h"
 
+#include "FbCallThread.h"
 #include "FbClient.h"
 #include "FbDatabase.h"
 #include "FbImpl.h"
@@ -31,6 +32,11 @@ TFbTransaction::Impl::~Impl()
     }
 }
 
+TFbDatabase::Impl *TFbTransaction::Impl::Owner() const
+{
+    return database ? &database->GetImpl() : nullptr;
+}
+
 Firebird::ITransaction *TFbTransaction::Impl::Handle()
 {
     if (!handle)
@@ -46,7 +52,8 @@ void TFbTransaction::Impl::Start()
         FbClient::ThrowClientError(QStringLiteral("The transaction is active already."));
     Firebird::IAttachment *attachment = database->GetImpl().Attachment();
     TStatus status;
-    Firebird::IXpbBuilder *tpb = FbClient::Util()->getXpbBuilder(&status, Firebird::IXpbBuilder::TPB, nullptr, 0);
+    Firebird::IXpbBuilder *tpb
+        = FbClient::Util()->getXpbBuilder(&status, Firebird::IXpbBuilder::TPB, nullptr, 0);
     status.Check();
     if (mode == Mode::Read) {
         tpb->insertTag(&status, isc_tpb_read);
@@ -61,7 +68,10 @@ void TFbTransaction::Impl::Start()
         tpb->insertInt(&status, isc_tpb_lock_timeout, WriteLockTimeout);
     }
     if (!status.Failed())
-        handle = attachment->startTransaction(&status, tpb->getBufferLength(&status), tpb->getBuffer(&status));
+        handle = FbCall(&database->GetImpl(), [&] {
+            return attachment->startTransaction(
+                &status, tpb->getBufferLength(&status), tpb->getBuffer(&status));
+        });
     tpb->dispose();
     if (status.Failed()) {
         handle = nullptr;
@@ -77,12 +87,12 @@ void TFbTransaction::Impl::End(bool commit)
         database->GetImpl().CloseCursorsOf(this);
     TStatus status;
     if (commit) {
-        handle->commit(&status);
+        FbCall(Owner(), [&] { handle->commit(&status); });
         // A failed commit leaves the transaction active: the caller may retry
         // or roll back.
         status.Check();
     } else {
-        handle->rollback(&status);
+        FbCall(Owner(), [&] { handle->rollback(&status); });
         if (status.Failed()) {
             handle->release();
             handle = nullptr;
@@ -99,7 +109,7 @@ void TFbTransaction::Impl::Abandon()
     if (database)
         database->GetImpl().CloseCursorsOf(this);
     TStatus status;
-    handle->rollback(&status);
+    FbCall(Owner(), [&] { handle->rollback(&status); });
     if (status.Failed())
         handle->release();
     handle = nullptr;
@@ -119,8 +129,23 @@ TFbDatabase &TFbTransaction::Database() const
     return *m_impl->database;
 }
 
-TFbTransaction::Mode TFbTransaction::GetMode() const { return m_impl->mode; }
-bool TFbTransaction::Active() const { return m_impl->handle != nullptr; }
-void TFbTransaction::StartTransaction() { m_impl->Start(); }
-void TFbTransaction::Commit() { m_impl->End(true); }
-void TFbTransaction::Rollback() { m_impl->End(false); }
+TFbTransaction::Mode TFbTransaction::GetMode() const
+{
+    return m_impl->mode;
+}
+bool TFbTransaction::Active() const
+{
+    return m_impl->handle != nullptr;
+}
+void TFbTransaction::StartTransaction()
+{
+    m_impl->Start();
+}
+void TFbTransaction::Commit()
+{
+    m_impl->End(true);
+}
+void TFbTransaction::Rollback()
+{
+    m_impl->End(false);
+}

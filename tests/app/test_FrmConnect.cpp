@@ -8,6 +8,7 @@
 
 #include <DmPartsBaseUnit.h>
 #include <FbTestDatabase.h>
+#include <FbTestRepaints.h>
 #include <FbTestServer.h>
 #include <HelpContext.h>
 #include <KDialogs.h>
@@ -390,16 +391,42 @@ TEST_F(FrmConnectTest, AHostThatDropsPacketsFailsWhileTheWindowRepaints)
     const TSilentPort silent;
     const auto form = MakeForm();
     form->show();
-    int ticks = 0;
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
-    timer.start(100);
+    const TFbTestRepaints window;
     EXPECT_FALSE(form->ConnectFields(QStringLiteral("127.0.0.1/%1").arg(silent.Port()), QStringLiteral("/x.fdb"),
                                      QStringLiteral("SYSDBA"), QStringLiteral("p")));
     EXPECT_EQ(Memo(*form), TFrmConnect::HintText(10));
     EXPECT_EQ(form->StatusIndex(), ServerError);
-    EXPECT_GT(ticks, 10); // the event loop ran all along
+    EXPECT_GT(window.Paints(), 10); // the event loop ran all along
     EXPECT_EQ(attempts, 0);
+}
+
+TEST_F(FrmConnectTest, AServerThatNeverAnswersTheAttachFailsAndDropsTheKeysPressedMeanwhile)
+{
+    // Connections are taken into the listener's queue, and nobody reads.
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address);
+    ::listen(listener, 8);
+    ::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length);
+
+    const auto form = MakeForm();
+    form->show();
+    const TFbTestRepaints window;
+    FbTestPressEscLater(form.get());
+    EXPECT_FALSE(form->ConnectFields(QStringLiteral("127.0.0.1/%1").arg(ntohs(address.sin_port)),
+                                     QStringLiteral("/x.fdb"), QStringLiteral("SYSDBA"), QStringLiteral("p")));
+    ::close(listener);
+    EXPECT_EQ(Memo(*form), TFrmConnect::HintText(10));
+    EXPECT_EQ(form->StatusIndex(), ServerError);
+    EXPECT_GT(window.Paints(), 10);
+    EXPECT_EQ(attempts, 1);
+    // The Esc pressed during the wait is not replayed now.
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->result(), 0);
 }
 
 TEST_F(FrmConnectTest, OtherDatabaseErrorsShowTheServersText)

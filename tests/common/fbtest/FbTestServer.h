@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QString>
-
 #include <memory>
 
 // One server per test process, on a free port of 127.0.0.1, with a private
@@ -28,6 +27,8 @@ public:
     QString RemoteName(const QString &path) const;
     QString DataDir() const;
     QString User() const { return QStringLiteral("SYSDBA"); }
+    // The server process (tests stop and resume it with signals).
+    long Pid() const { return m_pid; }
     QString Password() const { return m_password; }
 
 private:

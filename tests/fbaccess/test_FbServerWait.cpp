@@ -1,0 +1,145 @@
+// A server that stops answering in the middle of a session (its process
+// stopped with SIGSTOP) or that accepts the connection but never answers the
+// attach: the GUI thread keeps repainting a window, the program is asked
+// whether to wait on, and giving up ends the call with an error.
+#include <FbAccess.h>
+#include <FbTestDatabase.h>
+#include <FbTestRepaints.h>
+#include <FbTestServer.h>
+#include <FbWaitLoop.h>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QWidget>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Counts the key presses that reach it.
+class TPaintedWindow : public TFbTestRepaints {
+public:
+    int keys = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent *) override { ++keys; }
+};
+
+// Resumes the stopped server whatever the test does.
+struct TStoppedServer {
+    explicit TStoppedServer(long pid)
+        : pid(pid)
+    {
+        ::kill(pid_t(pid), SIGSTOP);
+    }
+    ~TStoppedServer() { ::kill(pid_t(pid), SIGCONT); }
+    long pid;
+};
+
+struct TWaitScope {
+    explicit TWaitScope(TFbServerWait wait) { FbSetServerWait(std::move(wait)); }
+    ~TWaitScope() { FbSetServerWait({}); }
+};
+
+TEST(FbServerWait, AStoppedServerKeepsTheWindowRepaintingUntilTheUserGivesUp)
+{
+    TFbTestServer &server = TFbTestServer::Instance();
+    TFbTestDatabase file(server.DataDir());
+    file.Close();
+    TFbDatabase db;
+    db.SetDatabaseName(server.RemoteName(file.Path()));
+    db.SetUserName(server.User());
+    db.SetPassword(server.Password());
+    db.Connect();
+    TFbTransaction read(db, TFbTransaction::Mode::Read);
+    TFbQuery query(db, read, QStringLiteral("select count(*) from rdb$relations"));
+    query.Exec();
+    EXPECT_GT(query.FieldByName(QStringLiteral("COUNT")).AsInteger(), 0);
+    query.Close();
+
+    TPaintedWindow window;
+    QStringList asked;
+    int paintsWhenAsked = 0;
+    const TWaitScope wait({ 1000, [&](const QString &name) {
+                               asked << name;
+                               paintsWhenAsked = window.Paints();
+                               return asked.size() < 2; // wait on once, then give up
+                           } });
+    QElapsedTimer elapsed;
+    {
+        const TStoppedServer stopped(server.Pid());
+        // A key pressed while the call is outstanding is dropped.
+        QMetaObject::invokeMethod(
+            &window,
+            [&window] {
+                QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QCoreApplication::sendEvent(&window, &key);
+            },
+            Qt::QueuedConnection);
+        elapsed.start();
+        EXPECT_THROW(query.Exec(), EFbError);
+    }
+    EXPECT_EQ(asked, (QStringList { QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.1") }));
+    EXPECT_GE(elapsed.elapsed(), 2000);
+    EXPECT_GT(paintsWhenAsked, 5) << "the window did not repaint while the call waited";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.keys, 0);
+    // The connection is closed under the program's feet; it is reported as
+    // lost from now on.
+    EXPECT_FALSE(db.Ping());
+    EXPECT_NO_THROW(db.Disconnect());
+}
+
+// A listener whose queue takes the connection that nobody then reads.
+class TSilentListener {
+public:
+    TSilentListener()
+    {
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        ::bind(m_fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
+        ::listen(m_fd, 8);
+        ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&address), &length);
+        m_port = ntohs(address.sin_port);
+    }
+    ~TSilentListener() { ::close(m_fd); }
+    int Port() const { return m_port; }
+
+private:
+    int m_fd = -1;
+    int m_port = 0;
+};
+
+TEST(FbServerWait, AnAttachThatIsNeverAnsweredFailsWithinTheProbeTime)
+{
+    const TSilentListener silent;
+    TPaintedWindow window;
+    TFbDatabase db;
+    db.SetDatabaseName(QStringLiteral("127.0.0.1/%1:/data/catalog.fdb").arg(silent.Port()));
+    db.SetUserName(QStringLiteral("SYSDBA"));
+    db.SetPassword(QStringLiteral("p"));
+    QElapsedTimer elapsed;
+    elapsed.start();
+    try {
+        db.Connect();
+        FAIL() << "connected to nothing";
+    } catch (const EFbError &error) {
+        EXPECT_EQ(error.Code(), FbCodes::NetworkError) << error.Message().toStdString();
+    }
+    EXPECT_LT(elapsed.elapsed(), 10000);
+    EXPECT_GT(window.Paints(), 5);
+    EXPECT_FALSE(db.Connected());
+}
+
+} // namespace
