@@ -9,7 +9,8 @@
 //
 // The catalogue is CATALOG_BENCH_DB when that file exists; otherwise one
 // made by "catalog-demo --scale CATALOG_BENCH_SCALE" (default 100) of the
-// application folder, in a temporary folder or kept at CATALOG_BENCH_DB.
+// application folder, in a temporary folder or kept at CATALOG_BENCH_DB. The
+// index is written to CATALOG_BENCH_INDEX when set (and kept), else beside.
 #include <BenchFloor.h>
 #include <FbAccess.h>
 #include <QCoreApplication>
@@ -45,7 +46,8 @@ public:
         FDatabase.SetDatabaseName(FPath);
         FDatabase.SetUserName(QStringLiteral("SYSDBA"));
         FDatabase.Connect();
-        FIndexPath = FDir.filePath(QStringLiteral("index.sqlite"));
+        FIndexPath
+            = qEnvironmentVariable("CATALOG_BENCH_INDEX", FDir.filePath(QStringLiteral("index.sqlite")));
     }
 
     TFbDatabase &Database() { return FDatabase; }

@@ -16,7 +16,7 @@
 namespace {
 
 // Raised to the format of the file whenever its tables change.
-const QString FormatVersion = QStringLiteral("1");
+const QString FormatVersion = QStringLiteral("2");
 
 const QString Driver = QStringLiteral("QSQLITE");
 
@@ -85,7 +85,20 @@ QString FtsString(const QString &text)
     return QString(u'"' + QString(text).replace(u'"', QStringLiteral("\"\"")) + u'"');
 }
 
-const QString Columns = QStringLiteral("select id, number, name, extra, numkey, fold from entry");
+// The table of each kind's rows. Its rowids follow the order of the rest
+// (name, number, id), so the first matches the word and trigram indexes
+// give in rowid order are the first of that order.
+QString Table(TQuickFindKind kind)
+{
+    static const QString names[QuickFindKindCount]
+        = { QStringLiteral("detail"), QStringLiteral("item"), QStringLiteral("ent") };
+    return names[int(kind)];
+}
+
+QString Columns(const QString &alias)
+{
+    return QStringLiteral("select %1.id, %1.number, %1.name, %1.extra, %1.numkey, %1.fold").arg(alias);
+}
 
 } // namespace
 
@@ -148,67 +161,70 @@ std::unique_ptr<TQuickFindIndex> TQuickFindIndex::Open(const QString &path, cons
 std::vector<TQuickFindHit> TQuickFindIndex::Candidates(
     TQuickFindKind kind, TQuickFindRank rank, const TQuickFindQuery &query, int wanted)
 {
-    QSqlQuery q(QSqlDatabase::database(FConnection, false));
-    q.setForwardOnly(true);
+    const QString table = Table(kind);
+    std::vector<TQuickFindHit> hits;
+    const auto run = [&](const QString &sql, const QList<std::pair<QString, QVariant>> &values) {
+        QSqlQuery q(QSqlDatabase::database(FConnection, false));
+        q.setForwardOnly(true);
+        Check(q, q.prepare(sql));
+        for (const auto &[name, value] : values)
+            q.bindValue(name, value);
+        q.bindValue(QStringLiteral(":n"), wanted);
+        Check(q, q.exec());
+        while (q.next()) {
+            TQuickFindHit hit;
+            hit.Id = q.value(0).toInt();
+            hit.Number = q.value(1).toString();
+            hit.Name = q.value(2).toString();
+            hit.Extra = q.value(3).toString();
+            hit.NumberKey = q.value(4).toString();
+            hit.Folded = q.value(5).toString();
+            hits.push_back(std::move(hit));
+        }
+    };
+    const std::pair<QString, QVariant> key { QStringLiteral(":k"), query.Number };
+    const std::pair<QString, QVariant> end { QStringLiteral(":end"), PrefixEnd(query.Number) };
     switch (rank) {
     case TQuickFindRank::Exact:
-        Check(q,
-            q.prepare(Columns
-                + QStringLiteral(" where kind = :kind and numkey = :k order by numkey, fold, id limit :n")));
-        q.bindValue(QStringLiteral(":k"), query.Number);
+        run(Columns(table)
+                + QStringLiteral(" from %1 where numkey = :k order by numkey, fold, id limit :n").arg(table),
+            { key });
         break;
     case TQuickFindRank::Prefix:
-        Check(q,
-            q.prepare(Columns
-                + QStringLiteral(" where kind = :kind and numkey > :k and numkey < :end"
-                                 " order by numkey, fold, id limit :n")));
-        q.bindValue(QStringLiteral(":k"), query.Number);
-        q.bindValue(QStringLiteral(":end"), PrefixEnd(query.Number));
+        run(Columns(table)
+                + QStringLiteral(
+                    " from %1 where numkey > :k and numkey < :end order by numkey, fold, id limit :n")
+                      .arg(table),
+            { key, end });
         break;
     case TQuickFindRank::Other: {
-        QStringList either;
-        if (query.MatchesInside())
-            either << QStringLiteral("rowid in (select rowid from entry_num where entry_num match :inside)");
-        if (!query.Words.isEmpty())
-            either << QStringLiteral(
-                "rowid in (select rowid from entry_words where entry_words match :words)");
-        if (either.isEmpty())
-            return {};
-        // "+kind": the matches are few next to a kind's rows, so they are
-        // looked up by rowid and sorted rather than found by walking an index.
-        QString sql = Columns + QStringLiteral(" where +kind = :kind and (")
-            + either.join(QStringLiteral(" or ")) + u')';
+        // Matches in rowid order, that is by name; whole numbers and
+        // beginnings are the other ranks'.
+        const QString notPrefix = query.Number.isEmpty()
+            ? QString()
+            : QStringLiteral(" and not (e.numkey >= :k and e.numkey < :end)");
+        QList<std::pair<QString, QVariant>> values;
         if (!query.Number.isEmpty())
-            sql += QStringLiteral(" and not (numkey >= :k and numkey < :end)");
-        Check(q, q.prepare(sql + QStringLiteral(" order by fold, numkey, id limit :n")));
-        if (!query.Number.isEmpty()) {
-            q.bindValue(QStringLiteral(":k"), query.Number);
-            q.bindValue(QStringLiteral(":end"), PrefixEnd(query.Number));
-        }
+            values << key << end;
+        const auto matching = [&](const QString &fts, const QString &match) {
+            QList<std::pair<QString, QVariant>> all = values;
+            all << std::pair { QStringLiteral(":match"), QVariant(match) };
+            run(Columns(QStringLiteral("e"))
+                    + QStringLiteral(" from %1_%2 f join %1 e on e.rowid = f.rowid where %1_%2 match :match%3"
+                                     " order by f.rowid limit :n")
+                          .arg(table, fts, notPrefix),
+                all);
+        };
         if (query.MatchesInside())
-            q.bindValue(QStringLiteral(":inside"), FtsString(query.Number));
+            matching(QStringLiteral("num"), FtsString(query.Number));
         if (!query.Words.isEmpty()) {
             QStringList words;
             for (const QString &word : query.Words)
                 words << FtsString(word) + u'*';
-            q.bindValue(QStringLiteral(":words"), words.join(u' '));
+            matching(QStringLiteral("words"), words.join(u' '));
         }
         break;
     }
-    }
-    q.bindValue(QStringLiteral(":kind"), int(kind));
-    q.bindValue(QStringLiteral(":n"), wanted);
-    Check(q, q.exec());
-    std::vector<TQuickFindHit> hits;
-    while (q.next()) {
-        TQuickFindHit hit;
-        hit.Id = q.value(0).toInt();
-        hit.Number = q.value(1).toString();
-        hit.Name = q.value(2).toString();
-        hit.Extra = q.value(3).toString();
-        hit.NumberKey = q.value(4).toString();
-        hit.Folded = q.value(5).toString();
-        hits.push_back(std::move(hit));
     }
     return hits;
 }
@@ -222,30 +238,40 @@ qint64 CountRows(TFbDatabase &database, TFbTransaction &transaction, const TQuic
     return count.Fields(0).AsInt64();
 }
 
+const QString EntryColumns = QStringLiteral("id integer not null, number text, name text, extra text,"
+                                            " numkey text not null, fold text not null");
+
 void CreateTables(const TSqliteConnection &index)
 {
-    for (const char *statement : {
-             "pragma journal_mode = off",
-             "pragma synchronous = off",
-             "create table meta (name text primary key, value text)",
-             "create table entry (kind integer not null, id integer not null, number text, name text,"
-             " extra text, numkey text not null, fold text not null)",
-         })
-        index.Exec(QString::fromLatin1(statement));
+    index.Exec(QStringLiteral("pragma journal_mode = off"));
+    index.Exec(QStringLiteral("pragma synchronous = off"));
+    index.Exec(QStringLiteral("create table meta (name text primary key, value text)"));
+    for (int kind = 0; kind < QuickFindKindCount; ++kind)
+        index.Exec(
+            QStringLiteral("create temp table stage_%1 (%2)").arg(Table(TQuickFindKind(kind)), EntryColumns));
 }
 
-void CreateIndexes(const TSqliteConnection &index)
+// Each kind's rows in the order of names, then their indexes.
+void CreateIndexes(const TSqliteConnection &index, TQuickFindKind kind)
 {
-    for (const char *statement : {
-             "create index entry_key on entry (kind, numkey, fold, id)",
-             "create virtual table entry_words using fts5(fold, content = 'entry', content_rowid = 'rowid',"
-             " tokenize = 'unicode61 remove_diacritics 0', prefix = '1 2 3', detail = 'none')",
-             "insert into entry_words (entry_words) values ('rebuild')",
-             "create virtual table entry_num using fts5(numkey, content = 'entry', content_rowid = 'rowid',"
-             " tokenize = 'trigram')",
-             "insert into entry_num (entry_num) values ('rebuild')",
+    const QString table = Table(kind);
+    for (const QString &statement : {
+             QStringLiteral("create table %1 (%2)").arg(table, EntryColumns),
+             QStringLiteral("insert into %1 select * from stage_%1 order by fold, numkey, id").arg(table),
+             QStringLiteral("drop table stage_%1").arg(table),
+             QStringLiteral("create index %1_key on %1 (numkey, fold, id)").arg(table),
+             QStringLiteral(
+                 "create virtual table %1_words using fts5(fold, content = '%1', content_rowid = 'rowid',"
+                 " tokenize = 'unicode61 remove_diacritics 0', prefix = '1 2', detail = 'none')")
+                 .arg(table),
+             QStringLiteral("insert into %1_words (%1_words) values ('rebuild')").arg(table),
+             QStringLiteral(
+                 "create virtual table %1_num using fts5(numkey, content = '%1', content_rowid = 'rowid',"
+                 " tokenize = 'trigram')")
+                 .arg(table),
+             QStringLiteral("insert into %1_num (%1_num) values ('rebuild')").arg(table),
          })
-        index.Exec(QString::fromLatin1(statement));
+        index.Exec(statement);
 }
 
 void WriteMeta(const TSqliteConnection &index, const TQuickFindCatalogKey &key)
@@ -276,8 +302,8 @@ bool BuildQuickFindIndex(TFbDatabase &database, TFbTransaction &transaction, con
     qint64 total = 0;
     for (int kind = 0; kind < QuickFindKindCount; ++kind)
         total += CountRows(database, transaction, QuickFindKindSql(TQuickFindKind(kind)));
-    // Reading and inserting the rows is most of the work; the indexes the rest.
-    constexpr int RowsShare = 80;
+    // Reading and inserting the rows is more than half of the work.
+    constexpr int RowsShare = 60;
     qint64 done = 0;
     int reported = -1;
     const auto report = [&](int percent) {
@@ -292,21 +318,20 @@ bool BuildQuickFindIndex(TFbDatabase &database, TFbTransaction &transaction, con
         QSqlDatabase db = index.Database();
         db.transaction();
         QSqlQuery insert(db);
-        Check(insert,
-            insert.prepare(QStringLiteral("insert into entry (kind, id, number, name, extra, numkey, fold)"
-                                          " values (?, ?, ?, ?, ?, ?, ?)")));
         for (int kind = 0; kind < QuickFindKindCount; ++kind) {
+            Check(insert,
+                insert.prepare(QStringLiteral("insert into stage_%1 values (?, ?, ?, ?, ?, ?)")
+                                   .arg(Table(TQuickFindKind(kind)))));
             TFbQuery rows(database, transaction, QuickFindKindSql(TQuickFindKind(kind)).Select());
             for (rows.Exec(); !rows.Eof(); rows.Next()) {
                 const QString number = rows.Fields(1).AsString();
                 const QString name = rows.Fields(2).AsString();
-                insert.bindValue(0, kind);
-                insert.bindValue(1, rows.Fields(0).AsInteger());
-                insert.bindValue(2, number);
-                insert.bindValue(3, name);
-                insert.bindValue(4, rows.Fields(3).AsString());
-                insert.bindValue(5, QuickFindNumberKey(number));
-                insert.bindValue(6, QuickFindFoldedName(name));
+                insert.bindValue(0, rows.Fields(0).AsInteger());
+                insert.bindValue(1, number);
+                insert.bindValue(2, name);
+                insert.bindValue(3, rows.Fields(3).AsString());
+                insert.bindValue(4, QuickFindNumberKey(number));
+                insert.bindValue(5, QuickFindFoldedName(name));
                 Check(insert, insert.exec());
                 if (++done % 4096 == 0) {
                     if (cancel)
@@ -316,7 +341,11 @@ bool BuildQuickFindIndex(TFbDatabase &database, TFbTransaction &transaction, con
             }
         }
         report(RowsShare);
-        CreateIndexes(index);
+        insert.finish();
+        for (int kind = 0; kind < QuickFindKindCount; ++kind) {
+            CreateIndexes(index, TQuickFindKind(kind));
+            report(RowsShare + (100 - RowsShare) * (kind + 1) / (QuickFindKindCount + 1));
+        }
         WriteMeta(index, key);
         if (!db.commit())
             throw std::runtime_error(db.lastError().text().toStdString());

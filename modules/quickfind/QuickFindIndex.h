@@ -1,7 +1,8 @@
-// The local search index: a SQLite file in the user's cache folder with
-// every detail, catalogue item and manufacturer, their number keys and
-// folded names, an FTS5 word index of the names (prefix queries) and an
-// FTS5 trigram index of the number keys (matches inside numbers). Built from
+// The local search index: a SQLite file in the user's cache folder with a
+// table per kind (every detail, catalogue item and manufacturer, with their
+// number keys and folded names, stored in the order of names), an FTS5 word
+// index of the names (prefix queries) and an FTS5 trigram index of the
+// number keys (matches inside numbers) for each. Built from
 // the catalogue by BuildQuickFindIndex, read by TQuickFindIndex; the
 // catalogue itself is only read.
 #pragma once
