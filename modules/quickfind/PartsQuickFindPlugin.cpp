@@ -1,5 +1,6 @@
 #include "PartsQuickFindPlugin.h"
 
+#include "QuickFindDirectSearch.h"
 #include "QuickFindIndexer.h"
 
 #include <PartsEnvNames.h>
@@ -61,6 +62,17 @@ void TPartsQuickFindPlugin::Start()
         if (FBox)
             FBox->SetIndexProgress(100);
     });
+    FDirectSearch = std::make_unique<TQuickFindDirectSearch>(dm->Database());
+    QObject::connect(FDirectSearch.get(), &TQuickFindDirectSearch::Found, FDirectSearch.get(),
+        [this](const QString &text, const TQuickFindResults &results) {
+            if (FBox)
+                FBox->ShowResults(text, results);
+        });
+    QObject::connect(FDirectSearch.get(), &TQuickFindDirectSearch::Failed, FDirectSearch.get(),
+        [this](const QString &text, const QString &message) {
+            if (FBox)
+                FBox->ShowFailure(text, message);
+        });
     // Without the index the box still finds everything, more slowly: a
     // failure to start it is no reason to stop the program.
     try {
@@ -73,13 +85,18 @@ void TPartsQuickFindPlugin::Start()
 
 void TPartsQuickFindPlugin::Stop()
 {
+    FDirectSearch.reset();
     FIndexer.reset();
 }
 
-TQuickFindResults TPartsQuickFindPlugin::Find(const TQuickFindQuery &query, int limit)
+std::optional<TQuickFindResults> TPartsQuickFindPlugin::Find(const TQuickFindQuery &query, int limit)
 {
-    if (FIndexer)
+    if (FIndexer && FIndexer->Ready())
         return QuickFindAll(FIndexer->Source(), query, limit);
+    if (FDirectSearch) {
+        FDirectSearch->Find(query.Text, limit);
+        return std::nullopt;
+    }
     TDmPartsBase *dm = DmPartsBase();
     TQuickFindDirect direct(dm->Database(), dm->TrRead());
     return QuickFindAll(direct, query, limit);

@@ -15,6 +15,7 @@
 class TEnvInteger;
 class TEnvStrings;
 class TPlexa;
+class TQuickFindDirectSearch;
 class TQuickFindIndexer;
 
 class TPartsQuickFindPlugin : public TPlexaPlugin {
@@ -29,9 +30,10 @@ public:
     void Start() override;
     void Stop() override;
 
-    // What the box shows: rows found in the index when it is ready, in the
-    // catalogue database before.
-    TQuickFindResults Find(const TQuickFindQuery &query, int limit);
+    // What the box shows: rows found in the index when it is ready; before,
+    // none, and the rows found in the catalogue database go to the box when
+    // they come.
+    std::optional<TQuickFindResults> Find(const TQuickFindQuery &query, int limit);
     // A detail: straight to its drawing at its one place, else the detail
     // search with its places; an item: the catalogue tree on it, or its
     // drawing when chosen with Enter and it has one; a manufacturer: the
@@ -60,6 +62,7 @@ private:
     TEnvStrings *FEntList;
     QPointer<TQuickFindBox> FBox;
     std::unique_ptr<TQuickFindIndexer> FIndexer;
+    std::unique_ptr<TQuickFindDirectSearch> FDirectSearch;
 };
 
 // The module's plug-in, once registered.

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -77,7 +78,10 @@ TQuickFindBox::TQuickFindBox(TFind find, TChoose choose, QWidget *parent)
     FPause->setSingleShot(true);
     FPause->setInterval(PauseMs);
     connect(FPause, &QTimer::timeout, this, GuiEdge(this, &TQuickFindBox::Search));
-    connect(FEdit, &QLineEdit::textChanged, this, [this] { FPause->start(); });
+    connect(FEdit, &QLineEdit::textChanged, this, [this] {
+        FEnterPending = false;
+        FPause->start();
+    });
 
     FPopup->setObjectName(QStringLiteral("QuickFindDropDown"));
     FPopup->setAttribute(Qt::WA_ShowWithoutActivating);
@@ -115,16 +119,58 @@ void TQuickFindBox::Search()
 {
     FPause->stop();
     const TQuickFindQuery query(FEdit->text());
+    FPending = false;
     if (query.IsEmpty()) {
         FModel->clear();
         HideDropDown();
         return;
     }
-    if (!RunAtGuiEdge([&] { Fill(FFind(query, RowsPerGroup)); })) {
+    std::optional<TQuickFindResults> results;
+    if (!RunAtGuiEdge([&] { results = FFind(query, RowsPerGroup); })) {
         HideDropDown();
         return;
     }
+    if (results) {
+        Fill(*results);
+    } else {
+        FPending = true;
+        FillNote(QStringLiteral("Идёт поиск..."));
+    }
     ShowDropDown();
+}
+
+bool TQuickFindBox::Stale(const QString &text) const
+{
+    return !FPending || TQuickFindQuery(FEdit->text()).Text != text;
+}
+
+void TQuickFindBox::ShowResults(const QString &text, const TQuickFindResults &results)
+{
+    if (Stale(text))
+        return;
+    FPending = false;
+    Fill(results);
+    if (FEdit->hasFocus())
+        ShowDropDown();
+    if (std::exchange(FEnterPending, false))
+        Choose(FList->currentIndex(), true);
+}
+
+void TQuickFindBox::ShowFailure(const QString &text, const QString &message)
+{
+    if (Stale(text))
+        return;
+    FPending = false;
+    FEnterPending = false;
+    FillNote(QString(QStringLiteral("Ошибка поиска: ") + message));
+}
+
+void TQuickFindBox::FillNote(const QString &note)
+{
+    FModel->clear();
+    auto *line = new QStandardItem(note);
+    line->setFlags(Qt::ItemIsEnabled);
+    FModel->appendRow(line);
 }
 
 void TQuickFindBox::Fill(const TQuickFindResults &results)
@@ -157,11 +203,8 @@ void TQuickFindBox::Fill(const TQuickFindResults &results)
             FModel->appendRow(all);
         }
     }
-    if (FModel->rowCount() == 0) {
-        auto *none = new QStandardItem(QStringLiteral("Ничего не найдено"));
-        none->setFlags(Qt::ItemIsEnabled);
-        FModel->appendRow(none);
-    }
+    if (FModel->rowCount() == 0)
+        FillNote(QStringLiteral("Ничего не найдено"));
     // The first row found is current: Enter takes it.
     FList->setCurrentIndex(QModelIndex());
     MoveCurrent(1);
@@ -232,7 +275,10 @@ bool TQuickFindBox::eventFilter(QObject *watched, QEvent *event)
             case Qt::Key_Enter:
                 if (FPause->isActive() || !FPopup->isVisible())
                     Search();
-                Choose(FList->currentIndex(), true);
+                if (FPending)
+                    FEnterPending = true;
+                else
+                    Choose(FList->currentIndex(), true);
                 return true;
             case Qt::Key_Escape:
                 if (FPopup->isVisible())

@@ -11,6 +11,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QLineEdit;
 class QModelIndex;
@@ -39,7 +40,8 @@ public:
     static constexpr int PauseMs = 150;
     static constexpr int RowsPerGroup = 5;
 
-    using TFind = std::function<TQuickFindResults(const TQuickFindQuery &query, int limit)>;
+    // The rows found, or none when they come later through ShowResults.
+    using TFind = std::function<std::optional<TQuickFindResults>(const TQuickFindQuery &query, int limit)>;
     using TChoose = std::function<void(const TQuickFindChoice &choice)>;
 
     TQuickFindBox(TFind find, TChoose choose, QWidget *parent = nullptr);
@@ -54,6 +56,12 @@ public:
 
     // Runs the search for the text now (the pause timer does it otherwise).
     void Search();
+    // The rows found for text, when they came later; ignored when the box
+    // holds another text by now. An Enter pressed meanwhile chooses the
+    // first row.
+    void ShowResults(const QString &text, const TQuickFindResults &results);
+    // The search for text failed: the drop-down says why.
+    void ShowFailure(const QString &text, const QString &message);
     // The index build's progress; 100 or more hides the bar.
     void SetIndexProgress(int percent);
 
@@ -62,6 +70,9 @@ protected:
 
 private:
     void Fill(const TQuickFindResults &results);
+    // One line that cannot be chosen in place of the rows.
+    void FillNote(const QString &note);
+    bool Stale(const QString &text) const;
     void ShowDropDown();
     void HideDropDown();
     void MoveCurrent(int step);
@@ -76,4 +87,7 @@ private:
     QWidget *FPopup;
     QTreeView *FList;
     QStandardItemModel *FModel;
+    // The rows are still to come; Enter was pressed meanwhile.
+    bool FPending = false;
+    bool FEnterPending = false;
 };

@@ -161,6 +161,45 @@ TEST_F(QuickFindBoxTest, NothingFoundSaysSoAndEnterChoosesNothing)
     EXPECT_FALSE(Chosen);
 }
 
+TEST(QuickFindBoxLater, RowsThatComeLaterAreShownAndAnEnterMeanwhileTakesTheFirst)
+{
+    QWidget window;
+    std::optional<TQuickFindChoice> chosen;
+    int asked = 0;
+    auto *box = new TQuickFindBox(
+        [&asked](const TQuickFindQuery &, int) -> std::optional<TQuickFindResults> {
+            ++asked;
+            return std::nullopt;
+        },
+        [&chosen](const TQuickFindChoice &choice) { chosen = choice; }, &window);
+    window.show();
+    box->Edit()->setFocus();
+    box->Edit()->setText(S("12345"));
+    QTest::keyClick(box->Edit(), Qt::Key_Return);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(box->Lines(), QStringList { S("Идёт поиск...") });
+    EXPECT_FALSE(chosen);
+
+    TQuickFindResults results;
+    TQuickFindHit hit;
+    hit.Id = ExactDetail;
+    hit.Number = S("12345--");
+    hit.Name = S("Втулка");
+    results.Groups[int(TQuickFindKind::Detail)].Hits.push_back(hit);
+    // An answer for an older text is dropped.
+    box->ShowResults(S("1234"), results);
+    EXPECT_EQ(box->Lines(), QStringList { S("Идёт поиск...") });
+    box->ShowResults(S("12345"), results);
+    EXPECT_EQ(box->Lines(), (QStringList { S("Детали"), S("    12345--  Втулка") }));
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->Id, ExactDetail);
+
+    box->Edit()->setText(S("вал"));
+    box->Search();
+    box->ShowFailure(S("вал"), S("нет связи"));
+    EXPECT_EQ(box->Lines(), QStringList { S("Ошибка поиска: нет связи") });
+}
+
 TEST_F(QuickFindBoxTest, TheProgressBarShowsWhileTheIndexIsBuilt)
 {
     EXPECT_TRUE(Box->IndexProgress()->isHidden());

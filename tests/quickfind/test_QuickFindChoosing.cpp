@@ -65,7 +65,8 @@ protected:
         QWidget *box = action->ToolWidget()(&Bar);
         Edit = box->findChild<QLineEdit *>(QStringLiteral("EdQuickFind"));
         Pause = box->findChild<QTimer *>(QStringLiteral("QuickFindPause"));
-        ASSERT_TRUE(Edit && Pause);
+        List = box->findChild<QTreeView *>(QStringLiteral("QuickFindList"));
+        ASSERT_TRUE(Edit && Pause && List);
         Bar.show();
     }
 
@@ -100,6 +101,13 @@ protected:
         Edit->setFocus();
         Edit->setText(text);
         EXPECT_TRUE(QTest::qWaitFor([this] { return !Pause->isActive(); }, 2000));
+        // Until the index is ready the rows come from the database a moment later.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [this] {
+                const QModelIndex first = List->model()->index(0, 0);
+                return first.isValid() && first.data().toString() != S("Идёт поиск...");
+            },
+            10000));
         for (int i = 0; i < steps; ++i)
             QTest::keyClick(Edit, Qt::Key_Down);
         QTest::keyClick(Edit, Qt::Key_Return);
@@ -123,6 +131,7 @@ protected:
     QWidget Bar;
     QLineEdit *Edit = nullptr;
     QTimer *Pause = nullptr;
+    QTreeView *List = nullptr;
     // The sample's drawings have no pictures: the drawing view says so.
     TDialogAnswererScope Answers { [](const DialogRequest &request) {
         if (request.text != S("Изображение неподдерживаемого формата!"))
