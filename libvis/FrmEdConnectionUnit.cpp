@@ -1,8 +1,8 @@
 #include "FrmEdConnectionUnit.h"
 
+#include <BusyCursor.h>
 #include <ChangesHandlerUnit.h>
 #include <GuiEdge.h>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -17,22 +17,17 @@ namespace {
 
 constexpr int kDockedHeight = 134;
 
-// The wait cursor and a disabled button while a test runs.
-class TBusy {
+// A button that stays disabled for a scope.
+class TDisabled {
 public:
-    explicit TBusy(QWidget *button)
+    explicit TDisabled(QWidget *button)
         : FButton(button)
     {
         FButton->setEnabled(false);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
     }
-    ~TBusy()
-    {
-        QApplication::restoreOverrideCursor();
-        FButton->setEnabled(true);
-    }
-    TBusy(const TBusy &) = delete;
-    TBusy &operator=(const TBusy &) = delete;
+    ~TDisabled() { FButton->setEnabled(true); }
+    TDisabled(const TDisabled &) = delete;
+    TDisabled &operator=(const TDisabled &) = delete;
 
 private:
     QWidget *FButton;
@@ -88,7 +83,8 @@ void TFrmEdConnection::RunTest()
 {
     bool connected = false;
     {
-        const TBusy busy(BitBtn1);
+        const TBusyCursor busy;
+        const TDisabled again(BitBtn1);
         try {
             connected = TestConnection();
         } catch (...) {

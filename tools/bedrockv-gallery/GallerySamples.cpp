@@ -1,5 +1,6 @@
 #include "GallerySamples.h"
 
+#include <BoldCaption.h>
 #include <FrmEdDatabaseUnit.h>
 #include <FrmEdProxyUnit.h>
 #include <QComboBox>
@@ -83,7 +84,7 @@ QWidget *NewSettingsWindow(QWidget *parent)
 
     // The frames stack at the top of the window, each under its caption.
     for (TFrmEdConnection *frame : std::initializer_list<TFrmEdConnection *> { database, proxy }) {
-        auto *caption = new QLabel(QLatin1String("<b>") + frame->windowTitle() + QLatin1String("</b>"));
+        QLabel *caption = BoldCaption(frame->windowTitle(), window);
         caption->setContentsMargins(6, 6, 6, 0);
         caption->adjustSize();
         DockForm(caption, window, alTop);
