@@ -138,6 +138,32 @@ QCheckBox *TFrmEdConnection::AddCheck(const TRowLabel &label, const char *name)
     return box;
 }
 
+void TFrmEdConnection::AddUserRows(const QStringList &users)
+{
+    EdUser = AddCombo({ "Label4", QStringLiteral("Имя пользователя:") }, "EdUser", users);
+    EdPassword = AddPassword({ "Label5", QStringLiteral("Пароль:") }, "EdPassword");
+}
+
+QString TFrmEdConnection::GetParamUserName() const
+{
+    return EdUser->currentText();
+}
+
+void TFrmEdConnection::SetParamUserName(const QString &user)
+{
+    SetComboText(EdUser, user);
+}
+
+QString TFrmEdConnection::GetParamPassword() const
+{
+    return EdPassword->text();
+}
+
+void TFrmEdConnection::SetParamPassword(const QString &password)
+{
+    EdPassword->setText(password);
+}
+
 void TFrmEdConnection::SetComboText(QComboBox *box, const QString &text)
 {
     if (box->findText(text, Qt::MatchExactly) < 0)

@@ -24,6 +24,14 @@ public:
     void LogClear();
     QString LogText() const;
 
+    // The user name and password both frames end with.
+    QString GetParamUserName() const;
+    void SetParamUserName(const QString &user);
+    QString GetParamPassword() const;
+    void SetParamPassword(const QString &password);
+
+    QComboBox *EdUser = nullptr;
+    QLineEdit *EdPassword = nullptr;
     QPushButton *BitBtn1 = nullptr;
     QPlainTextEdit *Log = nullptr;
 
@@ -47,6 +55,8 @@ protected:
     QComboBox *AddCombo(const TRowLabel &label, const char *name, const QStringList &items);
     QLineEdit *AddPassword(const TRowLabel &label, const char *name);
     QCheckBox *AddCheck(const TRowLabel &label, const char *name);
+    // The rows of EdUser (items users) and EdPassword, labels Label4 and Label5.
+    void AddUserRows(const QStringList &users);
     // Adds text to the box's items unless there, then shows it.
     static void SetComboText(QComboBox *box, const QString &text);
 

@@ -22,9 +22,7 @@ TFrmEdDatabase::TFrmEdDatabase(QWidget *parent)
     EdHost = AddCombo({ "Label2", QStringLiteral("Сервер базы данных:") }, "EdHost",
         { LocalHost(), QStringLiteral("192.168.1.10") });
     EdDB = AddCombo({ "Label3", QStringLiteral("База данных:") }, "EdDB", {});
-    EdUser
-        = AddCombo({ "Label4", QStringLiteral("Имя пользователя:") }, "EdUser", { QStringLiteral("sysdba") });
-    EdPassword = AddPassword({ "Label5", QStringLiteral("Пароль:") }, "EdPassword");
+    AddUserRows({ QStringLiteral("sysdba") });
 }
 
 QString TFrmEdDatabase::GetParamClientLib() const
@@ -56,26 +54,6 @@ void TFrmEdDatabase::SetParamDBName(const QString &name)
         SetComboText(EdHost, name.left(colon));
         SetComboText(EdDB, name.mid(colon + 1));
     }
-}
-
-QString TFrmEdDatabase::GetParamUserName() const
-{
-    return EdUser->currentText();
-}
-
-void TFrmEdDatabase::SetParamUserName(const QString &user)
-{
-    SetComboText(EdUser, user);
-}
-
-QString TFrmEdDatabase::GetParamPassword() const
-{
-    return EdPassword->text();
-}
-
-void TFrmEdDatabase::SetParamPassword(const QString &password)
-{
-    EdPassword->setText(password);
 }
 
 int TFrmEdDatabase::AddDBName(const QString &name)

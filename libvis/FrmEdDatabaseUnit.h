@@ -16,10 +16,6 @@ public:
     // local database.
     QString GetParamDBName() const;
     void SetParamDBName(const QString &name);
-    QString GetParamUserName() const;
-    void SetParamUserName(const QString &user);
-    QString GetParamPassword() const;
-    void SetParamPassword(const QString &password);
     // Adds name to the database list unless there; its index.
     int AddDBName(const QString &name);
     // The program's default password, put into an empty password box.
@@ -28,8 +24,6 @@ public:
     QComboBox *EdLib = nullptr;
     QComboBox *EdHost = nullptr;
     QComboBox *EdDB = nullptr;
-    QComboBox *EdUser = nullptr;
-    QLineEdit *EdPassword = nullptr;
 
 protected:
     void Check() override;

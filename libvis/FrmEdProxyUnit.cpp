@@ -13,8 +13,7 @@ TFrmEdProxy::TFrmEdProxy(QWidget *parent)
         { "Label2", QStringLiteral("Адрес Proxy-сервера:") }, "EdHost", { QStringLiteral("192.168.1.1") });
     EdPort = AddCombo({ "Label3", QStringLiteral("Порт HTTPS:") }, "EdPort",
         { QStringLiteral("80"), QStringLiteral("3128") });
-    EdUser = AddCombo({ "Label4", QStringLiteral("Имя пользователя:") }, "EdUser", {});
-    EdPassword = AddPassword({ "Label5", QStringLiteral("Пароль:") }, "EdPassword");
+    AddUserRows({});
 }
 
 bool TFrmEdProxy::GetParamEnabled() const
@@ -45,26 +44,6 @@ QString TFrmEdProxy::GetParamPort() const
 void TFrmEdProxy::SetParamPort(const QString &port)
 {
     SetComboText(EdPort, port);
-}
-
-QString TFrmEdProxy::GetParamUserName() const
-{
-    return EdUser->currentText();
-}
-
-void TFrmEdProxy::SetParamUserName(const QString &user)
-{
-    SetComboText(EdUser, user);
-}
-
-QString TFrmEdProxy::GetParamPassword() const
-{
-    return EdPassword->text();
-}
-
-void TFrmEdProxy::SetParamPassword(const QString &password)
-{
-    EdPassword->setText(password);
 }
 
 void TFrmEdProxy::Check()

@@ -16,16 +16,10 @@ public:
     void SetParamHost(const QString &host);
     QString GetParamPort() const;
     void SetParamPort(const QString &port);
-    QString GetParamUserName() const;
-    void SetParamUserName(const QString &user);
-    QString GetParamPassword() const;
-    void SetParamPassword(const QString &password);
 
     QCheckBox *EdEnabled = nullptr;
     QComboBox *EdHost = nullptr;
     QComboBox *EdPort = nullptr;
-    QComboBox *EdUser = nullptr;
-    QLineEdit *EdPassword = nullptr;
 
 protected:
     // Stops before any connection unless the port is a number from 1 to
