@@ -3,10 +3,11 @@
 #include "QuickFindDirectSearch.h"
 #include "QuickFindIndexer.h"
 
-#include <PartsEnvNames.h>
 #include <DmPartsBaseUnit.h>
 #include <EnvUnit.h>
 #include <FbQuery.h>
+#include <KBusy.h>
+#include <PartsEnvNames.h>
 #include <PlexaAction.h>
 #include <PlexaActionTree.h>
 #include <PlexaMenuPaths.h>
@@ -176,6 +177,7 @@ void TPartsQuickFindPlugin::ChooseItem(qint32 idDicTree, bool open)
 
 void TPartsQuickFindPlugin::ShowAll(TQuickFindKind kind, const QString &text)
 {
+    const TBusyOperation busy;
     const TQuickFindQuery query(text);
     TQuickFindSource *source = FIndexer ? &FIndexer->Source() : nullptr;
     TDmPartsBase *dm = DmPartsBase();
