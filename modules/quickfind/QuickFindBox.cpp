@@ -96,6 +96,7 @@ TQuickFindBox::TQuickFindBox(TFind find, TChoose choose, QWidget *parent)
     FList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FList->setSelectionMode(QAbstractItemView::SingleSelection);
     FList->setUniformRowHeights(true);
+    FList->setMinimumSize(1, 1);
     connect(FList, &QTreeView::clicked, this, [this](const QModelIndex &index) { Choose(index, false); });
 }
 
@@ -232,9 +233,13 @@ void TQuickFindBox::MoveCurrent(int step)
 void TQuickFindBox::ShowDropDown()
 {
     const int rows = std::min(FModel->rowCount(), 3 * (RowsPerGroup + 2));
-    const int height = rows * std::max(FList->sizeHintForRow(0), fontMetrics().height() + 4) + 4;
+    const int height
+        = rows * std::max(FList->sizeHintForRow(0), fontMetrics().height() + 4) + 2 * FList->frameWidth();
     const QPoint at = FEdit->mapToGlobal(QPoint(FEdit->width() - DropDownWidth, FEdit->height()));
-    FPopup->setGeometry(QRect(QPoint(std::max(at.x(), 0), at.y()), QSize(DropDownWidth, height)));
+    // Exactly as high as its rows: a list view's own minimum would leave
+    // blank lines under a short list.
+    FPopup->setFixedSize(DropDownWidth, height);
+    FPopup->move(std::max(at.x(), 0), at.y());
     FPopup->show();
     FPopup->raise();
 }
