@@ -27,6 +27,8 @@ constexpr QSize kButtonSize(93, 30);
 
 // Menus draw the 24-pixel icons of the host's image list.
 class TMenuStyle : public QProxyStyle {
+    Q_OBJECT
+
 public:
     int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
     {
@@ -220,3 +222,5 @@ bool TCatalogViewController::HelpExecute(TPlexa &, QObject *)
     THelpManager::Instance().ShowTableOfContents();
     return true;
 }
+
+#include "FrmCatalogUnit.moc"

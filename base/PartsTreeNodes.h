@@ -44,8 +44,9 @@ private:
     std::vector<std::unique_ptr<TPartsTreeNode>> FChildren;
 };
 
-// No Q_OBJECT: the model adds no signals, slots or properties of its own.
 class TPartsTreeNodes : public QAbstractItemModel {
+    Q_OBJECT
+
 public:
     enum { TagRole = Qt::UserRole };
 

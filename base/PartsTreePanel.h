@@ -35,6 +35,8 @@ class TPlexa;
 // The panel is plain C++ over its widgets (no Q_OBJECT): its one
 // notification is a callback.
 class TPartsTreePanel : public QWidget {
+    Q_OBJECT
+
 public:
     // partsTree and catItem: the application's "PartsTree" and "CatItem";
     // app's action tree gives the double-click action. All outlive the panel.

@@ -7,6 +7,8 @@
 namespace {
 
 class TRowDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
@@ -63,3 +65,5 @@ void TPartsTreeView::drawRow(QPainter *painter, const QStyleOptionViewItem &opti
     }
     painter->restore();
 }
+
+#include "PartsTreeView.moc"

@@ -6,8 +6,9 @@
 
 #include <QTreeView>
 
-// No Q_OBJECT: the widget adds no signals, slots or properties of its own.
 class TPartsTreeView : public QTreeView {
+    Q_OBJECT
+
 public:
     static constexpr int RowHeight = 18;
 

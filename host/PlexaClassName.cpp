@@ -8,11 +8,16 @@ QString PlexaDetail::UnqualifiedName(const char *mangled)
 {
     int status = 0;
     char *name = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-    QString result = QString::fromLatin1(status == 0 && name ? name : mangled);
+    const QString result = QString::fromLatin1(status == 0 && name ? name : mangled);
     std::free(name);
+    return WithoutScope(result);
+}
+
+QString PlexaDetail::WithoutScope(const QString &name)
+{
     // A template's arguments may hold "::" of their own: such names stay whole.
-    const qsizetype scope = result.lastIndexOf(QLatin1String("::"));
-    if (scope >= 0 && !result.contains(QLatin1Char('<')))
-        result.remove(0, scope + 2);
-    return result;
+    const qsizetype scope = name.lastIndexOf(QLatin1String("::"));
+    if (scope < 0 || name.contains(QLatin1Char('<')))
+        return name;
+    return name.mid(scope + 2);
 }

@@ -25,14 +25,11 @@
 #include "PlexaClassName.h"
 
 #include <KContnrs.h>
-
 #include <QString>
 #include <QWidget>
-
 #include <limits>
 #include <memory>
 #include <type_traits>
-#include <typeinfo>
 
 class TPlexa;
 class TPlexaView;
@@ -121,7 +118,10 @@ public:
     QString GetViewName() const override { return T::GetViewName(); }
     qint32 GetPriority() const override { return T::GetPriority(); }
     TPlexaView *GetInstance(TPlexa &app) const override { return T::GetInstance(*this, app); }
-    bool IsClassOf(const TPlexaView &view) const override { return typeid(view) == typeid(T); }
+    bool IsClassOf(const TPlexaView &view) const override
+    {
+        return view.metaObject() == &T::staticMetaObject;
+    }
 
 protected:
     std::unique_ptr<TPlexaView> Construct() const override { return std::make_unique<T>(); }

@@ -12,6 +12,8 @@ namespace {
 constexpr char ContextProperty[] = "helpContext";
 
 class THelpKeyFilter : public QObject {
+    Q_OBJECT
+
 public:
     using QObject::QObject;
 
@@ -66,3 +68,5 @@ void InstallHelpKey()
     filter = new THelpKeyFilter(qApp);
     qApp->installEventFilter(filter);
 }
+
+#include "HelpContext.moc"

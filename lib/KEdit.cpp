@@ -138,6 +138,8 @@ constexpr char kAlignProperty[] = "align";
 
 // Arranges the aligned children of the widget it watches.
 class TAligner : public QObject {
+    Q_OBJECT
+
 public:
     explicit TAligner(QWidget *parent) : QObject(parent), m_parent(parent) { parent->installEventFilter(this); }
 
@@ -340,3 +342,5 @@ void TEditFrame::closeEvent(QCloseEvent *event)
     setAttribute(Qt::WA_DeleteOnClose);
     TDockForm::closeEvent(event);
 }
+
+#include "KEdit.moc"

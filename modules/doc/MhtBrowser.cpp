@@ -59,6 +59,8 @@ QUrl Bare(const QUrl &url)
 
 // Serves the parts of the shown archive.
 class TMhtPartServer : public QWebEngineUrlSchemeHandler {
+    Q_OBJECT
+
 public:
     void SetArchive(std::unique_ptr<TMhtArchive> archive) { FArchive = std::move(archive); }
     const TMhtArchive *Archive() const { return FArchive.get(); }
@@ -103,6 +105,8 @@ private:
 
 // Lets the page reach its own parts only.
 class TMhtRequestGuard : public QWebEngineUrlRequestInterceptor {
+    Q_OBJECT
+
 public:
     explicit TMhtRequestGuard(const TMhtPartServer &server) : FServer(server) {}
 
@@ -192,3 +196,5 @@ void TMhtBrowser::Reload()
     if (!FFileName.isEmpty())
         Open(FFileName);
 }
+
+#include "MhtBrowser.moc"

@@ -82,6 +82,8 @@ void SetFirstSize(QSplitter *splitter, int width)
 // Position rows bold; detail rows that the quick search marks red, also
 // when selected.
 class TDetListDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+
 public:
     TDetListDelegate(const QComboBox &search, QObject *parent) : QStyledItemDelegate(parent), FSearch(search) {}
 
@@ -681,3 +683,5 @@ void TFrmPartsHotSpot::PropListDblClick()
         return;
     App()->Actions().Execute(QStringLiteral("PartsDetEnt.Show"), this);
 }
+
+#include "FrmPartsHotSpotUnit.moc"

@@ -17,6 +17,8 @@
 class TImageList;
 
 class TFavouriteTree : public QTreeWidget {
+    Q_OBJECT
+
 public:
     enum { TargetRole = Qt::UserRole, ImageRole, SelectedImageRole };
 

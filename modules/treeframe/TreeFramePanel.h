@@ -13,6 +13,8 @@ class QSplitter;
 class TStorageItem_Integer;
 
 class TTreeFramePanel : public QWidget {
+    Q_OBJECT
+
 public:
     // Puts content to the right of the panel and the frame into the panel.
     TTreeFramePanel(QWidget *content, TStorageItem_Integer &width, QWidget *parent);

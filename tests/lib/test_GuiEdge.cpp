@@ -30,6 +30,8 @@ private:
 };
 
 class TFailingForm : public QWidget {
+    Q_OBJECT
+
 public:
     int Calls = 0;
     bool Fail = true;
@@ -107,3 +109,5 @@ TEST(GuiEdge, ErrorsWithoutTextGetAGeneralMessage)
     EXPECT_TRUE(RunAtGuiEdge([] {}));
     EXPECT_EQ(boxes.Texts, QStringList(2, QStringLiteral("Неизвестная ошибка")));
 }
+
+#include "test_GuiEdge.moc"
