@@ -6,6 +6,7 @@
 
 #include <DetailPropList.h>
 #include <DlgCatHSDetUnit.h>
+#include <DmPartsBaseUnit.h>
 #include <EnvUnit.h>
 #include <FbTestSample.h>
 #include <FrmPartsHotSpotUnit.h>
@@ -17,21 +18,22 @@
 #include <PartsTreeFramePlugin.h>
 #include <PartsTreeNodes.h>
 #include <PartsTreeView.h>
-#include <RegStorageUnit.h>
-
+#include <PlexaAction.h>
+#include <PlexaActionTree.h>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
-
+#include <RegStorageUnit.h>
 #include <memory>
 
 using namespace FbTestSample;
@@ -278,6 +280,42 @@ TEST_F(FrmPartsHotSpotTest, AnUndecodablePictureIsReportedAndLeavesAnEmptyPartsL
     EXPECT_EQ(view.LblCaption()->text(), QStringLiteral("Гильза цилиндра"));
     EXPECT_EQ(view.LblDescr()->text(), QStringLiteral("Гильза цилиндра в сборе"));
     EXPECT_EQ(view.DetList()->topLevelItemCount(), 0);
+}
+
+// Every kind of handler meets a lost connection the same way: the error in a
+// message box, the view left usable.
+TEST_F(FrmPartsHotSpotTest, ALostConnectionIsShownByEachKindOfHandlerAndTheViewStaysUsable)
+{
+    TFrmPartsHotSpot &view = ShowItem(LinerItem);
+    Catalog->Actions().MakeTree();
+    QMenuBar menuBar;
+    Catalog->Actions().Tree().Find(QStringLiteral("Главное меню"))->Children().CreateMenu(&menuBar);
+    TPlexaActionNode *show
+        = Catalog->Actions().Tree().FindPath(QStringLiteral("Главное меню\\Вид\\Иллюстрация"));
+    ASSERT_NE(show, nullptr);
+    QStringList errors;
+    Answer = [&errors](const DialogRequest &request) {
+        EXPECT_EQ(request.type, mtError);
+        errors << request.text;
+        return static_cast<int>(mrOk);
+    };
+    DmPartsBase()->Disconnect();
+
+    // An event handler: a click on a detail row reads its properties.
+    ClickRow(view, Row(view, QStringLiteral("Гильза цилиндра с подогревом")));
+    // The drawing's mouse handler and its callback: a click on a callout.
+    ClickHotSpot(*view.HotSpotView(), RingCallout);
+    // A slot: the menu item that shows the view, which refreshes it.
+    show->GetAction()->trigger();
+    ASSERT_EQ(errors.size(), 3);
+    for (const QString &error : errors)
+        EXPECT_FALSE(error.isEmpty());
+
+    Open(Db.Path());
+    errors.clear();
+    ClickRow(view, Row(view, QStringLiteral("Гильза цилиндра с подогревом")));
+    EXPECT_EQ(PanelValues(view).at(2), QStringLiteral("    Гильза цилиндра с подогревом"));
+    EXPECT_TRUE(errors.isEmpty());
 }
 
 TEST_F(FrmPartsHotSpotTest, FollowingALinkShowsTheLinkedDrawingAndMovesTheTree)
