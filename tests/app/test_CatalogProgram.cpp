@@ -1,7 +1,6 @@
 // The program's start-up and shutdown in this process, with the real
 // catalogue object: each case is one run of the program, so each runs in a
 // process of its own (as CTest runs them).
-#include "AppTestSupport.h"
 #include "CatalogProgram.h"
 #include "ConnectionList.h"
 #include "FrmCatalogUnit.h"
@@ -25,6 +24,7 @@
 #include <QToolBar>
 #include <RegStorageUnit.h>
 #include <csignal>
+#include <TestPrinters.h>
 #include <gtest/gtest.h>
 #include <memory>
 

@@ -1,7 +1,7 @@
 // The program's command line.
-#include "AppTestSupport.h"
 #include "CommandLine.h"
 
+#include <TestPrinters.h>
 #include <gtest/gtest.h>
 
 TEST(CommandLine, FlagsIgnoreLetterCaseAndTheLastFreeArgumentWins)

@@ -1,12 +1,11 @@
 // Connection lines, the list of recent connections and the list file.
-#include "AppTestSupport.h"
 #include "ConnectionList.h"
-
-#include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <TestPrinters.h>
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -2,7 +2,6 @@
 // program, with no display at all, writes its list file and says on the
 // standard error stream what went wrong; a normal start without a display
 // ends with one line instead of an abort.
-#include "AppTestSupport.h"
 #include "ConnectionLine.h"
 #include "ConnectionList.h"
 #include "PasswordProtection.h"
@@ -11,6 +10,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <TestPrinters.h>
 #include <gtest/gtest.h>
 
 namespace {

@@ -2,19 +2,16 @@
 // server and driven from outside like a user would: it connects to the demo
 // catalogue given on its command line, shows the main window, and ends after
 // "Файл" -> "Выход" and "yes" to the close question, with its settings saved.
-#include "AppTestSupport.h"
-
 #include <FbTestDatabase.h>
-#include <RegStorageUnit.h>
-
-#include <gtest/gtest.h>
-
 #include <QDir>
 #include <QFile>
 #include <QMap>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <RegStorageUnit.h>
+#include <TestPrinters.h>
+#include <gtest/gtest.h>
 
 namespace {
 

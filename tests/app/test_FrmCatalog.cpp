@@ -1,13 +1,9 @@
 // The main window and its view controller, over an application object of
 // the test's own.
-#include "AppTestSupport.h"
 #include "FrmCatalogUnit.h"
 
 #include <KDialogs.h>
 #include <PlexaUnit.h>
-
-#include <gtest/gtest.h>
-
 #include <QDir>
 #include <QFile>
 #include <QMenuBar>
@@ -15,7 +11,8 @@
 #include <QSignalSpy>
 #include <QToolBar>
 #include <QToolButton>
-
+#include <TestPrinters.h>
+#include <gtest/gtest.h>
 #include <stdexcept>
 
 // Views of a named namespace: the host names a class without it.

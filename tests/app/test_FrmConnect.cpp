@@ -1,6 +1,5 @@
 // The connection dialog against real databases: an embedded file and a
 // private server on the loopback interface.
-#include "AppTestSupport.h"
 #include "ConnectPictures.h"
 #include "ConnectionList.h"
 #include "FrmConnectUnit.h"
@@ -12,10 +11,6 @@
 #include <FbTestServer.h>
 #include <HelpContext.h>
 #include <KDialogs.h>
-#include <RegStorageUnit.h>
-
-#include <gtest/gtest.h>
-
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -25,12 +20,13 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
-
+#include <RegStorageUnit.h>
+#include <TestPrinters.h>
+#include <gtest/gtest.h>
+#include <memory>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <memory>
 #include <vector>
 
 namespace {

@@ -1,12 +1,11 @@
 // Protected passwords: sealing, opening, keys.
-#include "AppTestSupport.h"
 #include "PasswordProtection.h"
-
-#include <gtest/gtest.h>
 
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <TestPrinters.h>
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,10 +1,9 @@
 // The quick look whether a database server answers.
-#include "AppTestSupport.h"
 #include "ServerProbe.h"
 
-#include <gtest/gtest.h>
-
 #include <QTcpServer>
+#include <TestPrinters.h>
+#include <gtest/gtest.h>
 
 TEST(ServerProbe, ParsesTheClientLibrarysServerForms)
 {

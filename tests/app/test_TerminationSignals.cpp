@@ -2,14 +2,13 @@
 // Ctrl+C): it ends through its normal shutdown, with exit code 0, its
 // settings saved and the catalogue's last-change marker written, also though
 // the database client library is loaded and attached.
-#include "AppTestSupport.h"
-
 #include <FbTestDatabase.h>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QThread>
 #include <RegStorageUnit.h>
+#include <TestPrinters.h>
 #include <csignal>
 #include <gtest/gtest.h>
 

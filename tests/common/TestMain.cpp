@@ -1,13 +1,29 @@
 // Entry point of every test executable: a private home for settings and
 // runtime files, then a GUI application (off-screen unless a display is set)
 // so widgets, pixmaps and timers work in any test.
-#include <gtest/gtest.h>
+#include "TestProgram.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+std::vector<std::function<void()>> &Cleanups()
+{
+    static std::vector<std::function<void()>> cleanups;
+    return cleanups;
+}
+
+} // namespace
+
+void RunAtTestProgramEnd(std::function<void()> cleanup)
+{
+    Cleanups().push_back(std::move(cleanup));
+}
 
 int main(int argc, char **argv)
 {
@@ -35,5 +51,11 @@ int main(int argc, char **argv)
     // As the program does: web views in plug-ins share the GUI's GL contexts.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    while (!Cleanups().empty()) {
+        const std::function<void()> cleanup = std::move(Cleanups().back());
+        Cleanups().pop_back();
+        cleanup();
+    }
+    return result;
 }

@@ -2,17 +2,13 @@
 // the program loads it, the view is shown through its action, and buttons,
 // list and dialogs are used through the widgets.
 #include "DetailTestSupport.h"
-#include "ViewTestSupport.h"
+#include "ModuleViewTest.h"
 
 #include <DmPlexaUnit.h>
 #include <EnvUnit.h>
 #include <KDialogs.h>
 #include <KStrings.h>
 #include <PartsBaseUnit.h>
-#include <RegStorageUnit.h>
-
-#include <gtest/gtest.h>
-
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -25,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <RegStorageUnit.h>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -32,23 +30,11 @@ class FrmPartsDetailTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        const QString error = LoadPlugin(QStringLiteral("PartsDetail"));
+        const QString error = LoadModuleViews(QStringLiteral("PartsDetail"), QSize(900, 420));
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-        Catalog->ViewClasses().Add(PlexaViewClass<TFrmOther>());
-        FController = new TTestViewController(QSize(900, 420));
-        Catalog->SetViewController(FController);
     }
 
-    // Views and the host are widgets: they go before the GUI application.
-    static void TearDownTestSuite()
-    {
-        FController->CloseView();
-        delete FController;
-        FController = nullptr;
-        DestroyCatalog();
-    }
-
-    static TTestViewController &Controller() { return *FController; }
+    void TearDown() override { ReleaseModuleViews(); }
 
     void SetUp() override
     {
@@ -62,7 +48,7 @@ protected:
     QWidget *ShowBasket()
     {
         EXPECT_TRUE(Catalog->Actions().Execute(QStringLiteral("PartsDetail.Show"), nullptr));
-        return Controller().Current();
+        return ModuleViews().Current();
     }
 
     static QTableWidget *List(QWidget *view) { return view->findChild<QTableWidget *>(QStringLiteral("Details")); }
@@ -94,8 +80,6 @@ protected:
             QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
         }
     }
-
-    static inline TTestViewController *FController = nullptr;
 };
 
 const QStringList ThreeDetails {
@@ -148,7 +132,7 @@ TEST_F(FrmPartsDetailTest, AnAdditionWhileHiddenShowsUpSortedWithItsQuantity)
 {
     Basket()->SetValue(ThreeDetails);
     ShowBasket();
-    Controller().ShowByClass(QStringLiteral("TFrmOther"));
+    ModuleViews().ShowByClass(QStringLiteral("TFrmOther"));
 
     // What the detail search does with the basket while the view is hidden.
     AddDetailToBasket(Basket()->EditValue(), 17, QStringLiteral("Ёмкость"), QStringLiteral("7-7-7"));

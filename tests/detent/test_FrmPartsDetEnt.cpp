@@ -2,8 +2,8 @@
 // as the program loads it, the view is shown through its action, and fields,
 // buttons and lists are used through the widgets.
 #include "DemoCatalogueFiles.h"
+#include "ModuleViewTest.h"
 #include "PictureEncoder.h"
-#include "ViewTestSupport.h"
 
 #include <DmPartsBaseUnit.h>
 #include <DmPlexaUnit.h>
@@ -14,15 +14,11 @@
 #include <HelpContext.h>
 #include <KDialogs.h>
 #include <PartsBaseUnit.h>
-#include <RegStorageUnit.h>
-
-#include <gtest/gtest.h>
-
 #include <QApplication>
-#include <QFocusEvent>
 #include <QBuffer>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
@@ -32,6 +28,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <RegStorageUnit.h>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -88,19 +86,8 @@ protected:
 
     static void SetUpTestSuite()
     {
-        const QString error = LoadPlugin(QStringLiteral("PartsDetEnt"));
+        const QString error = LoadModuleViews(QStringLiteral("PartsDetEnt"), QSize(900, 520));
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-        FController = new TTestViewController(QSize(900, 520));
-        Catalog->SetViewController(FController);
-    }
-
-    // Views and the host are widgets: they go before the GUI application.
-    static void TearDownTestSuite()
-    {
-        FController->CloseView();
-        delete FController;
-        FController = nullptr;
-        DestroyCatalog();
     }
 
     void SetUp() override
@@ -113,7 +100,11 @@ protected:
         Ent()->SetValue(0);
     }
 
-    void TearDown() override { DmPartsBase()->Disconnect(); }
+    void TearDown() override
+    {
+        ReleaseModuleViews();
+        DmPartsBase()->Disconnect();
+    }
 
     static TEnvInteger *Value(const char *name)
     {
@@ -141,7 +132,7 @@ protected:
         Detail()->SetValue(detail);
         Detail()->SetAssigned(detail != 0);
         EXPECT_TRUE(Catalog->Actions().Execute(QStringLiteral("PartsDetEnt.Show"), nullptr));
-        return FController->Current();
+        return ModuleViews().Current();
     }
 
     template<class T>
@@ -181,8 +172,6 @@ protected:
         Child<QComboBox>(view, "EdName")->setEditText(name);
         QTest::mouseClick(Child<QPushButton>(view, "BtnEntSearch"), Qt::LeftButton);
     }
-
-    static inline TTestViewController *FController = nullptr;
 
     TFbTestDatabase Db;
     // Every message box; a test expecting one clears it after checking.

@@ -1,13 +1,9 @@
 // The pieces of a full part number as the search fields handle them.
 #include <DetSearchCriteria.h>
 #include <SearchLikePattern.h>
+#include <TestPrinters.h>
 #include <gtest/gtest.h>
 #include <ostream>
-
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

@@ -30,77 +30,16 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <RegStorageUnit.h>
+#include <TestPrinters.h>
 #include <ViewController.h>
+#include <ViewTestSupport.h>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <utility>
 
 using namespace FbTestSample;
 
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
-inline void PrintTo(const QStringList &lines, std::ostream *out)
-{
-    *out << '{';
-    for (qsizetype i = 0; i < lines.size(); ++i)
-        *out << (i ? ", \"" : "\"") << lines.at(i).toStdString() << '"';
-    *out << '}';
-}
-
 namespace {
-
-// Shows views as the main window does: the shown view fills the host, the
-// previous one is hidden and released, every showing refreshes.
-class TTestViewController : public TViewController {
-public:
-    TTestViewController()
-    {
-        auto *layout = new QVBoxLayout(&FHost);
-        layout->setContentsMargins(0, 0, 0, 0);
-        FHost.resize(1100, 600);
-        FHost.show();
-    }
-
-    TPlexaView *ShowView(const TPlexaViewClass &viewClass) override
-    {
-        TPlexaView *view = CreateView(viewClass);
-        if (view != FCurrent) {
-            CloseView();
-            FCurrent = view;
-            if (!view)
-                return nullptr;
-            view->setParent(&FHost);
-            FHost.layout()->addWidget(view);
-            view->show();
-        }
-        view->RefreshView();
-        return view;
-    }
-
-    void CloseView() override
-    {
-        if (!FCurrent)
-            return;
-        FCurrent->hide();
-        FHost.layout()->removeWidget(FCurrent);
-        FCurrent->setParent(nullptr);
-        FCurrent->ReleaseView();
-        FCurrent = nullptr;
-    }
-
-private:
-    QWidget FHost;
-    TPlexaView *FCurrent = nullptr;
-};
-
-// Another view, to hide the search behind.
-class TFrmOther : public TPlexaView_KeepAlive {
-public:
-    static QString GetViewName() { return QStringLiteral("Другой вид"); }
-};
 
 // Whether the test's double-click action is enabled.
 bool DoubleClickEnabled = false;
@@ -216,7 +155,7 @@ protected:
     }
 
     TFbTestDatabase Db;
-    TTestViewController Controller;
+    TTestViewController Controller { QSize(1100, 600) };
     QStringList Messages;
     TDialogAnswererScope Answerer { [this](const DialogRequest &request) {
         Messages << request.text;

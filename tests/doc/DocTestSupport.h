@@ -3,13 +3,8 @@
 
 #include <QByteArray>
 #include <QString>
-
+#include <TestPrinters.h>
 #include <ostream>
-
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 // The demo reference documents of the source tree.
 QString ReferenceFolder();

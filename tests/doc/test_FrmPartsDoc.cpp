@@ -10,10 +10,6 @@
 #include <FbQuery.h>
 #include <KDialogs.h>
 #include <PartsBaseUnit.h>
-#include <RegStorageUnit.h>
-
-#include <gtest/gtest.h>
-
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -27,47 +23,11 @@
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineView>
+#include <RegStorageUnit.h>
+#include <ViewTestSupport.h>
+#include <gtest/gtest.h>
 
 namespace {
-
-// Shows views as the main window does: one at a time in a host widget,
-// refreshed on every showing.
-class TTestViewController : public TViewController {
-public:
-    TTestViewController()
-    {
-        FHost.resize(1000, 600);
-        FHost.show();
-    }
-
-    TPlexaView *ShowView(const TPlexaViewClass &viewClass) override
-    {
-        TPlexaView *view = CreateView(viewClass);
-        if (view != FCurrent) {
-            CloseView();
-            FCurrent = view;
-            view->setParent(&FHost);
-            view->setGeometry(FHost.rect());
-            view->show();
-        }
-        view->RefreshView();
-        return view;
-    }
-
-    void CloseView() override
-    {
-        if (!FCurrent)
-            return;
-        FCurrent->hide();
-        FCurrent->setParent(nullptr);
-        FCurrent->ReleaseView();
-        FCurrent = nullptr;
-    }
-
-private:
-    QWidget FHost;
-    TPlexaView *FCurrent = nullptr;
-};
 
 const QString Torque = QStringLiteral("Моменты затяжки резьбовых соединений");
 const QString Usage = QStringLiteral("Порядок пользования каталогом");
@@ -85,7 +45,7 @@ protected:
         FDatabaseDir = new QTemporaryDir;
         DmPartsBase()->Connect(QString(), DemoCatalogueCopy(1, 0, FDatabaseDir->path()), QStringLiteral("SYSDBA"),
                                QString());
-        FController = new TTestViewController;
+        FController = new TTestViewController(QSize(1000, 600));
         Catalog->SetViewController(FController);
     }
 

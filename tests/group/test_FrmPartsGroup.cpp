@@ -1,7 +1,7 @@
 // The group index, shown through its action and used through its widgets:
 // the rows read from "groups", the quick search, and the double click that
 // hands a group number to the detail search.
-#include "ViewTestSupport.h"
+#include "ModuleViewTest.h"
 
 #include <DemoCatalogueFiles.h>
 #include <DmPartsBaseUnit.h>
@@ -12,10 +12,6 @@
 #include <KDialogs.h>
 #include <PartsBaseUnit.h>
 #include <PlexaAction.h>
-#include <RegStorageUnit.h>
-
-#include <gtest/gtest.h>
-
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <RegStorageUnit.h>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -40,20 +38,8 @@ class FrmPartsGroupTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        const QString error = LoadPlugin(QStringLiteral("PartsGroup"));
+        const QString error = LoadModuleViews(QStringLiteral("PartsGroup"), QSize(900, 600));
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-        Catalog->ViewClasses().Add(PlexaViewClass<TFrmOther>());
-        FController = new TTestViewController(QSize(900, 600));
-        Catalog->SetViewController(FController);
-    }
-
-    static void TearDownTestSuite()
-    {
-        DmPartsBase()->Disconnect();
-        FController->CloseView();
-        delete FController;
-        FController = nullptr;
-        DestroyCatalog();
     }
 
     void SetUp() override
@@ -66,7 +52,11 @@ protected:
         Group().SetAssigned(false);
     }
 
-    void TearDown() override { DmPartsBase()->Disconnect(); }
+    void TearDown() override
+    {
+        ReleaseModuleViews();
+        DmPartsBase()->Disconnect();
+    }
 
     static TEnvStrings &Group()
     {
@@ -76,9 +66,9 @@ protected:
     // The view, shown again (after another view) through its action.
     static QWidget *ShowGroups()
     {
-        FController->ShowByClass(QStringLiteral("TFrmOther"));
+        ModuleViews().ShowByClass(QStringLiteral("TFrmOther"));
         EXPECT_TRUE(Catalog->Actions().Execute(QStringLiteral("PartsGroup.Show"), nullptr));
-        return FController->Current();
+        return ModuleViews().Current();
     }
 
     static QTableWidget *List(QWidget *view) { return view->findChild<QTableWidget *>(QStringLiteral("Groups")); }
@@ -131,8 +121,6 @@ protected:
         return mrCancel;
     }};
     TFbTestDatabase Db;
-
-    static inline TTestViewController *FController = nullptr;
 };
 
 // The detail search's show action as far as the index needs it: it takes
@@ -274,7 +262,7 @@ TEST_F(FrmPartsGroupTest, WithoutTheDetailSearchTheRequestStaysPending)
     DoubleClickRow(view, 1);
     EXPECT_TRUE(Group().Assigned());
     EXPECT_EQ(Group().Value(), QStringList{QStringLiteral("1002")});
-    EXPECT_EQ(FController->Current(), view);
+    EXPECT_EQ(ModuleViews().Current(), view);
 }
 
 TEST_F(FrmPartsGroupTest, DoubleClickWithoutAFocusedRowClearsThePendingRequest)

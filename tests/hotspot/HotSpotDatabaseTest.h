@@ -6,21 +6,13 @@
 
 #include <FbTestDatabase.h>
 #include <KDialogs.h>
-
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QVariant>
-
+#include <TestPrinters.h>
 #include <gtest/gtest.h>
-
 #include <ostream>
-
-// Texts in messages of failed expectations.
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 class THotSpotDatabaseTest : public ::testing::Test {
 protected:

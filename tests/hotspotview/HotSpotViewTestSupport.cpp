@@ -24,41 +24,6 @@
 using namespace FbTestSample;
 using namespace HotSpotViewSample;
 
-TTestViewController::TTestViewController()
-{
-    auto *layout = new QVBoxLayout(&FHost);
-    layout->setContentsMargins(0, 0, 0, 0);
-    FHost.resize(1100, 650);
-    FHost.show();
-}
-
-TPlexaView *TTestViewController::ShowView(const TPlexaViewClass &viewClass)
-{
-    TPlexaView *view = CreateView(viewClass);
-    if (view != FCurrent) {
-        CloseView();
-        FCurrent = view;
-        if (!view)
-            return nullptr;
-        view->setParent(&FHost);
-        FHost.layout()->addWidget(view);
-        view->show();
-    }
-    view->RefreshView();
-    return view;
-}
-
-void TTestViewController::CloseView()
-{
-    if (!FCurrent)
-        return;
-    FCurrent->hide();
-    FHost.layout()->removeWidget(FCurrent);
-    FCurrent->setParent(nullptr);
-    FCurrent->ReleaseView();
-    FCurrent = nullptr;
-}
-
 THotSpotViewFixture::THotSpotViewFixture()
 {
     Answer = [](const DialogRequest &request) {

@@ -11,31 +11,17 @@
 #include <FbTestDatabase.h>
 #include <KDialogs.h>
 #include <PlexaUnit.h>
-
 #include <QString>
 #include <QStringList>
 #include <QWidget>
-
-#include <gtest/gtest.h>
-
+#include <TestPrinters.h>
+#include <ViewTestSupport.h>
 #include <functional>
+#include <gtest/gtest.h>
 
 class QTreeWidgetItem;
 class TFrmPartsHotSpot;
 class THotSpotView;
-
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
-inline void PrintTo(const QStringList &lines, std::ostream *out)
-{
-    *out << '{';
-    for (qsizetype i = 0; i < lines.size(); ++i)
-        *out << (i ? ", \"" : "\"") << lines.at(i).toStdString() << '"';
-    *out << '}';
-}
 
 namespace HotSpotViewSample {
 inline constexpr int HeadPicture = 4;
@@ -44,22 +30,6 @@ inline constexpr int LinerCallout = 1;
 inline constexpr int RingCallout = 2;
 inline constexpr int HeadLink = 3;
 } // namespace HotSpotViewSample
-
-// Shows views as the main window does: the shown view fills the host, the
-// previous one is hidden and released, every showing refreshes.
-class TTestViewController : public TViewController {
-public:
-    TTestViewController();
-    TPlexaView *ShowView(const TPlexaViewClass &viewClass) override;
-    void CloseView() override;
-
-    TPlexaView *Current() const { return FCurrent; }
-    QWidget &Host() { return FHost; }
-
-private:
-    QWidget FHost;
-    TPlexaView *FCurrent = nullptr;
-};
 
 // The drawing view's module registered, message boxes and dialogs going to
 // Answer (which fails the test unless replaced), and a catalogue opened with
@@ -89,7 +59,7 @@ protected:
     // The property panel's value rows.
     static QStringList PanelValues(const TFrmPartsHotSpot &view);
 
-    TTestViewController Controller;
+    TTestViewController Controller { QSize(1100, 650) };
     std::function<int(const DialogRequest &)> Answer;
 
 private:

@@ -9,8 +9,6 @@
 #include "HelpWindow.h"
 #include "StoHtmlHelp.h"
 
-#include <gtest/gtest.h>
-
 #include <QApplication>
 #include <QDialog>
 #include <QFileInfo>
@@ -22,15 +20,10 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
-
+#include <TestPrinters.h>
+#include <gtest/gtest.h>
 #include <ostream>
 #include <set>
-
-// Readable texts in failure messages.
-void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

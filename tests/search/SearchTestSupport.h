@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <TestPrinters.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -16,19 +17,6 @@
 class TFrmPartsSearch;
 class TFrmPartsTreeFrame;
 class TEnvInteger;
-
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
-inline void PrintTo(const QStringList &lines, std::ostream *out)
-{
-    *out << '{';
-    for (qsizetype i = 0; i < lines.size(); ++i)
-        *out << (i ? ", \"" : "\"") << lines.at(i).toStdString() << '"';
-    *out << '}';
-}
 
 class TPartsSearchTest : public ::testing::Test {
 protected:

@@ -1,7 +1,7 @@
 // The welcome view, shown through its action: the date of the catalogue's
 // data on the title picture, for local database files and for catalogues on
 // a server, and the place of the date on the centred picture.
-#include "ViewTestSupport.h"
+#include "ModuleViewTest.h"
 
 #include <DmPartsBaseUnit.h>
 #include <DmPlexaUnit.h>
@@ -11,13 +11,11 @@
 #include <KDialogs.h>
 #include <PartsBaseUnit.h>
 #include <PlexaAction.h>
-
-#include <gtest/gtest.h>
-
 #include <QDateTime>
 #include <QFile>
 #include <QLabel>
 #include <QLocale>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -25,28 +23,22 @@ class FrmPartsWelcomeTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        const QString error = LoadPlugin(QStringLiteral("PartsWelcome"));
+        const QString error = LoadModuleViews(QStringLiteral("PartsWelcome"), QSize(900, 600));
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-        Catalog->ViewClasses().Add(PlexaViewClass<TFrmOther>());
-        FController = new TTestViewController(QSize(900, 600));
-        Catalog->SetViewController(FController);
     }
 
-    static void TearDownTestSuite()
+    void TearDown() override
     {
+        ReleaseModuleViews();
         DmPartsBase()->Disconnect();
-        FController->CloseView();
-        delete FController;
-        FController = nullptr;
-        DestroyCatalog();
     }
 
     // The view, shown again (after another view) through its action.
     static QWidget *ShowWelcome()
     {
-        FController->ShowByClass(QStringLiteral("TFrmOther"));
+        ModuleViews().ShowByClass(QStringLiteral("TFrmOther"));
         EXPECT_TRUE(Catalog->Actions().Execute(QStringLiteral("PartsWelcome.Show"), nullptr));
-        return FController->Current();
+        return ModuleViews().Current();
     }
 
     static QString ShownDate()
@@ -84,12 +76,10 @@ protected:
 
     static QString ShortDate(const QDate &date) { return QLocale::system().toString(date, QLocale::ShortFormat); }
 
-    TDialogAnswererScope Unexpected{[](const DialogRequest &request) -> int {
+    TDialogAnswererScope Unexpected { [](const DialogRequest &request) -> int {
         ADD_FAILURE() << "unexpected message box: " << request.text.toStdString();
         return mrCancel;
-    }};
-
-    static inline TTestViewController *FController = nullptr;
+    } };
 };
 
 TEST_F(FrmPartsWelcomeTest, TheModuleRegistersItsActionViewAndImages)
@@ -186,7 +176,7 @@ TEST_F(FrmPartsWelcomeTest, TheDateKeepsItsPlaceOnTheCentredPicture)
         QPoint place; // halves rounded to even
     };
     for (const Case &c : {Case{{900, 600}, {543, 100}}, Case{{801, 701}, {493, 150}}, Case{{803, 703}, {495, 152}}}) {
-        FController->Host().resize(c.size);
+        ModuleViews().Host().resize(c.size);
         view->resize(c.size);
         EXPECT_EQ(image->size(), c.size);
         EXPECT_EQ(date->mapTo(view, QPoint(0, 0)), c.place) << c.size.width();

@@ -1,10 +1,16 @@
 #include "ViewTestSupport.h"
 
 #include <QLibrary>
+#include <QVBoxLayout>
 
-TTestViewController::TTestViewController() = default;
+TTestViewController::TTestViewController()
+{
+    auto *layout = new QVBoxLayout(&FHost);
+    layout->setContentsMargins(0, 0, 0, 0);
+}
 
 TTestViewController::TTestViewController(const QSize &hostSize)
+    : TTestViewController()
 {
     FHost.resize(hostSize);
     FHost.show();
@@ -19,7 +25,7 @@ TPlexaView *TTestViewController::ShowView(const TPlexaViewClass &viewClass)
         if (!view)
             return nullptr;
         view->setParent(&FHost);
-        view->setGeometry(FHost.rect());
+        FHost.layout()->addWidget(view);
         view->show();
     }
     if (view)
@@ -32,6 +38,7 @@ void TTestViewController::CloseView()
     if (!FCurrent)
         return;
     FCurrent->hide();
+    FHost.layout()->removeWidget(FCurrent);
     FCurrent->setParent(nullptr);
     FCurrent->ReleaseView();
     FCurrent = nullptr;

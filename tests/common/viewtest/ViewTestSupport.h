@@ -3,18 +3,16 @@
 // on every showing as the main window does.
 #pragma once
 
-#include "TestPrinters.h"
-
 #include <PlexaView.h>
-#include <ViewController.h>
-
 #include <QSize>
 #include <QString>
 #include <QWidget>
+#include <TestPrinters.h>
+#include <ViewController.h>
 
 // Shows views the way the main window does: the shown view fills a host
-// widget, the previous one is hidden, detached and released, and every
-// showing refreshes the view. A view that cannot be created (no
+// widget (and follows its size), the previous one is hidden, detached and
+// released, and every showing refreshes the view. A view that cannot be created (no
 // application) closes the current one and is not shown.
 class TTestViewController : public TViewController {
 public:
