@@ -12,13 +12,29 @@ function(catalog_library name)
   install(TARGETS ${name} LIBRARY DESTINATION "${CATALOG_INSTALL_DIR}")
 endfunction()
 
-# catalog_plugin(<name> SOURCES ... [LIBS ...])
-# A plug-in module: plugins/<name>.so, no "lib" prefix. Other plug-ins may link
-# against it (its RPATH finds the application folder and plugins/).
+# catalog_plugin(<name> SOURCES ... [LIBS ...] [LINKABLE] [CORE ...])
+# A plug-in module: plugins/<name>.so, no "lib" prefix. Its registrar runs
+# when it is loaded or, linked into a program, once the GUI application is
+# made: tests bring a module in by loading or linking the plug-in itself.
+# LINKABLE: other plug-ins, tests and benchmarks link against it and include
+# its headers (its RPATH finds the application folder and plugins/).
+# CORE: these sources also form the static library <name>Core, which the
+# plug-in links, for tests of units that run without the registered module.
 function(catalog_plugin name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "LINKABLE" "" "SOURCES;LIBS;CORE" ${ARGN})
+  set(libs ${ARG_LIBS})
+  if(ARG_CORE)
+    add_library(${name}Core STATIC ${ARG_CORE})
+    set_target_properties(${name}Core PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    target_include_directories(${name}Core PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
+    target_link_libraries(${name}Core PUBLIC ${ARG_LIBS})
+    list(PREPEND libs ${name}Core)
+  endif()
   add_library(${name} SHARED ${ARG_SOURCES})
-  target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  target_link_libraries(${name} PUBLIC ${libs})
+  if(ARG_LINKABLE)
+    target_include_directories(${name} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
+  endif()
   set_target_properties(${name} PROPERTIES
     PREFIX ""
     LIBRARY_OUTPUT_DIRECTORY "${CATALOG_PLUGIN_DIR}"

@@ -215,7 +215,6 @@ void BM_Reader(benchmark::State &state)
 TFrmPartsSearch &SearchView()
 {
     static QWidget *host = [] {
-        RegisterPartsSearch(*Catalog, Catalog->Storage());
         PartsTreeFramePlugin->PartsTree().Root().Reload();
         Catalog->Actions().MakeTree();
         auto *window = new QWidget;

@@ -46,7 +46,7 @@ private:
 // and when the registration failed.
 extern TPartsHotSpotViewPlugin *PartsHotSpotViewPlugin;
 
-// What loading the module does: registers the named image of the view, the
-// view class and the plug-in with app, the plug-in's settings with storage.
-// Needs the GUI application.
+// The module's registration (its registrar's work): registers the named
+// image of the view, the view class and the plug-in with app, the plug-in's
+// settings with storage. Needs the GUI application.
 void RegisterPartsHotSpotView(TPlexa &app, TStorage &storage);

@@ -36,7 +36,7 @@ private:
 // and when the registration failed.
 extern TPartsSearchPlugin *PartsSearchPlugin;
 
-// What loading the module does: registers the named image of the view, the
-// view class and the plug-in with app, the plug-in's settings with storage.
-// Needs the GUI application.
+// The module's registration (its registrar's work): registers the named
+// image of the view, the view class and the plug-in with app, the plug-in's
+// settings with storage. Needs the GUI application.
 void RegisterPartsSearch(TPlexa &app, TStorage &storage);

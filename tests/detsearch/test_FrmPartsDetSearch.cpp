@@ -54,8 +54,7 @@ protected:
     {
         Db.LoadSample();
         DmPartsBase()->Connect(QString(), Db.Path(), QStringLiteral("SYSDBA"), QString());
-        if (!PartsDetSearchPlugin) {
-            RegisterPartsDetSearch(*Catalog, Catalog->Storage());
+        if (!Catalog->ViewClasses().FindByClass(QStringLiteral("TFrmOther"))) {
             Catalog->ViewClasses().Add(PlexaViewClass<TFrmOther>());
             TPlexaAction *open = Catalog->Actions().AddNew(QStringLiteral("Test.TreeDblClick"));
             open->Paths() << QStringLiteral("Двойной клик\\Дерево каталога");

@@ -30,9 +30,6 @@ THotSpotViewFixture::THotSpotViewFixture()
         ADD_FAILURE() << "unexpected dialog: " << request.text.toStdString();
         return static_cast<int>(mrCancel);
     };
-    // What loading the module does, once per program.
-    if (!PartsHotSpotViewPlugin)
-        RegisterPartsHotSpotView(*Catalog, Catalog->Storage());
 }
 
 THotSpotViewFixture::~THotSpotViewFixture()

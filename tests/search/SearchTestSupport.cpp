@@ -54,9 +54,6 @@ void TPartsSearchTest::Connect(const QString &path)
         return static_cast<int>(mrCancel);
     };
     DmPartsBase()->Connect(QString(), path, QStringLiteral("SYSDBA"), QString());
-    // What loading the module does, once per program.
-    if (!PartsSearchPlugin)
-        RegisterPartsSearch(*Catalog, Catalog->Storage());
     CatItem().SetValue(0);
     CatItem().SetAssigned(false);
     PartsTreeFramePlugin->PartsTree().Root().Reload();
