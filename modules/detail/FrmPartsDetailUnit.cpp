@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 #include <QuickSearchMask.h>
 #include <RegStorageUnit.h>
+#include <SplitterSizes.h>
 #include <algorithm>
 
 namespace {
@@ -256,9 +257,7 @@ void TFrmPartsDetail::ChangeDetail()
 
 void TFrmPartsDetail::FormShow()
 {
-    const int width = PartsDetailPlugin->LeftPanelWidth()->Value();
-    const int total = FSplitter1->width() - FSplitter1->handleWidth();
-    FSplitter1->setSizes({width, std::max(total - width, 0)});
+    SetFirstSize(FSplitter1, PartsDetailPlugin->LeftPanelWidth()->Value());
 }
 
 void TFrmPartsDetail::Splitter1Moved()

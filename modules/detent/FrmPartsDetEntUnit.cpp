@@ -34,6 +34,7 @@
 #include <QVBoxLayout>
 #include <RegStorageUnit.h>
 #include <SearchLikePattern.h>
+#include <SplitterSizes.h>
 #include <algorithm>
 
 namespace {
@@ -422,9 +423,7 @@ void TFrmPartsDetEnt::CheckCondition()
 
 void TFrmPartsDetEnt::FormShow()
 {
-    const int width = PartsDetEntPlugin->LeftPanelWidth()->Value();
-    const int total = FSplitter1->width() - FSplitter1->handleWidth();
-    FSplitter1->setSizes({ width, std::max(total - width, 0) });
+    SetFirstSize(FSplitter1, PartsDetEntPlugin->LeftPanelWidth()->Value());
 }
 
 void TFrmPartsDetEnt::Splitter1Moved()

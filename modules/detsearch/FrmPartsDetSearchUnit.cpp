@@ -32,8 +32,8 @@
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 #include <RegStorageUnit.h>
+#include <SplitterSizes.h>
 #include <TreeFramePanel.h>
-#include <numeric>
 #include <stdexcept>
 
 namespace {
@@ -55,14 +55,6 @@ const std::array<QString, DetCodeCount> CodeCaptions { QStringLiteral("Моде�
 const std::array<QString, DetCodeCount> CodeHints { QStringLiteral("Длина 5 символов"),
     QStringLiteral("Длина 8 символов"), QStringLiteral("Длина 2 символа"),
     QStringLiteral("Длина 2 символа") };
-
-// The size of the splitter's first pane; the rest goes to the second.
-void SetFirstSize(QSplitter *splitter, int width)
-{
-    const QList<int> sizes = splitter->sizes();
-    const int total = std::max(std::accumulate(sizes.begin(), sizes.end(), 0), splitter->width());
-    splitter->setSizes({ width, std::max(total - width, 1) });
-}
 
 // Clears a field's text and its recent values.
 void ClearField(QComboBox *field)

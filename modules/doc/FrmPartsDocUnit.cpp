@@ -22,9 +22,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <RegStorageUnit.h>
+#include <SplitterSizes.h>
 #include <algorithm>
 #include <exception>
-#include <numeric>
 #include <stdexcept>
 
 namespace {
@@ -32,14 +32,6 @@ namespace {
 const int NoTreeWidth = 75;
 const int Splitter3HandleWidth = 5;
 const int ActionsHeight = 201;
-
-void SetFirstSize(QSplitter *splitter, int size)
-{
-    const QList<int> sizes = splitter->sizes();
-    const int total = std::max(std::accumulate(sizes.begin(), sizes.end(), 0),
-                               splitter->orientation() == Qt::Horizontal ? splitter->width() : splitter->height());
-    splitter->setSizes({size, std::max(total - size, 1)});
-}
 
 QPushButton *Button(const QString &text, const QString &objectName, QStyle::StandardPixmap icon, QWidget *parent)
 {

@@ -23,9 +23,9 @@
 #include <QVBoxLayout>
 #include <QuickSearchMask.h>
 #include <RegStorageUnit.h>
+#include <SplitterSizes.h>
 #include <TreeFramePanel.h>
 #include <algorithm>
-#include <numeric>
 
 namespace {
 
@@ -48,14 +48,6 @@ const char *const Reminder =
     "символы 11–13 (010) — номер детали;\n"
     "символы 15–16 (10) — исполнение;\n"
     "символы 17–18 (01) — дополнительное обозначение KQ.";
-
-// Gives the splitter's first pane width pixels and the rest to the second.
-void SetFirstSize(QSplitter *splitter, int width)
-{
-    const QList<int> sizes = splitter->sizes();
-    const int total = std::max(std::accumulate(sizes.begin(), sizes.end(), 0), splitter->width());
-    splitter->setSizes({width, std::max(total - width, 1)});
-}
 
 } // namespace
 

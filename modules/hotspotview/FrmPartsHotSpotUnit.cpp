@@ -37,8 +37,8 @@
 #include <QVBoxLayout>
 #include <QuickSearchMask.h>
 #include <RegStorageUnit.h>
+#include <SplitterSizes.h>
 #include <TreeFramePanel.h>
-#include <numeric>
 #include <stdexcept>
 
 namespace {
@@ -69,15 +69,6 @@ const QString PropertySQL = QStringLiteral(
     " join detail det on det.id_detail = d4s.id_detail"
     " join dicline dic on d4s.id_option = dic.id_dicline"
     " where d4s.id_spot = :id_spot and d4s.id_detail = :id_detail and d4s.id_option = :id_option");
-
-// Gives the first widget of a two-part splitter that width and the second
-// what is left.
-void SetFirstSize(QSplitter *splitter, int width)
-{
-    const QList<int> sizes = splitter->sizes();
-    const int total = std::max(std::accumulate(sizes.begin(), sizes.end(), 0), splitter->width());
-    splitter->setSizes({width, std::max(total - width, 1)});
-}
 
 // Position rows bold; detail rows that the quick search marks red, also
 // when selected.

@@ -24,9 +24,9 @@
 #include <RegStorageUnit.h>
 #include <ReportPageView.h>
 #include <ReportPreview.h>
+#include <SplitterSizes.h>
 #include <TreeFramePanel.h>
 #include <algorithm>
-#include <numeric>
 
 namespace {
 
@@ -34,14 +34,6 @@ const int ViewHelpContext = 140;
 const QString ReportsRoot = QStringLiteral("Отчёты");
 // The item's action-tree path, for a report item only.
 const int PathRole = Qt::UserRole;
-
-// Gives the splitter's first pane width pixels and the rest to the second.
-void SetFirstSize(QSplitter *splitter, int width)
-{
-    const QList<int> sizes = splitter->sizes();
-    const int total = std::max(std::accumulate(sizes.begin(), sizes.end(), 0), splitter->width());
-    splitter->setSizes({ width, std::max(total - width, 1) });
-}
 
 } // namespace
 

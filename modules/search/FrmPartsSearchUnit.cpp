@@ -29,8 +29,8 @@
 #include <QVBoxLayout>
 #include <QuickSearchMask.h>
 #include <RegStorageUnit.h>
+#include <SplitterSizes.h>
 #include <TreeFramePanel.h>
-#include <numeric>
 #include <stdexcept>
 
 namespace {
@@ -47,15 +47,6 @@ const QString WildcardHint = QStringLiteral("Специальные символ
                                             "  ? - один произвольный символ");
 // Where a category keeps its tick while the check boxes are hidden.
 const int TickedRole = Qt::UserRole + 1;
-
-// Gives the first widget of a two-part splitter that width and the second
-// what is left.
-void SetFirstSize(QSplitter *splitter, int width)
-{
-    const QList<int> sizes = splitter->sizes();
-    const int total = std::max(std::accumulate(sizes.begin(), sizes.end(), 0), splitter->width());
-    splitter->setSizes({ width, std::max(total - width, 1) });
-}
 
 QComboBox *NewSearchBox(const QString &name, const QString &hint, QWidget *parent)
 {

@@ -30,6 +30,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <RegStorageUnit.h>
+#include <SplitterSizes.h>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -222,8 +223,7 @@ void TFrmPartsTree::CreateOpt()
 void TFrmPartsTree::showEvent(QShowEvent *event)
 {
     TPlexaView_KeepAlive::showEvent(event);
-    const int width = FPlugin.LeftPanelWidth().Value();
-    Splitter1->setSizes({width, qMax(1, Splitter1->width() - width - Splitter1->handleWidth())});
+    SetFirstSize(Splitter1, FPlugin.LeftPanelWidth().Value());
 }
 
 void TFrmPartsTree::RefreshView()

@@ -9,21 +9,13 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 #include <RegStorageUnit.h>
+#include <SplitterSizes.h>
 #include <algorithm>
-#include <numeric>
 
 namespace {
 
 const int NoTreeWidth = 75;
 const int HandleWidth = 5;
-
-// Gives the splitter's first pane width pixels and the rest to the second.
-void SetFirstSize(QSplitter *splitter, int width)
-{
-    const QList<int> sizes = splitter->sizes();
-    const int total = std::max(std::accumulate(sizes.begin(), sizes.end(), 0), splitter->width());
-    splitter->setSizes({width, std::max(total - width, 1)});
-}
 
 } // namespace
 
