@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QWindow>
 
 namespace {
 
@@ -101,8 +102,17 @@ bool TBusyOperation::InNewModal(const QWidget *widget) const
 bool TBusyOperation::eventFilter(QObject *watched, QEvent *event)
 {
     // Windows hand their input on to their widgets, where it is sorted out.
-    if (watched->isWindowType())
-        return false;
+    // The window manager's close (spontaneous, unlike a close from code)
+    // stops the work; the window stays.
+    if (watched->isWindowType()) {
+        const QWidget *modal = QApplication::activeModalWidget();
+        if (event->type() != QEvent::Close || !event->spontaneous()
+            || (modal && modal != FModalAtStart && static_cast<QObject *>(modal->windowHandle()) == watched))
+            return false;
+        event->ignore();
+        Stop();
+        return true;
+    }
     const auto *widget = qobject_cast<const QWidget *>(watched);
     if (widget && InNewModal(widget))
         return false;
@@ -112,14 +122,5 @@ bool TBusyOperation::eventFilter(QObject *watched, QEvent *event)
     }
     if (widget && FStopButton && (widget == FStopButton || FStopButton->isAncestorOf(widget)))
         return false;
-    // The user closing a window (the window manager's close) stops the work;
-    // the window stays.
-    if (event->type() == QEvent::Close) {
-        if (!event->spontaneous())
-            return false;
-        event->ignore();
-        Stop();
-        return true;
-    }
     return IsInput(event->type());
 }
