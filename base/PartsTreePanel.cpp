@@ -8,6 +8,7 @@
 
 #include <EnvUnit.h>
 #include <GuiEdge.h>
+#include <KBusy.h>
 #include <KDialogs.h>
 #include <PlexaUnit.h>
 #include <QItemSelectionModel>
@@ -26,7 +27,12 @@ const QString DoubleClickPath = QStringLiteral("Двойной клик\\Дер�
 // made by the rebuild) are blocked meanwhile.
 class TRebuildScope {
 public:
-    TRebuildScope(bool &flag, QObject *tree) : FFlag(flag), FBlocker(tree) { FFlag = true; }
+    TRebuildScope(bool &flag, QObject *tree)
+        : FFlag(flag)
+        , FBlocker(tree)
+    {
+        FFlag = true;
+    }
     ~TRebuildScope() { FFlag = false; }
     TRebuildScope(const TRebuildScope &) = delete;
     TRebuildScope &operator=(const TRebuildScope &) = delete;
@@ -64,21 +70,21 @@ TPartsTreePanel::TPartsTreePanel(TPlexa &app, TEnvPartsTree &partsTree, TEnvInte
     FTree->setModel(FNodes);
 
     FBtnRefresh = AddToolButton(QStringLiteral("BtnRefresh"), PartsTreeToolIcon(TPartsTreeTool::Refresh),
-                                QStringLiteral("Обновить (перечитать) дерево каталога"));
+        QStringLiteral("Обновить (перечитать) дерево каталога"));
     FToolBar->addSeparator();
-    const QString levelHints[4] = {QStringLiteral("Свернуть всё"), QStringLiteral("Развернуть до групп деталей"),
-                                   QStringLiteral("Развернуть до подгрупп деталей"),
-                                   QStringLiteral("Развернуть до деталей и узлов")};
+    const QString levelHints[4] = { QStringLiteral("Свернуть всё"),
+        QStringLiteral("Развернуть до групп деталей"), QStringLiteral("Развернуть до подгрупп деталей"),
+        QStringLiteral("Развернуть до деталей и узлов") };
     for (int level = 1; level <= 4; ++level) {
         const auto tool = TPartsTreeTool(int(TPartsTreeTool::Level1) + level - 1);
         FBtnLevel[level - 1] = AddToolButton(QStringLiteral("BtnLevel") + QString::number(level),
-                                             PartsTreeToolIcon(tool), levelHints[level - 1]);
+            PartsTreeToolIcon(tool), levelHints[level - 1]);
         connect(FBtnLevel[level - 1], &QToolButton::clicked, this,
             GuiEdge([this, level] { BtnLevelClick(level); }));
     }
     FToolBar->addSeparator();
     FBtnCollapse = AddToolButton(QStringLiteral("BtnCollapse"), PartsTreeToolIcon(TPartsTreeTool::Collapse),
-                                 QStringLiteral("Свернуть всё кроме текущего элемента"));
+        QStringLiteral("Свернуть всё кроме текущего элемента"));
     connect(FBtnRefresh, &QToolButton::clicked, this, GuiEdge(this, &TPartsTreePanel::BtnRefreshClick));
     connect(FBtnCollapse, &QToolButton::clicked, this, GuiEdge(this, &TPartsTreePanel::BtnCollapseClick));
 
@@ -134,12 +140,13 @@ void TPartsTreePanel::UpdateItem(const TEnvPartsTreeItem &item, TPartsTreeNode &
     node.Text = item.Value_();
     node.Text2 = item.Value2();
     node.ImageIndex = DmPartsBase()->GetImageIndex(item.ID_DICGROUP());
-    node.SelectedIndex = node.ImageIndex == TDmPartsBase::ClosedGroupImage ? int(TDmPartsBase::OpenGroupImage) : -1;
+    node.SelectedIndex
+        = node.ImageIndex == TDmPartsBase::ClosedGroupImage ? int(TDmPartsBase::OpenGroupImage) : -1;
     node.ShowButton = item.SubitemsCount() > 0;
 }
 
-TPartsTreeNode *TPartsTreePanel::CreateItem(TEnvPartsTreeItem &item, TPartsTreeNode &parent,
-                                            TExpandList &expand) const
+TPartsTreeNode *TPartsTreePanel::CreateItem(
+    TEnvPartsTreeItem &item, TPartsTreeNode &parent, TExpandList &expand) const
 {
     TPartsTreeNode *node = parent.AddChild();
     UpdateItem(item, *node);
@@ -170,12 +177,14 @@ void TPartsTreePanel::FocusNode(TPartsTreeNode &node)
     FTree->scrollTo(index);
 }
 
-void TPartsTreePanel::ExpandToLevel(TEnvPartsTreeList &list, int depth, int level)
+void TPartsTreePanel::ExpandToLevel(TEnvPartsTreeList &list, int depth, int level, TBusyOperation *busy)
 {
     for (TEnvPartsTreeItem *item : list) {
+        if (busy && !busy->Poll())
+            return;
         item->SetExpanded(depth < level);
         if (depth < level)
-            ExpandToLevel(item->Subitems(), depth + 1, level);
+            ExpandToLevel(item->Subitems(), depth + 1, level, busy);
     }
 }
 
@@ -217,7 +226,8 @@ void TPartsTreePanel::TreeItemExpand(const QModelIndex &index)
         FNodes->NodeChanged(node);
         item->SetExpanded(true);
         TExpandList expand;
-        FNodes->AddChildren(node, [&](TPartsTreeNode &staging) { CreateItems(item->Subitems(), staging, expand); });
+        FNodes->AddChildren(
+            node, [&](TPartsTreeNode &staging) { CreateItems(item->Subitems(), staging, expand); });
         ExpandNodes(expand);
     } catch (...) {
         const QSignalBlocker blocker(FTree);
@@ -263,10 +273,12 @@ void TPartsTreePanel::BtnRefreshClick()
 
 void TPartsTreePanel::BtnLevelClick(int level)
 {
-    if (level == 4 && !ShowYesNoDialog(QStringLiteral("Данная операция может занять много времени. Продолжить?")))
+    if (level == 4
+        && !ShowYesNoDialog(QStringLiteral("Данная операция может занять много времени. Продолжить?")))
         return;
     FCatItem.SetAssigned(false);
-    ExpandToLevel(FPartsTree.Root(), 1, level);
+    TBusyOperation busy;
+    ExpandToLevel(FPartsTree.Root(), 1, level, &busy);
     RefreshView();
 }
 
@@ -274,7 +286,8 @@ void TPartsTreePanel::BtnCollapseClick()
 {
     std::unordered_set<const TEnvPartsTreeItem *> chain;
     if (const TPartsTreeNode *focused = FocusedNode()) {
-        for (const TEnvPartsTreeItem *item = FPartsTree.Root().Find(focused->Tag); item; item = item->Parent())
+        for (const TEnvPartsTreeItem *item = FPartsTree.Root().Find(focused->Tag); item;
+             item = item->Parent())
             chain.insert(item);
     }
     const auto collapseOffChain = [&chain](TEnvPartsTreeList &list, const auto &walk) -> void {

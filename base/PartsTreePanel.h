@@ -15,7 +15,6 @@
 #pragma once
 
 #include <QWidget>
-
 #include <functional>
 #include <vector>
 
@@ -23,6 +22,7 @@ class QLabel;
 class QModelIndex;
 class QToolBar;
 class QToolButton;
+class TBusyOperation;
 class TEnvInteger;
 class TEnvPartsTree;
 class TEnvPartsTreeItem;
@@ -66,15 +66,17 @@ public:
     // Sets the node from the item: tag, texts, images and expand button.
     void UpdateItem(const TEnvPartsTreeItem &item, TPartsTreeNode &node) const;
     // Sets every item of the list expanded when depth < level, recursing into
-    // those; only the model changes.
-    static void ExpandToLevel(TEnvPartsTreeList &list, int depth, int level);
+    // those; only the model changes. With busy, the window repaints while the
+    // items are read, and the expansion ends where it is when busy is stopped.
+    static void ExpandToLevel(TEnvPartsTreeList &list, int depth, int level, TBusyOperation *busy = nullptr);
     // True only while RefreshView rebuilds the nodes.
     bool Rebuilding() const { return FRebuilding; }
 
     // What the tool buttons do.
     void BtnRefreshClick();
     // Forgets the current item, expands the model to the level (level 4
-    // after a confirmation) and rebuilds.
+    // after a confirmation; Esc stops reading, keeping what was read) and
+    // rebuilds.
     void BtnLevelClick(int level);
     void BtnCollapseClick();
     void TreeDblClick();
@@ -84,7 +86,7 @@ public:
 
 protected:
     // The last step of RefreshView, after the nodes were rebuilt.
-    virtual void RefreshColumns() {}
+    virtual void RefreshColumns() { }
 
 private:
     using TExpandList = std::vector<TPartsTreeNode *>;

@@ -2,6 +2,7 @@
 // scope, also when the scope ends by an exception.
 #pragma once
 
+#include <QCursor>
 #include <QGuiApplication>
 
 class TBusyCursor {

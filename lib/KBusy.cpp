@@ -40,7 +40,6 @@ TBusyOperation::TBusyOperation(QAbstractButton *stopButton)
     , FModalAtStart(QApplication::activeModalWidget())
 {
     CurrentOperation = this;
-    QApplication::setOverrideCursor(Qt::BusyCursor);
     qApp->installEventFilter(this);
     if (FStopButton) {
         FStopButton->setEnabled(true);
@@ -56,7 +55,6 @@ TBusyOperation::~TBusyOperation()
         FStopButton->setEnabled(false);
     }
     qApp->removeEventFilter(this);
-    QApplication::restoreOverrideCursor();
     CurrentOperation = FOuter;
 }
 

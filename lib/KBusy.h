@@ -15,6 +15,8 @@
 // Operations nest: an inner one is stopped when an outer one is.
 #pragma once
 
+#include "BusyCursor.h"
+
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
@@ -56,6 +58,7 @@ private:
     // runs (a message box), whose input is its own.
     bool InNewModal(const QWidget *widget) const;
 
+    TBusyCursor FBusyCursor;
     TBusyOperation *FOuter;
     QPointer<QAbstractButton> FStopButton;
     QPointer<QWidget> FModalAtStart;

@@ -4,12 +4,12 @@
 
 #include <BasketLine.h>
 #include <BatchUpdate.h>
-#include <BusyCursor.h>
 #include <DmPartsBaseUnit.h>
 #include <EnvUnit.h>
 #include <FbQuery.h>
 #include <GuiEdge.h>
 #include <HelpContext.h>
+#include <KBusy.h>
 #include <KDialogs.h>
 #include <KEdit.h>
 #include <PartsTreeView.h>
@@ -550,8 +550,10 @@ void TFrmPartsDetSearch::ShowFound(const TDetSearchQuery &criteria, int limit)
 {
     FLabel3->hide();
     bool overflow = false;
+    bool stopped = false;
     {
-        const TBusyCursor busy;
+        // Esc stops reading; the details read so far stay.
+        TBusyOperation busy;
         const TBatchUpdate batch(FDetTree);
         FDetModel->removeRows(0, FDetModel->rowCount());
         TDmPartsBase *dm = DmPartsBase();
@@ -562,6 +564,10 @@ void TFrmPartsDetSearch::ShowFound(const TDetSearchQuery &criteria, int limit)
         for (details.Exec(); !details.Eof(); details.Next()) {
             if (added == limit) {
                 overflow = true;
+                break;
+            }
+            if (!busy.Poll()) {
+                stopped = true;
                 break;
             }
             const int idDetail = details.FieldByName(QStringLiteral("id_detail")).AsInteger();
@@ -576,7 +582,7 @@ void TFrmPartsDetSearch::ShowFound(const TDetSearchQuery &criteria, int limit)
         }
     }
     FLabel3->setVisible(overflow);
-    if (overflow)
+    if (overflow || stopped)
         return;
     FDetTree->setFocus();
     if (FDetModel->rowCount() == 0)

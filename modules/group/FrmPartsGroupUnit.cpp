@@ -8,6 +8,7 @@
 #include <EnvUnit.h>
 #include <FbAccess.h>
 #include <GuiEdge.h>
+#include <KBusy.h>
 #include <KEdit.h>
 #include <PlexaAction.h>
 #include <PlexaUnit.h>
@@ -186,12 +187,14 @@ void TFrmPartsGroup::RefreshView()
 
 void TFrmPartsGroup::LoadGroup()
 {
+    // Esc stops reading; the groups read so far stay listed.
+    TBusyOperation busy;
     const TBatchUpdate batch(FGroups);
     FGroups->setRowCount(0);
     TDmPartsBase *dm = DmPartsBase();
     TFbQuery qGroup(dm->Database(), dm->TrRead(), QStringLiteral("select * from groups where id_parent is null"));
     TFbQuery qSubGroup(dm->Database(), dm->TrRead(), QStringLiteral("select * from groups where id_parent = :id_group"));
-    for (qGroup.Exec(); !qGroup.Eof(); qGroup.Next()) {
+    for (qGroup.Exec(); !qGroup.Eof() && busy.Poll(); qGroup.Next()) {
         const qint32 groupId = qGroup.FieldByName(QStringLiteral("id_group")).AsInteger();
         AddRow(qGroup.FieldByName(QStringLiteral("num_group")).AsString(),
                qGroup.FieldByName(QStringLiteral("name")).AsString(), groupId);

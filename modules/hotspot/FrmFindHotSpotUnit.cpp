@@ -4,6 +4,7 @@
 #include <FbQuery.h>
 #include <GuiEdge.h>
 #include <HelpContext.h>
+#include <KBusy.h>
 #include <KDialogs.h>
 #include <KStrings.h>
 #include <PaintedIcon.h>
@@ -25,22 +26,21 @@ namespace {
 
 // One row per drawing and catalogue item that shows the drawing's line,
 // with the line of the item's master item.
-const QString PicturesSQL = QStringLiteral(
-    "select p.id_pic, dt.id_dictree,\r\n"
-    "  coalesce(d.value2, '') || ' - ' || coalesce(d.value_, '') as name,\r\n"
-    "  dm.value_ as master\r\n"
-    "from picture p\r\n"
-    "join dicline d on d.id_dicline=p.id_dicline\r\n"
-    "join dictree dt on dt.id_dicline=d.id_dicline\r\n"
-    "left join get_item(dt.id_dictree) t on t.id_dictree=dt.id_dictree\r\n"
-    "left join dictree tm on tm.id_dictree=t.id_master\r\n"
-    "left join dicline dm on dm.id_dicline=tm.id_dicline\r\n"
-    "order by d.value2, dt.id_dictree");
+const QString PicturesSQL
+    = QStringLiteral("select p.id_pic, dt.id_dictree,\r\n"
+                     "  coalesce(d.value2, '') || ' - ' || coalesce(d.value_, '') as name,\r\n"
+                     "  dm.value_ as master\r\n"
+                     "from picture p\r\n"
+                     "join dicline d on d.id_dicline=p.id_dicline\r\n"
+                     "join dictree dt on dt.id_dicline=d.id_dicline\r\n"
+                     "left join get_item(dt.id_dictree) t on t.id_dictree=dt.id_dictree\r\n"
+                     "left join dictree tm on tm.id_dictree=t.id_master\r\n"
+                     "left join dicline dm on dm.id_dicline=tm.id_dicline\r\n"
+                     "order by d.value2, dt.id_dictree");
 
-const QString SpecialCharacters = QStringLiteral(
-    "\nСпециальные символы:"
-    "\n  * - любое количество произвольных символов"
-    "\n  ? - один произвольный символ");
+const QString SpecialCharacters = QStringLiteral("\nСпециальные символы:"
+                                                 "\n  * - любое количество произвольных символов"
+                                                 "\n  ? - один произвольный символ");
 
 constexpr int ItemIdRole = Qt::UserRole;
 constexpr int GroupImage = 0;
@@ -79,7 +79,7 @@ QIcon NodeIcon(int image)
 
 QTreeWidgetItem *NewNode(QTreeWidgetItem *parent, const QString &text, int image, int itemId)
 {
-    auto *node = new QTreeWidgetItem(parent, QStringList{text});
+    auto *node = new QTreeWidgetItem(parent, QStringList { text });
     node->setIcon(0, NodeIcon(image));
     node->setData(0, ItemIdRole, itemId);
     return node;
@@ -94,7 +94,9 @@ QString Wrapped(const QString &mask)
 } // namespace
 
 TFrmFindHotSpot::TFrmFindHotSpot(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent,
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowCloseButtonHint)
     , FEdText(new QComboBox(this))
     , FBtnAll(new QPushButton(QStringLiteral("все"), this))
     , FEdGroup(new QComboBox(this))
@@ -115,10 +117,10 @@ TFrmFindHotSpot::TFrmFindHotSpot(QWidget *parent)
     auto *label1 = new QLabel(QStringLiteral("Группа:"), this);
     auto *label3 = new QLabel(QStringLiteral("Найденные иллюстрации:"), this);
     auto *statusBar1 = new QStatusBar(this);
-    const std::pair<QWidget *, const char *> names[] = {
-        {label2, "Label2"},      {FEdText, "EdText"},         {FBtnAll, "BtnAll"},       {label1, "Label1"},
-        {FEdGroup, "EdGroup"},   {label3, "Label3"},          {FTreeView1, "TreeView1"}, {FBtnStop, "BtnStop"},
-        {FBtnOk, "BtnOk"},       {FBtnCancel, "BtnCancel"},   {statusBar1, "StatusBar1"}};
+    const std::pair<QWidget *, const char *> names[] = { { label2, "Label2" }, { FEdText, "EdText" },
+        { FBtnAll, "BtnAll" }, { label1, "Label1" }, { FEdGroup, "EdGroup" }, { label3, "Label3" },
+        { FTreeView1, "TreeView1" }, { FBtnStop, "BtnStop" }, { FBtnOk, "BtnOk" },
+        { FBtnCancel, "BtnCancel" }, { statusBar1, "StatusBar1" } };
     for (const auto &[widget, name] : names)
         widget->setObjectName(QLatin1StringView(name));
     FSearchTimer->setObjectName(QStringLiteral("SearchTimer"));
@@ -249,16 +251,24 @@ void TFrmFindHotSpot::Prepare()
     const struct Guard {
         bool &flag;
         ~Guard() { flag = false; }
-    } guard{FPreparing};
+    } guard { FPreparing };
 
     SetStatus(QStringLiteral("Подготовка..."));
     const QSignalBlocker blocker(FEdGroup);
     FEdGroup->clear();
     FPics.Clear();
+    // The window repaints while the drawings are read; Esc stops reading.
+    TBusyOperation busy;
     try {
         TDmPartsBase *dm = DmPartsBase();
         TFbQuery query(dm->Database(), dm->TrRead(), PicturesSQL);
         for (query.Exec(); !query.Eof(); query.Next()) {
+            if (!busy.Poll()) {
+                FPics.Clear();
+                FEdGroup->clear();
+                SetStatus(QStringLiteral("Подготовка прервана."));
+                return;
+            }
             auto pic = std::make_unique<TPic>();
             pic->picId = query.FieldByName(QStringLiteral("ID_PIC")).AsInteger();
             pic->itemId = query.FieldByName(QStringLiteral("ID_DICTREE")).AsInteger();
@@ -289,6 +299,8 @@ void TFrmFindHotSpot::Search()
         return;
     }
     Prepare();
+    if (!FPrepared)
+        return;
 
     QString mask = FEdText->currentText().toUpper();
     if (mask.isEmpty()) {
@@ -317,7 +329,7 @@ void TFrmFindHotSpot::Search()
                 form.FTreeView1->setUpdatesEnabled(true);
                 form.FSearching = false;
             }
-        } finally{*this};
+        } finally { *this };
 
         for (const TPic *pic : FPics) {
             if (!FRun)
@@ -341,8 +353,10 @@ void TFrmFindHotSpot::Search()
     SetRun(false);
     if (QTreeWidgetItem *selected = FTreeView1->currentItem()) {
         QTreeWidgetItem *parent = selected->parent();
-        const int position = parent ? parent->indexOfChild(selected) : FTreeView1->indexOfTopLevelItem(selected);
-        FTreeView1->scrollToItem(position > 2 || !parent ? selected : parent, QAbstractItemView::PositionAtTop);
+        const int position
+            = parent ? parent->indexOfChild(selected) : FTreeView1->indexOfTopLevelItem(selected);
+        FTreeView1->scrollToItem(
+            position > 2 || !parent ? selected : parent, QAbstractItemView::PositionAtTop);
     }
     CheckSelected();
 }
@@ -448,7 +462,8 @@ void TFrmFindHotSpot::TreeView1DblClick()
     const QList<QTreeWidgetItem *> selected = FTreeView1->selectedItems();
     if (selected.isEmpty() || selected.first()->parent())
         return;
-    const int index = FEdGroup->findText(selected.first()->text(0), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    const int index
+        = FEdGroup->findText(selected.first()->text(0), Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (index < 0)
         return;
     FEdGroup->setCurrentIndex(index);
@@ -462,7 +477,7 @@ void TFrmFindHotSpot::BtnOkClick()
     if (selected.isEmpty() || !FBtnOk->isEnabled())
         return;
     const QTreeWidgetItem *node = selected.first();
-    Remembered() = {FChosenItemId, node->text(0), node->parent() ? node->parent()->text(0) : QString()};
+    Remembered() = { FChosenItemId, node->text(0), node->parent() ? node->parent()->text(0) : QString() };
     accept();
 }
 

@@ -28,13 +28,13 @@ class QTreeWidgetItem;
 // One drawing at one place of the catalogue.
 struct TPic {
     int itemId = 0; // id_dictree of the item that shows the drawing's line
-    int picId = 0;  // id_pic
-    QString name;   // the line's value2, " - ", value_
+    int picId = 0; // id_pic
+    QString name; // the line's value2, " - ", value_
     QString master; // value_ of the line of the item's master item
 };
 
 // Drawings in load order, owned.
-class TPicList : public TTypedObjectList<TPic> {};
+class TPicList : public TTypedObjectList<TPic> { };
 
 // A confirmed choice: the catalogue item and the texts it was listed with.
 struct TFindHotSpotChoice {
@@ -73,7 +73,8 @@ public:
     QTimer *SearchTimer() const { return FSearchTimer; }
     QTimer *PrepareTime() const { return FPrepareTime; }
 
-    // Reads the list of drawings, once per dialog. Raises EFbError.
+    // Reads the list of drawings, once per dialog, repainting meanwhile; Esc
+    // stops the reading and leaves the dialog unprepared. Raises EFbError.
     void Prepare();
     // Lists the drawings that match the text and group, yielding to pending
     // events after each match; nothing while a search runs.

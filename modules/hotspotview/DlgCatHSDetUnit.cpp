@@ -6,6 +6,7 @@
 #include <EnvUnit.h>
 #include <FbQuery.h>
 #include <GuiEdge.h>
+#include <KBusy.h>
 #include <KDialogs.h>
 #include <PartsHotSpotPlugin.h>
 #include <QAction>
@@ -32,16 +33,16 @@ const QString DetailColumns = QStringLiteral(
 QString SpotDetailsSQL()
 {
     return QString(DetailColumns
-                   + QStringLiteral(" from det4spot ds join detail d on ds.id_detail = d.id_detail"
-                                    " where ds.id_spot = :id_spot order by d.name"));
+        + QStringLiteral(" from det4spot ds join detail d on ds.id_detail = d.id_detail"
+                         " where ds.id_spot = :id_spot order by d.name"));
 }
 
 QString DrawingDetailsSQL()
 {
     return QString(DetailColumns
-                   + QStringLiteral(", h.caption from det4spot ds join detail d on ds.id_detail = d.id_detail"
-                                    " join hot_spot h on ds.id_spot = h.id_spot"
-                                    " where h.id_pic = :id_pic order by h.pos_num, d.name"));
+        + QStringLiteral(", h.caption from det4spot ds join detail d on ds.id_detail = d.id_detail"
+                         " join hot_spot h on ds.id_spot = h.id_spot"
+                         " where h.id_pic = :id_pic order by h.pos_num, d.name"));
 }
 
 struct ColumnSpec {
@@ -51,15 +52,15 @@ struct ColumnSpec {
 };
 
 const ColumnSpec Columns[TDlgCatHSDet::ColumnCount] = {
-    {"Поз.", TDlgCatHSDet::PosColumnWidth, false},
-    {"Номер детали", 110, false},
-    {"Название детали", 270, false},
-    {"Вкл. в зп/ч", 0, true},
-    {"Кол-во", 47, true},
-    {"Описание", 90, false},
-    {"№ изв.", 55, false},
-    {"Дата извещения", 150, false},
-    {"Изготовитель", 0, false},
+    { "Поз.", TDlgCatHSDet::PosColumnWidth, false },
+    { "Номер детали", 110, false },
+    { "Название детали", 270, false },
+    { "Вкл. в зп/ч", 0, true },
+    { "Кол-во", 47, true },
+    { "Описание", 90, false },
+    { "№ изв.", 55, false },
+    { "Дата извещения", 150, false },
+    { "Изготовитель", 0, false },
 };
 
 // The labels of the copied text, by column (the position is not copied).
@@ -171,10 +172,11 @@ void TDlgCatHSDet::FillDetList(int hotSpotId)
         FDetList->setColumnHidden(PosColumn, true);
         FillProp(hotSpotId);
     }
-    for (query.Exec(); !query.Eof(); query.Next())
+    TBusyOperation busy;
+    for (query.Exec(); !query.Eof() && busy.Poll(); query.Next())
         AddRow(query, wholeDrawing);
     // Part and notice numbers are read whole: their columns widen to them.
-    for (const int column : {CodeColumn, NoticeColumn}) {
+    for (const int column : { CodeColumn, NoticeColumn }) {
         FDetList->resizeColumnToContents(column);
         FDetList->setColumnWidth(column, std::max(Columns[column].width, FDetList->columnWidth(column)));
     }
@@ -185,7 +187,8 @@ void TDlgCatHSDet::FillProp(int hotSpotId)
     FTopPanel->show();
     FEdSpot->clear();
     TDmPartsBase *dm = DmPartsBase();
-    TFbQuery qProp(dm->Database(), dm->TrRead(), QStringLiteral("select caption from hot_spot where id_spot = :id_spot"));
+    TFbQuery qProp(dm->Database(), dm->TrRead(),
+        QStringLiteral("select caption from hot_spot where id_spot = :id_spot"));
     qProp.ParamByName(QStringLiteral("id_spot")).SetInteger(hotSpotId);
     qProp.Exec();
     if (!qProp.Eof())
@@ -200,8 +203,9 @@ void TDlgCatHSDet::AddRow(const TFbRowSource &row, bool withPosition)
         cells[PosColumn] = text("CAPTION");
     cells[CodeColumn] = FullPartNumber(row);
     cells[NameColumn] = DetailCaption(row);
-    cells[SparePartColumn] = row.FieldByName(QStringLiteral("SPARE_PART")).AsInteger() != 0 ? QStringLiteral("Да")
-                                                                                             : QStringLiteral("Нет");
+    cells[SparePartColumn] = row.FieldByName(QStringLiteral("SPARE_PART")).AsInteger() != 0
+        ? QStringLiteral("Да")
+        : QStringLiteral("Нет");
     cells[QuanColumn] = text("QUAN");
     cells[DescrColumn] = text("DESCR");
     cells[NoticeColumn] = text("NUM_NOTICE");
