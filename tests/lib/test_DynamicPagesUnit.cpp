@@ -11,6 +11,7 @@ namespace {
 // A form that may refuse to close, as an unsaved document does when its
 // user chooses Cancel.
 class TForm : public QWidget {
+    Q_OBJECT
 public:
     bool refuse = false;
     int closeQueries = 0;
@@ -151,3 +152,5 @@ TEST_F(DynamicPages, RemovingAllPagesKeepsThoseWhoseFormsRefuse)
 }
 
 } // namespace
+
+#include "test_DynamicPagesUnit.moc"

@@ -15,6 +15,7 @@ namespace {
 // A document of plain bytes. A save writes the first half, then fails as
 // told: by answering false or by raising an error.
 class TBytesDoc : public TKDocForm {
+    Q_OBJECT
 public:
     enum TSaveFault { sfNone, sfRefuse, sfThrow };
 
@@ -193,3 +194,5 @@ TEST_F(KDocForm, LoadingShowsTheNameInTheTitleAndReportsUnreadableContent)
 }
 
 } // namespace
+
+#include "test_KDocFormUnit.moc"

@@ -15,17 +15,26 @@
 namespace {
 
 // The frames as a program derives them: the test is a function.
-template<class Frame> class TTestedFrame : public Frame {
-public:
+struct TTestHook {
     std::function<bool()> test = [] { return true; };
     int tests = 0;
-
-protected:
-    bool TestConnection() override
+    bool Call()
     {
         ++tests;
         return test();
     }
+};
+
+class TTestedDatabase : public TFrmEdDatabase, public TTestHook {
+    Q_OBJECT
+protected:
+    bool TestConnection() override { return Call(); }
+};
+
+class TTestedProxy : public TFrmEdProxy, public TTestHook {
+    Q_OBJECT
+protected:
+    bool TestConnection() override { return Call(); }
 };
 
 // The controls whose edits the change tracker saw, in order.
@@ -50,7 +59,7 @@ void Type(QWidget *control, const char *text)
 
 TEST(FrmEdDatabase, EveryEditReachesTheChangeTrackerAndThePasswordIsMasked)
 {
-    TTestedFrame<TFrmEdDatabase> frame;
+    TTestedDatabase frame;
     frame.show();
     EXPECT_EQ(frame.EdPassword->echoMode(), QLineEdit::Password);
     EXPECT_EQ(frame.findChild<QComboBox *>("EdPassword"), nullptr);
@@ -77,7 +86,7 @@ TEST(FrmEdDatabase, EveryEditReachesTheChangeTrackerAndThePasswordIsMasked)
 
 TEST(FrmEdDatabase, DatabaseNamesSplitIntoServerAndPath)
 {
-    TTestedFrame<TFrmEdDatabase> frame;
+    TTestedDatabase frame;
     const struct {
         const char *name, *host, *db, *back;
     } cases[] = {
@@ -109,7 +118,7 @@ TEST(FrmEdDatabase, DatabaseNamesSplitIntoServerAndPath)
 
 TEST(FrmEdDatabase, TheCheckLogsTheOutcomeAndTheErrorOfTheTest)
 {
-    TTestedFrame<TFrmEdDatabase> frame;
+    TTestedDatabase frame;
     frame.BitBtn1->click();
     EXPECT_EQ(frame.LogText(), "Подключение...\nПодключение успешно завершено!");
 
@@ -121,7 +130,7 @@ TEST(FrmEdDatabase, TheCheckLogsTheOutcomeAndTheErrorOfTheTest)
 
 TEST(FrmEdProxy, EditsAreTrackedAndOnlyPortsFrom1To65535AreTried)
 {
-    TTestedFrame<TFrmEdProxy> frame;
+    TTestedProxy frame;
     frame.show();
     const QList<QObject *> seen = ChangesOf(frame, [&] {
         frame.EdEnabled->click();
@@ -159,7 +168,7 @@ TEST(FrmEdProxy, DockedTheFrameTakesTheTopOfItsParentAndShowsEveryField)
 {
     QWidget parent;
     parent.resize(600, 400);
-    TTestedFrame<TFrmEdProxy> frame;
+    TTestedProxy frame;
     frame.DockIn(&parent);
     parent.show();
     EXPECT_EQ(Align(&frame), alTop);
@@ -169,3 +178,5 @@ TEST(FrmEdProxy, DockedTheFrameTakesTheTopOfItsParentAndShowsEveryField)
 }
 
 } // namespace
+
+#include "test_FrmEdConnection.moc"

@@ -21,6 +21,7 @@ void WriteSample(const QString &fileName, int size)
 }
 
 class TSampleDatabaseFrame : public TFrmEdDatabase {
+    Q_OBJECT
 public:
     using TFrmEdDatabase::TFrmEdDatabase;
 
@@ -37,6 +38,7 @@ protected:
 };
 
 class TSampleProxyFrame : public TFrmEdProxy {
+    Q_OBJECT
 public:
     using TFrmEdProxy::TFrmEdProxy;
 
@@ -92,3 +94,5 @@ QWidget *NewSettingsWindow(QWidget *parent)
     }
     return window;
 }
+
+#include "GallerySamples.moc"
