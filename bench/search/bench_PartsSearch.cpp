@@ -12,6 +12,14 @@
 //
 // x_block and x_joined are the search's time over the two floors.
 //
+// The detail search by name (CATALOG_BENCH_DETAIL_NAME, default "болт") with
+// a limit of 100 and 1,000 details:
+//
+//   DetailFloor/<limit>        the detail query and the place query of each
+//                              detail inside one execute block
+//   DetailView/<limit>         "Поиск" in the detail search view; x_block is
+//                              its time over the floor
+//
 // The file is CATALOG_BENCH_SEARCH_DB when that file exists, for example a
 // catalogue made by "catalog-demo --scale 100" or, with procedures that sort
 // their places, "catalog-demo --scale 100 --sorted-places". Otherwise
@@ -22,9 +30,11 @@
 // --scale 100 catalogue). Each benchmark runs once: on a catalogue with
 // sorting procedures the empty text takes minutes.
 #include <BenchFloor.h>
+#include <DetSearchCriteria.h>
 #include <DmPartsBaseUnit.h>
 #include <EnvPartsTreeUnit.h>
 #include <FbAccess.h>
+#include <FrmPartsDetSearchUnit.h>
 #include <FrmPartsSearchUnit.h>
 #include <KDialogs.h>
 #include <PartsBaseUnit.h>
@@ -37,6 +47,8 @@
 #include <PlexaView.h>
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QStandardItemModel>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -263,6 +275,95 @@ void BM_View(benchmark::State &state)
         state.counters["first_rows_ms"] = firstTotal / double(state.iterations());
 }
 
+QString DetailName()
+{
+    const QString name = qEnvironmentVariable("CATALOG_BENCH_DETAIL_NAME");
+    return name.isEmpty() ? QStringLiteral("болт") : name;
+}
+
+// The view's detail query (the criteria's own text) with the view's place
+// query of each detail, both run in the engine, the places counted.
+QString DetailFloorBlock(const TDetSearchQuery &criteria, int limit)
+{
+    return QString(QStringLiteral("execute block (v0 varchar(4000) character set win1251 = :v0)"
+                                  " returns (details integer, places integer) as"
+                                  " declare variable id_detail integer;"
+                                  " declare variable id_dictree integer;"
+                                  " declare variable caption varchar(20);"
+                                  " declare variable name type of column dicline.value_;"
+                                  " declare variable master_name type of column dicline.value_;"
+                                  " begin details = 0; places = 0;"
+                                  "  for select id_detail from (")
+        + criteria.Sql(qint64(limit) + 1)
+        + QStringLiteral(") into :id_detail do begin"
+                         "   details = details + 1;"
+                         "   for select l.value_, g.id_dictree, hs.caption, ml.value_"
+                         "         from get_items_by_detail(:id_detail) g"
+                         "         join hot_spot hs on hs.id_spot = g.id_spot"
+                         "         join det4spot ds on ds.id_detail = g.id_detail and ds.id_spot = g.id_spot"
+                         "          and ds.id_option = g.id_option"
+                         "         join dicline l on l.id_dicline = g.id_dicline"
+                         "         join dicline ol on ol.id_dicline = g.id_option"
+                         "         join dictree m on m.id_dictree = g.id_master"
+                         "         join dicline ml on ml.id_dicline = m.id_dicline"
+                         "        order by l.value_, ml.value_"
+                         "       into :name, :id_dictree, :caption, :master_name"
+                         "   do places = places + 1;"
+                         "  end"
+                         "  suspend;"
+                         " end"));
+}
+
+TBenchFloor detailFloor[2];
+
+void BM_DetailFloor(benchmark::State &state)
+{
+    Catalogue();
+    const int limit = int(state.range(0));
+    TDetSearchQuery criteria;
+    criteria.AddName(DetailName());
+    TDmPartsBase *dm = DmPartsBase();
+    TFbQuery block(dm->Database(), dm->TrRead(), DetailFloorBlock(criteria, limit));
+    criteria.Bind(block);
+    // Once untimed, so that the first run does not pay for reading the file.
+    block.Exec();
+    block.Close();
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        block.Exec();
+        state.counters["details"] = block.FieldByName(QStringLiteral("details")).AsInteger();
+        state.counters["places"] = block.FieldByName(QStringLiteral("places")).AsInteger();
+        block.Close();
+        total += SecondsSince(start);
+    }
+    detailFloor[limit == 100 ? 0 : 1].Add(total, state.iterations());
+}
+
+void BM_DetailView(benchmark::State &state)
+{
+    Catalogue();
+    const int limit = int(state.range(0));
+    SearchView();
+    auto *view = dynamic_cast<TFrmPartsDetSearch *>(PlexaViewClass<TFrmPartsDetSearch>().GetInstance(*Catalog));
+    if (!view) {
+        state.SkipWithError("the detail search view was not made");
+        return;
+    }
+    view->show();
+    double total = 0;
+    for (auto _ : state) {
+        view->BtnClearClick();
+        view->EdName()->setEditText(DetailName());
+        view->Limit()->setText(QString::number(limit));
+        const auto start = std::chrono::steady_clock::now();
+        view->BtnDetSearchClick();
+        total += SecondsSince(start);
+    }
+    state.counters["details"] = view->DetModel()->rowCount();
+    detailFloor[limit == 100 ? 0 : 1].Report(state, "x_block", total);
+}
+
 // The floors first: the others report their time as multiples of them.
 BENCHMARK(BM_Floor_ExecuteBlock)
     ->DenseRange(0, 1)
@@ -272,6 +373,8 @@ BENCHMARK(BM_Floor_ExecuteBlock)
 BENCHMARK(BM_JoinedQuery)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_Reader)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_View)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_DetailFloor)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_DetailView)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace
 

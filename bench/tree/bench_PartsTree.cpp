@@ -1,7 +1,8 @@
 // The catalogue tree on a large catalogue: loading the root level and
 // expanding to level 4 (every node), by the model alone and by the tree
 // widget (the model's work plus building and laying out the nodes), each
-// beside the floor: one query that reads every dictree row with its line.
+// beside the floor: one query that reads every dictree row with its line
+// and its number of children.
 //
 // The file is CATALOG_BENCH_TREE_DB when that file exists (for example a
 // catalogue made by "catalog-demo --scale 100"); otherwise a tree-only
@@ -29,8 +30,11 @@
 
 namespace {
 
-const QString FloorQuery
-    = QStringLiteral("select dic.*, dt.* from dicline dic join dictree dt on dic.id_dicline = dt.id_dicline");
+// Every item with its line and its number of children, as the model reads
+// them level by level.
+const QString FloorQuery = QStringLiteral(
+    "select dic.*, dt.*, (select count(*) from dictree c where c.id_parent = dt.id_dictree) as subitems_cnt"
+    " from dicline dic join dictree dt on dic.id_dicline = dt.id_dicline");
 
 class TBenchCatalogue {
 public:
@@ -210,7 +214,7 @@ void BM_Floor_AllNodesWithLines(benchmark::State &state)
         const auto start = std::chrono::steady_clock::now();
         rows = 0;
         for (all.Exec(); !all.Eof(); all.Next()) {
-            for (const char *name : { "id_dictree", "id_dicline", "id_dicgroup", "expanded" })
+            for (const char *name : { "id_dictree", "id_dicline", "id_dicgroup", "expanded", "subitems_cnt" })
                 benchmark::DoNotOptimize(all.FieldByName(QString::fromLatin1(name)).AsInteger());
             for (const char *name : { "value_", "value2" })
                 benchmark::DoNotOptimize(all.FieldByName(QString::fromLatin1(name)).AsString());
