@@ -135,7 +135,9 @@ void TQuickFindBox::Search()
         Fill(*results);
     } else {
         FPending = true;
-        FillNote(QStringLiteral("Идёт поиск..."));
+        FillNote(FProgress->isVisible()
+                ? QStringLiteral("Идёт поиск... (индекс поиска строится: %1%)").arg(FProgress->value())
+                : QStringLiteral("Идёт поиск..."));
     }
     ShowDropDown();
 }
@@ -233,9 +235,10 @@ void TQuickFindBox::MoveCurrent(int step)
 void TQuickFindBox::ShowDropDown()
 {
     const int rows = std::min(FModel->rowCount(), 3 * (RowsPerGroup + 2));
-    const int height
-        = rows * std::max(FList->sizeHintForRow(0), fontMetrics().height() + 4) + 2 * FList->frameWidth();
-    const QPoint at = FEdit->mapToGlobal(QPoint(FEdit->width() - DropDownWidth, FEdit->height()));
+    const int row = FList->sizeHintForRow(0) > 0 ? FList->sizeHintForRow(0) : fontMetrics().height() + 4;
+    const int height = rows * row + 2 * FList->frameWidth();
+    // Under the whole box, so that the index's progress bar stays in sight.
+    const QPoint at = mapToGlobal(QPoint(FEdit->geometry().right() + 1 - DropDownWidth, this->height()));
     // Exactly as high as its rows: a list view's own minimum would leave
     // blank lines under a short list.
     FPopup->setFixedSize(DropDownWidth, height);

@@ -179,6 +179,11 @@ TEST(QuickFindBoxLater, RowsThatComeLaterAreShownAndAnEnterMeanwhileTakesTheFirs
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(box->Lines(), QStringList { S("Идёт поиск...") });
     EXPECT_FALSE(chosen);
+    // While the index is built the note says how far it is.
+    box->SetIndexProgress(35);
+    box->Search();
+    EXPECT_EQ(box->Lines(), QStringList { S("Идёт поиск... (индекс поиска строится: 35%)") });
+    QTest::keyClick(box->Edit(), Qt::Key_Return);
 
     TQuickFindResults results;
     TQuickFindHit hit;
@@ -188,7 +193,7 @@ TEST(QuickFindBoxLater, RowsThatComeLaterAreShownAndAnEnterMeanwhileTakesTheFirs
     results.Groups[int(TQuickFindKind::Detail)].Hits.push_back(hit);
     // An answer for an older text is dropped.
     box->ShowResults(S("1234"), results);
-    EXPECT_EQ(box->Lines(), QStringList { S("Идёт поиск...") });
+    EXPECT_EQ(box->Lines(), QStringList { S("Идёт поиск... (индекс поиска строится: 35%)") });
     box->ShowResults(S("12345"), results);
     EXPECT_EQ(box->Lines(), (QStringList { S("Детали"), S("    12345--  Втулка") }));
     ASSERT_TRUE(chosen);

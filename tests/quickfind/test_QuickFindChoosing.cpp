@@ -105,7 +105,7 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor(
             [this] {
                 const QModelIndex first = List->model()->index(0, 0);
-                return first.isValid() && first.data().toString() != S("Идёт поиск...");
+                return first.isValid() && !first.data().toString().startsWith(S("Идёт поиск..."));
             },
             10000));
         for (int i = 0; i < steps; ++i)
