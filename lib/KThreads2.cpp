@@ -305,7 +305,10 @@ TTask::TTask(TTask *parent)
 
 bool TTask::TestStop()
 {
-    return FRoot ? FRoot->Terminated() : Terminated();
+    if (!FRoot)
+        return Terminated();
+    const TTask *root = Root();
+    return !root || root->Terminated();
 }
 
 void TTask::SetParentTask(TTask *parent)
@@ -313,7 +316,9 @@ void TTask::SetParentTask(TTask *parent)
     if (!parent)
         return;
     FParent = parent;
-    FRoot = parent->FRoot ? parent->FRoot : parent;
+    SetMutexRef(FParentMutex, parent);
+    FRoot = parent->Root() ? parent->Root() : parent;
+    SetMutexRef(FRootMutex, FRoot);
 }
 
 void TTask::DoExecProc()

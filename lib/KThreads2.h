@@ -207,11 +207,13 @@ public:
     const TTaskNotify &OnDone() const { return FOnDone; }
     void SetOnDone(TTaskNotify onDone) { FOnDone = std::move(onDone); }
     TTaskThread *Thread() const { return FThread.load(); }
-    TTask *Parent() const { return FParent; }
-    TTask *Root() const { return FRoot; }
+    // The parent and the root; none once they are destroyed.
+    TTask *Parent() const { return FParentMutex && !FParentMutex->IsDead() ? FParent : nullptr; }
+    TTask *Root() const { return FRootMutex && !FRootMutex->IsDead() ? FRoot : nullptr; }
 
     void Stop() { FTerminated = true; }
-    // The root's terminated flag, or the task's own when it has no root.
+    // The root's terminated flag (true once the root is destroyed), or the
+    // task's own when it has no root.
     virtual bool TestStop();
     virtual void SetParentTask(TTask *parent);
 
@@ -237,7 +239,9 @@ private:
     TTaskNotify FOnDone;
     std::atomic<TTaskThread *> FThread { nullptr };
     TTask *FParent = nullptr;
+    TMutexRef FParentMutex;
     TTask *FRoot = nullptr;
+    TMutexRef FRootMutex;
 };
 
 // An owning list of tasks.

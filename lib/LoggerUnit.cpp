@@ -168,7 +168,9 @@ bool TLogger::Write(const QString &type, const QString &source, const QString &d
 
 bool TLogger::Write(TMessageType type, const QString &shortText, const QString &fullText)
 {
-    const QString &word = type == mtError ? TypeError : type == mtWarning ? TypeWarning : TypeInfo;
+    const QString &word = type == TMessageType::mtError ? TypeError
+        : type == TMessageType::mtWarning               ? TypeWarning
+                                                        : TypeInfo;
     return Write(word, QStringLiteral("message"), QString(), shortText, fullText);
 }
 

@@ -205,7 +205,7 @@ void TMessageHandlers::DoMessage(TMessageType type, const QString &text)
 
 void TMessageHandlers::DoException(const QString &text, const std::exception &error, const QString &context)
 {
-    DoMessage(mtError, text,
+    DoMessage(TMessageType::mtError, text,
         text + context + QStringLiteral(" (") + ExceptionClassName(error) + QStringLiteral("): ")
             + ExceptionText(error));
 }
@@ -291,7 +291,8 @@ QString TMessageTmp::GetFull()
 std::unique_ptr<TSimpleMessage> TMessageTmp::CreateSimpleMessage()
 {
     const QString shortText = GetShort();
-    return std::make_unique<TSimpleMessage>(FItem ? FItem->MessageType : mtInfo, shortText, GetFull());
+    return std::make_unique<TSimpleMessage>(
+        FItem ? FItem->MessageType : TMessageType::mtInfo, shortText, GetFull());
 }
 
 // Dictionary ------------------------------------------------------------------
@@ -407,7 +408,7 @@ QByteArrayList TDictionary::SaveLines() const
 {
     QByteArrayList lines;
     for (const TDictionaryItem *item : *this) {
-        lines.append(ToWin1251(item->Name) + '(' + TypeWords[item->MessageType] + ','
+        lines.append(ToWin1251(item->Name) + '(' + TypeWords[static_cast<int>(item->MessageType)] + ','
             + ExpandStr(ToWin1251(item->Short)) + ',' + ExpandStr(ToWin1251(item->Full)) + ')');
     }
     return lines;

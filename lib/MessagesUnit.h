@@ -26,7 +26,9 @@
 
 class QIODevice;
 
-enum TMessageType { mtInfo = 0, mtError = 1, mtWarning = 2 };
+// Scoped: the message boxes of KDialogs have an TMessageType::mtError and TMessageType::mtWarning of
+// their own.
+enum class TMessageType { mtInfo = 0, mtError = 1, mtWarning = 2 };
 
 // A set of message types.
 class TMessageTypes {
@@ -35,10 +37,13 @@ public:
     constexpr TMessageTypes(std::initializer_list<TMessageType> types)
     {
         for (const TMessageType type : types)
-            FBits |= 1u << type;
+            FBits |= 1u << static_cast<unsigned>(type);
     }
-    static constexpr TMessageTypes All() { return { mtInfo, mtError, mtWarning }; }
-    constexpr bool Contains(TMessageType type) const { return FBits & (1u << type); }
+    static constexpr TMessageTypes All()
+    {
+        return { TMessageType::mtInfo, TMessageType::mtError, TMessageType::mtWarning };
+    }
+    constexpr bool Contains(TMessageType type) const { return FBits & (1u << static_cast<unsigned>(type)); }
     constexpr bool operator==(const TMessageTypes &) const = default;
 
 private:
@@ -57,7 +62,7 @@ class TMessageHandlers;
 // A message in transit.
 class TMessageData {
 public:
-    explicit TMessageData(TMessageType type = mtInfo)
+    explicit TMessageData(TMessageType type = TMessageType::mtInfo)
         : FMessageType(type)
     {
     }
@@ -187,7 +192,7 @@ struct TDictionaryItem {
     QString Name;
     QString Full;
     QString Short;
-    TMessageType MessageType = mtInfo;
+    TMessageType MessageType = TMessageType::mtInfo;
 };
 
 struct TMessageParam {

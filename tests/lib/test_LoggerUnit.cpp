@@ -51,7 +51,7 @@ TEST_F(LoggerTest, RecordsAreOneLineAndReadBack)
     const QString text = QStringLiteral("it's, a\r\nnew line #1 №5 ё");
     {
         auto logger = Open();
-        EXPECT_TRUE(logger->Write(mtWarning, text, QStringLiteral("Полный текст")));
+        EXPECT_TRUE(logger->Write(TMessageType::mtWarning, text, QStringLiteral("Полный текст")));
     }
     const QByteArray bytes = ReadAll(FFile);
     const QByteArrayList lines = SplitLines(bytes);
@@ -129,14 +129,14 @@ TEST_F(LoggerTest, ErrorsAndSizeLimit)
 {
     auto logger = Open();
     EXPECT_FALSE(logger->CheckErrors());
-    logger->Write(mtError, QStringLiteral("bad"), QString());
-    logger->Write(mtInfo, QStringLiteral("fine"), QString());
+    logger->Write(TMessageType::mtError, QStringLiteral("bad"), QString());
+    logger->Write(TMessageType::mtInfo, QStringLiteral("fine"), QString());
     EXPECT_TRUE(logger->CheckErrors());
     EXPECT_FALSE(logger->CheckErrors());
 
     const QString filler(1024, QLatin1Char('x'));
     while (logger->LogSize() <= 6 * 1024 * 1024)
-        ASSERT_TRUE(logger->Write(mtInfo, filler, filler));
+        ASSERT_TRUE(logger->Write(TMessageType::mtInfo, filler, filler));
     logger->CheckFileSize();
     EXPECT_LT(logger->LogSize(), 1024);
     logger.reset();
@@ -151,7 +151,7 @@ TEST_F(LoggerTest, ErrorsAndSizeLimit)
 
     TLogger closed;
     EXPECT_FALSE(closed.Ready());
-    EXPECT_FALSE(closed.Write(mtInfo, QStringLiteral("x"), QString()));
+    EXPECT_FALSE(closed.Write(TMessageType::mtInfo, QStringLiteral("x"), QString()));
     EXPECT_EQ(closed.LogSize(), 0);
 }
 
@@ -162,7 +162,7 @@ TEST_F(LoggerTest, TwoLoggersAppendToOneFile)
     auto second = Open();
     const auto writeAll = [](TLogger *logger, const QString &tag) {
         for (int i = 0; i < records; ++i)
-            logger->Write(mtInfo, tag + QString::number(i), QStringLiteral("payload"));
+            logger->Write(TMessageType::mtInfo, tag + QString::number(i), QStringLiteral("payload"));
     };
     std::thread a(writeAll, first.get(), QStringLiteral("a"));
     std::thread b(writeAll, second.get(), QStringLiteral("b"));
@@ -197,13 +197,13 @@ TEST_F(LoggerTest, ShortWriteIsCutBack)
     rlimit limited = old;
     limited.rlim_cur = static_cast<rlim_t>(size + 20);
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    const bool written = logger->Write(mtInfo, QString(200, QLatin1Char('y')), QString());
+    const bool written = logger->Write(TMessageType::mtInfo, QString(200, QLatin1Char('y')), QString());
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
     std::signal(SIGXFSZ, SIG_DFL);
     EXPECT_FALSE(written);
     EXPECT_EQ(logger->LogSize(), size);
 
-    EXPECT_TRUE(logger->Write(mtInfo, QStringLiteral("next"), QString()));
+    EXPECT_TRUE(logger->Write(TMessageType::mtInfo, QStringLiteral("next"), QString()));
     logger.reset();
     const auto read = Read();
     TLogData &data = *read;

@@ -51,14 +51,14 @@ TEST(MessagesDictionary, ParsesTemplatesAndFillsParameters)
     ASSERT_TRUE(dictionary.LoadFromStrings({ QString::fromLatin1(SampleLine) }));
     const TDictionaryItem *item = dictionary.Find(QStringLiteral("E1"));
     ASSERT_NE(item, nullptr);
-    EXPECT_EQ(item->MessageType, mtError);
+    EXPECT_EQ(item->MessageType, TMessageType::mtError);
     EXPECT_EQ(dictionary.Find(QStringLiteral("e1")), nullptr);
 
     auto tmp = dictionary.CreateMessageTmp(QStringLiteral("E1"));
     tmp->Params().SetParam(QStringLiteral("Name"), QStringLiteral("x"));
     tmp->Params().SetParam(QStringLiteral("Extra"), QStringLiteral("7"));
     auto message = tmp->CreateSimpleMessage();
-    EXPECT_EQ(message->MessageType(), mtError);
+    EXPECT_EQ(message->MessageType(), TMessageType::mtError);
     EXPECT_EQ(S(message->Short()), "Cannot open x");
     // The parameter the template lacks is listed at the end.
     EXPECT_EQ(S(message->Full()), "File x not found\r\nCheck the path\r\nExtra=7");
@@ -68,7 +68,7 @@ TEST(MessagesDictionary, ParsesTemplatesAndFillsParameters)
     EXPECT_EQ(S(bare->Full()), "File %Name% not found\r\nCheck the path");
 
     auto unknown = dictionary.CreateMessageTmp(QStringLiteral("NoSuchKey"))->CreateSimpleMessage();
-    EXPECT_EQ(unknown->MessageType(), mtInfo);
+    EXPECT_EQ(unknown->MessageType(), TMessageType::mtInfo);
     EXPECT_EQ(S(unknown->Short()), "NoSuchKey");
     EXPECT_EQ(S(unknown->Full()), "NoSuchKey");
 }
@@ -83,14 +83,14 @@ TEST(MessagesDictionary, LinesThatDoNotParse)
         const char *fullText;
     };
     const Case cases[] = {
-        { "W(warning,'only short',)", true, mtWarning, "only short", "" },
-        { "  I.x_1 (,'a, b','c') tail", true, mtInfo, "a, b", "c" },
-        { "N(INFO,'a',\"it's\")", true, mtInfo, "a", "it's" },
-        { "B( error,'a','b')", false, mtInfo, "", "" }, // a blank before the type word
-        { "T(fatal,'a','b')", false, mtInfo, "", "" },
-        { "F(info,'a')", false, mtInfo, "", "" },
-        { "Q(info,'open,'b')", false, mtInfo, "", "" },
-        { "X(info,'a','b'", false, mtInfo, "", "" },
+        { "W(warning,'only short',)", true, TMessageType::mtWarning, "only short", "" },
+        { "  I.x_1 (,'a, b','c') tail", true, TMessageType::mtInfo, "a, b", "c" },
+        { "N(INFO,'a',\"it's\")", true, TMessageType::mtInfo, "a", "it's" },
+        { "B( error,'a','b')", false, TMessageType::mtInfo, "", "" }, // a blank before the type word
+        { "T(fatal,'a','b')", false, TMessageType::mtInfo, "", "" },
+        { "F(info,'a')", false, TMessageType::mtInfo, "", "" },
+        { "Q(info,'open,'b')", false, TMessageType::mtInfo, "", "" },
+        { "X(info,'a','b'", false, TMessageType::mtInfo, "", "" },
     };
     for (const Case &c : cases) {
         TDictionary dictionary;
@@ -110,9 +110,10 @@ TEST(MessagesDictionary, RoundTripsThroughNdcFiles)
     ASSERT_TRUE(dir.isValid());
     TDictionary source;
     source.Add(QStringLiteral("Open"), QStringLiteral("Файл «%Name%» не открыт"),
-        QStringLiteral("Нет файла\r\n'%Name%', \"проверьте\" путь"), mtError);
-    source.Add(QStringLiteral("Done"), QStringLiteral("Готово"), QString(), mtInfo);
-    source.Add(QStringLiteral("Warn"), QString(), QStringLiteral("(скобки) и запятые, #"), mtWarning);
+        QStringLiteral("Нет файла\r\n'%Name%', \"проверьте\" путь"), TMessageType::mtError);
+    source.Add(QStringLiteral("Done"), QStringLiteral("Готово"), QString(), TMessageType::mtInfo);
+    source.Add(
+        QStringLiteral("Warn"), QString(), QStringLiteral("(скобки) и запятые, #"), TMessageType::mtWarning);
     ASSERT_TRUE(source.SaveToFile(dir.filePath(QStringLiteral("a.ndc"))));
     QStringList lines;
     ASSERT_TRUE(source.SaveToStrings(&lines));
@@ -160,7 +161,8 @@ TEST(MessagesSimpleMessage, SetParamLooksForThePlaceholder)
         { "only short", "", "only short\r\nTask=A\\B" },
     };
     for (const Case &c : cases) {
-        TSimpleMessage message(mtInfo, QString::fromLatin1(c.shortText), QString::fromLatin1(c.fullText));
+        TSimpleMessage message(
+            TMessageType::mtInfo, QString::fromLatin1(c.shortText), QString::fromLatin1(c.fullText));
         message.SetParam(QStringLiteral("Task"), QStringLiteral("A\\B"));
         EXPECT_EQ(S(message.Full()), c.result) << c.fullText;
     }
@@ -176,18 +178,18 @@ TEST(MessagesHandlers, DeliveryTypesBreakAndRemoval)
     EXPECT_EQ(handlers.Add(nullptr, all.Notify()), nullptr);
     EXPECT_EQ(handlers.Add(&owner, TMessageNotify()), nullptr);
     handlers.Add(&all, all.Notify());
-    handlers.Add(&errors, errors.Notify())->SetTypes({ mtError });
+    handlers.Add(&errors, errors.Notify())->SetTypes({ TMessageType::mtError });
     handlers.Add(
         &owner,
         [&](TMessageData &message) {
-            if (message.MessageType() == mtWarning)
+            if (message.MessageType() == TMessageType::mtWarning)
                 message.Breaked();
             handlers.Remove(&owner); // the receiver leaves while it is called
         },
         nullptr);
     handlers.Add(&late, late.Notify());
 
-    handlers.DoMessage(mtWarning, QStringLiteral("w"));
+    handlers.DoMessage(TMessageType::mtWarning, QStringLiteral("w"));
     EXPECT_EQ(all.got.size(), 1u);
     EXPECT_TRUE(late.got.empty()); // breaked before it
     EXPECT_EQ(handlers.Count(), 3);
@@ -199,11 +201,11 @@ TEST(MessagesHandlers, DeliveryTypesBreakAndRemoval)
     EXPECT_EQ(late.got.size(), 1u);
 
     DefDictionary()->Add(
-        QStringLiteral("MsgTest.Saved"), QStringLiteral("Saved %File%"), QString(), mtWarning);
+        QStringLiteral("MsgTest.Saved"), QStringLiteral("Saved %File%"), QString(), TMessageType::mtWarning);
     handlers.DoDic(QStringLiteral("MsgTest.Saved"), QStringLiteral("File"), QStringLiteral("a.txt"),
         std::logic_error("x"));
     ASSERT_EQ(all.got.size(), 3u);
-    EXPECT_EQ(all.got[2].type, mtWarning);
+    EXPECT_EQ(all.got[2].type, TMessageType::mtWarning);
     EXPECT_EQ(S(all.got[2].shortText), "Saved a.txt");
     EXPECT_EQ(S(all.got[2].fullText), "Saved a.txt\r\nEx=std::logic_error\r\nExText=x");
     handlers.DoDic(QString());
@@ -227,16 +229,16 @@ TEST(MessagesHandlers, BusyAndDeadReceiversAndForwarding)
         std::this_thread::sleep_for(700ms);
     });
     holding.get_future().wait();
-    handlers.DoMessage(mtInfo, QStringLiteral("while busy"));
+    handlers.DoMessage(TMessageType::mtInfo, QStringLiteral("while busy"));
     holder.wait();
     EXPECT_EQ(busy->count, 0);
     EXPECT_EQ(other.got.size(), 1u);
-    handlers.DoMessage(mtInfo, QStringLiteral("free"));
+    handlers.DoMessage(TMessageType::mtInfo, QStringLiteral("free"));
     EXPECT_EQ(busy->count, 1);
 
     // A destroyed receiver drops out at the next transmission.
     busy.reset();
-    handlers.DoMessage(mtInfo, QStringLiteral("gone"));
+    handlers.DoMessage(TMessageType::mtInfo, QStringLiteral("gone"));
     EXPECT_EQ(handlers.Count(), 1);
 
     // Forwarding stops, and the forwarder goes, once the target list is gone.
@@ -244,10 +246,10 @@ TEST(MessagesHandlers, BusyAndDeadReceiversAndForwarding)
     auto parent = std::make_unique<TMessageHandlers>();
     parent->Add(&parentReceiver, parentReceiver.Notify());
     handlers.Add(parent.get());
-    handlers.DoMessage(mtInfo, QStringLiteral("up"));
+    handlers.DoMessage(TMessageType::mtInfo, QStringLiteral("up"));
     EXPECT_EQ(parentReceiver.got.size(), 1u);
     parent.reset();
-    handlers.DoMessage(mtInfo, QStringLiteral("nobody above"));
+    handlers.DoMessage(TMessageType::mtInfo, QStringLiteral("nobody above"));
     EXPECT_EQ(handlers.Count(), 1);
 }
 
@@ -258,7 +260,7 @@ TEST(MessagesHandlers, PrunedWhileAnotherThreadTransmits)
     std::atomic<int> transmitted { 0 };
     auto sender = std::async(std::launch::async, [&] {
         while (!stop) {
-            handlers.DoMessage(mtInfo, QStringLiteral("tick"));
+            handlers.DoMessage(TMessageType::mtInfo, QStringLiteral("tick"));
             ++transmitted;
         }
     });
