@@ -1,7 +1,6 @@
 #include "CommandsUnit.h"
 
-#include "KDialogs.h"
-#include "MessagesUnit.h"
+#include "GuiEdge.h"
 
 #include <QTimer>
 #include <cmath>
@@ -107,13 +106,6 @@ bool TCommands::TimerActive() const
 void TCommands::OnTimer()
 {
     // One failing command does not keep the others from their turn.
-    for (int i = 0; i < Count(); ++i) {
-        try {
-            Items(i)->CheckInterval();
-        } catch (const std::exception &error) {
-            ShowBackgroundError(ExceptionText(error));
-        } catch (...) {
-            ShowBackgroundError(QStringLiteral("Неизвестная ошибка"));
-        }
-    }
+    for (int i = 0; i < Count(); ++i)
+        RunAtGuiEdge([this, i] { Items(i)->CheckInterval(); });
 }

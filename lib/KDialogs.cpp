@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+
 #include <cstdio>
 #include <iterator>
 
@@ -172,20 +173,7 @@ void ShowErrMessage(const QString &msg)
     MessageDlg(msg, mtError, { mbOK }, 0);
 }
 
-void ShowBackgroundError(const QString &msg)
-{
-    static bool showing = false;
-    if (showing) {
-        qWarning("%s", qUtf8Printable(msg));
-        return;
-    }
-    showing = true;
-    ShowErrMessage(msg);
-    showing = false;
-}
-
-bool ShowBooleanDialog(
-    const QString &msg, TMsgDlgBtn first, TMsgDlgBtn second, int trueResult, TMsgDlgType type)
+bool ShowBooleanDialog(const QString &msg, TMsgDlgBtn first, TMsgDlgBtn second, int trueResult, TMsgDlgType type)
 {
     return MessageDlg(msg, type, { first, second }, 0) == trueResult;
 }
@@ -227,8 +215,8 @@ std::unique_ptr<QFileDialog> NewFileDialog(QWidget *owner, const QString &filter
 
 } // namespace
 
-std::unique_ptr<QFileDialog> CreateOpenDialog(
-    QWidget *owner, const QString &filter, const QString &fileName, const QString &title)
+std::unique_ptr<QFileDialog> CreateOpenDialog(QWidget *owner, const QString &filter, const QString &fileName,
+                                              const QString &title)
 {
     auto dialog = NewFileDialog(owner, filter, title);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
@@ -245,8 +233,8 @@ std::unique_ptr<QFileDialog> CreateOpenDialog(
     return dialog;
 }
 
-std::unique_ptr<QFileDialog> CreateSaveDialog(QWidget *owner, const QString &filter,
-    const QString &defaultExt, const QString &fileName, const QString &title)
+std::unique_ptr<QFileDialog> CreateSaveDialog(QWidget *owner, const QString &filter, const QString &defaultExt,
+                                              const QString &fileName, const QString &title)
 {
     auto dialog = NewFileDialog(owner, filter, title);
     dialog->setAcceptMode(QFileDialog::AcceptSave);

@@ -1,10 +1,8 @@
 #include "SchedulerUnit.h"
 
-#include "KDialogs.h"
-#include "MessagesUnit.h"
+#include "GuiEdge.h"
 
 #include <QTimeZone>
-
 #include <algorithm>
 
 namespace {
@@ -269,7 +267,7 @@ TScheduler::TScheduler(QObject *parent, TClock clock)
         FClock = std::move(clock);
     FLastCheck = Now();
     FTimer.setTimerType(Qt::PreciseTimer);
-    connect(&FTimer, &QTimer::timeout, this, &TScheduler::OnTimer);
+    connect(&FTimer, &QTimer::timeout, this, GuiEdge([this] { Check(); }));
 }
 
 void TScheduler::SetActive(bool on)
@@ -338,15 +336,4 @@ void TScheduler::DoTask(Scheduler::TTask *task)
 {
     if (FOnTask)
         FOnTask(this, task);
-}
-
-void TScheduler::OnTimer()
-{
-    try {
-        Check();
-    } catch (const std::exception &error) {
-        ShowBackgroundError(ExceptionText(error));
-    } catch (...) {
-        ShowBackgroundError(QStringLiteral("Неизвестная ошибка"));
-    }
 }

@@ -173,7 +173,6 @@ protected:
 
 private:
     void SetupTimer();
-    void OnTimer();
 
     TSchedules FSchedules;
     TScheduleEvent FOnSchedule;

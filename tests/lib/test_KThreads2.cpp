@@ -314,6 +314,21 @@ TEST(KThreads2Queue, StopFromTheGuiThreadWhileTheWorkerWaitsForIt)
     EXPECT_FALSE(worker.isRunning());
 }
 
+TEST(KThreads2Queue, AWorkerThatStopsItselfDoesNotWaitForItself)
+{
+    TTaskQueueThread worker;
+    worker.CreateOwnQueue();
+    std::atomic<bool> returned{ false };
+    worker.Queue()->Add(MakeShared<FnTask>([&] {
+        worker.Stop(true);
+        returned = true;
+        return true;
+    }));
+    worker.start();
+    ASSERT_TRUE(ServeUntil([&] { return worker.isFinished(); }));
+    EXPECT_TRUE(returned);
+}
+
 TEST(KThreads2Synchronizer, RunsTasksOnTheGuiThread)
 {
     TSynchronizer *synchronizer = DefSynchronizer();
