@@ -179,9 +179,17 @@ bool TLogger::WriteLocked(const QString &type, const QString &source, const QStr
 {
     if (FFile < 0)
         return false;
-    const QString fields[] = { QString::fromLatin1(FMarker), DateText(QDateTime::currentDateTime()), type,
-        source, detail, shortText, fullText };
+    // The date text changes once a second; formatting it is the dearest part
+    // of a record.
+    const qint64 second = QDateTime::currentSecsSinceEpoch();
+    if (second != FDateSecond) {
+        FDateSecond = second;
+        FDateText = DateText(QDateTime::currentDateTime());
+    }
+    const QString fields[]
+        = { QString::fromLatin1(FMarker), FDateText, type, source, detail, shortText, fullText };
     QByteArray line;
+    line.reserve(256);
     for (const QString &field : fields) {
         line += line.isEmpty() ? "'" : ",'";
         line += StrToLineStr(ToWin1251(field), Escape, Allowed());

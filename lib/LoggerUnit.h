@@ -89,6 +89,8 @@ private:
     QDateTime FSessionDate;
     QString FSessionDateText;
     bool FErrorsWritten = false;
+    qint64 FDateSecond = -1;
+    QString FDateText;
 };
 
 // The process's logger, made (not opened) on first use.

@@ -253,7 +253,7 @@ TEST(KThreads2Queue, WorkerSkipsTasksDestroyedWhileQueued)
         while (!gateOpen)
             std::this_thread::sleep_for(1ms);
         return true;
-    }));
+    }))->SetFreeWhenDone(true);
     std::atomic<bool> destroyed { false };
     TTask *doomed = queue->Add(MakeShared<FnTask>([&] { return ++runs > 0; }, nullptr, &destroyed));
     std::atomic<bool> lastDestroyed { false };
@@ -305,7 +305,7 @@ TEST(KThreads2Queue, StopFromTheGuiThreadWhileTheWorkerWaitsForIt)
         std::this_thread::sleep_for(20ms);
         CallOnGuiThread([&] { called = IsGuiThread(); });
         return true;
-    }));
+    }))->SetFreeWhenDone(true);
     worker.start();
     while (!inTask)
         std::this_thread::sleep_for(1ms);
@@ -323,7 +323,7 @@ TEST(KThreads2Queue, AWorkerThatStopsItselfDoesNotWaitForItself)
         worker.Stop(true);
         returned = true;
         return true;
-    }));
+    }))->SetFreeWhenDone(true);
     worker.start();
     ASSERT_TRUE(ServeUntil([&] { return worker.isFinished(); }));
     EXPECT_TRUE(returned);
