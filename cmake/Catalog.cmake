@@ -63,6 +63,9 @@ function(catalog_test name)
   # gtest_discover_tests keeps only the first entry of a list-valued property,
   # so the environment is set by a CTest script that runs after discovery.
   set(environment "QT_QPA_PLATFORM=offscreen;CATALOG_APP_DIR=${CATALOG_APP_DIR};CATALOG_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  if(CATALOG_SANITIZE STREQUAL "thread")
+    string(APPEND environment ";TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/tsan.supp")
+  endif()
   set(script "${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake")
   file(WRITE "${script}"
     "if(${name}_TESTS)\n"

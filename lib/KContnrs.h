@@ -99,7 +99,10 @@ public:
     int Count() const { return FList.Count(); }
 
 protected:
-    explicit TObjectListWrapper(TPointerList::Deleter deleter) : FList(deleter) {}
+    explicit TObjectListWrapper(TPointerList::Deleter deleter)
+        : FList(deleter)
+    {
+    }
 
     // Takes entry index out without destroying its element and hands the
     // element to the caller. Ownership is switched off for the removal and
@@ -112,8 +115,7 @@ protected:
 namespace KContnrsDetail {
 
 // Iterates a TPointerList as T*.
-template<class T>
-class TypedIterator {
+template<class T> class TypedIterator {
 public:
     using Base = std::vector<void *>::const_iterator;
     using iterator_category = std::bidirectional_iterator_tag;
@@ -123,7 +125,10 @@ public:
     using reference = T *;
 
     TypedIterator() = default;
-    explicit TypedIterator(Base it) : m_it(it) {}
+    explicit TypedIterator(Base it)
+        : m_it(it)
+    {
+    }
     T *operator*() const { return static_cast<T *>(*m_it); }
     TypedIterator &operator++()
     {
@@ -144,8 +149,7 @@ private:
 };
 
 // The typed operations both list kinds share.
-template<class T, class Base>
-class TypedAccess : public Base {
+template<class T, class Base> class TypedAccess : public Base {
 public:
     using Base::Base;
     using const_iterator = TypedIterator<T>;
@@ -160,8 +164,7 @@ public:
     void Exchange(int index1, int index2) { this->FList.Exchange(index1, index2); }
 
     // The first element, from index 0 on, for which pred is true; or none.
-    template<class Pred>
-    T *FindIf(Pred pred) const
+    template<class Pred> T *FindIf(Pred pred) const
     {
         for (void *p : this->FList.Items()) {
             if (pred(static_cast<T *>(p)))
@@ -177,8 +180,7 @@ public:
 } // namespace KContnrsDetail
 
 // A typed list that refers to its elements.
-template<class T>
-class TTypedList : public KContnrsDetail::TypedAccess<T, TListWrapper> {
+template<class T> class TTypedList : public KContnrsDetail::TypedAccess<T, TListWrapper> {
 public:
     int Add(T *item) { return this->FList.Add(item); }
     void Insert(int index, T *item) { this->FList.Insert(index, item); }
@@ -187,27 +189,32 @@ public:
     void Clear() { this->FList.Clear(); }
 };
 
-// A typed list that owns its elements.
-template<class T>
+// A typed list that owns its elements; Deleter destroys them (objects with a
+// destruction path of their own name theirs here).
+template<class T, class Deleter = std::default_delete<T>>
 class TTypedObjectList : public KContnrsDetail::TypedAccess<T, TObjectListWrapper> {
     using Base = KContnrsDetail::TypedAccess<T, TObjectListWrapper>;
 
 public:
-    TTypedObjectList() : Base(&DeleteItem) {}
+    using Owner = std::unique_ptr<T, Deleter>;
+
+    TTypedObjectList()
+        : Base(&DeleteItem)
+    {
+    }
 
     // Appends item and keeps it; returns it.
-    T *Add(std::unique_ptr<T> item)
+    T *Add(Owner item)
     {
         this->FList.Add(item.get());
         return item.release();
     }
     // Creates an element from args, appends it and returns it.
-    template<class... Args>
-    T *AddNew(Args &&...args)
+    template<class... Args> T *AddNew(Args &&...args)
     {
-        return Add(std::make_unique<T>(std::forward<Args>(args)...));
+        return Add(Owner(new T(std::forward<Args>(args)...)));
     }
-    T *Insert(int index, std::unique_ptr<T> item)
+    T *Insert(int index, Owner item)
     {
         this->FList.Insert(index, item.get());
         return item.release();
@@ -218,15 +225,15 @@ public:
     void Clear() { this->FList.Clear(); }
 
     // Takes an element out of the list without destroying it.
-    std::unique_ptr<T> Extract(int index) { return std::unique_ptr<T>(static_cast<T *>(this->ExtractAt(index))); }
-    std::unique_ptr<T> Extract(const T *item)
+    Owner Extract(int index) { return Owner(static_cast<T *>(this->ExtractAt(index))); }
+    Owner Extract(const T *item)
     {
         const int index = this->IndexOf(item);
         return index < 0 ? nullptr : Extract(index);
     }
 
 private:
-    static void DeleteItem(void *item) { delete static_cast<T *>(item); }
+    static void DeleteItem(void *item) { Deleter()(static_cast<T *>(item)); }
 };
 
 // Bound items and bound lists -------------------------------------------------

@@ -318,6 +318,23 @@ QByteArray LineStrToStr(const QByteArray &text, char escape)
     return result;
 }
 
+QByteArrayList SplitLines(const QByteArray &data)
+{
+    QByteArrayList lines;
+    const qsizetype size = data.size();
+    qsizetype start = 0;
+    while (start < size) {
+        qsizetype end = start;
+        while (end < size && data[end] != '\r' && data[end] != '\n')
+            ++end;
+        lines.append(data.mid(start, end - start));
+        if (end + 1 < size && data[end] == '\r' && data[end + 1] == '\n')
+            ++end;
+        start = end + 1;
+    }
+    return lines;
+}
+
 QByteArray LeadingZero(const QByteArray &text, int n)
 {
     if (text.size() >= n)

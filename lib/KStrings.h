@@ -63,6 +63,10 @@ QByteArray StrToLineStr(const QByteArray &text, char escape, const QByteArray &a
 // by two hexadecimal digits is kept with what follows it.
 QByteArray LineStrToStr(const QByteArray &text, char escape);
 
+// The lines of a text whose lines end in CR LF, a lone CR or a lone LF; a
+// final line break adds no empty line.
+QByteArrayList SplitLines(const QByteArray &data);
+
 // text with "0" put in front up to n characters.
 QByteArray LeadingZero(const QByteArray &text, int n);
 // The decimal digits in groups of three from the right, separated by one
