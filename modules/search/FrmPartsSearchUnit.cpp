@@ -388,24 +388,26 @@ void TFrmPartsSearch::RunSearch(TBusyOperation &busy, const QString &text)
     TCatalogPlaceReader reader(*DmPartsBase(), text, ChosenGroups());
     std::vector<TPartsSearchPlace> found;
     QElapsedTimer sinceAppend;
-    bool shown = false;
+    sinceAppend.start();
+    bool fitted = false;
     while (!busy.Stopped() && reader.Read(found)) {
-        if (!shown && found.size() >= FirstScreenRows) {
+        const bool none = FResults->rowCount() == 0;
+        if (!(none && found.size() >= FirstScreenRows) && !busy.Due())
+            continue;
+        // A list view lays all its rows out again after rows join it, so
+        // once the first are on show they join in larger steps than the
+        // window repaints.
+        if (none || sinceAppend.elapsed() >= AppendIntervalMs) {
             FResults->AppendPlaces(found);
-            // The names fit the rows on show (the others are not measured).
-            FRes->resizeColumnToContents(TPartsSearchModel::NameColumn);
-            shown = true;
             sinceAppend.start();
         }
-        if (busy.Due()) {
-            // A list view lays all its rows out again after rows join it, so
-            // they join in larger steps than the window repaints.
-            if (!shown || sinceAppend.elapsed() >= AppendIntervalMs) {
-                FResults->AppendPlaces(found);
-                sinceAppend.start();
-            }
-            ShowStatus(found.size(), running);
-            busy.Refresh();
+        ShowStatus(found.size(), running);
+        busy.Refresh();
+        if (!fitted && FResults->rowCount() > 0) {
+            // The names fit the first rows on show, once they are laid out
+            // (the others are not measured).
+            FRes->resizeColumnToContents(TPartsSearchModel::NameColumn);
+            fitted = true;
         }
     }
     FResults->AppendPlaces(found);
