@@ -1,6 +1,6 @@
 #include "PartsTreeNodes.h"
 
-#include "PartsTreeIcons.h"
+#include <ImageList.h>
 
 TPartsTreeNode *TPartsTreeNode::AddChild()
 {
@@ -169,4 +169,16 @@ const QIcon &TPartsTreeNodes::Icon(int imageIndex, int selectedIndex) const
     if (found == FIconCache.end())
         found = FIconCache.insert(key, PartsTreeNodeIcon(FIcons, imageIndex, selectedIndex));
     return *found;
+}
+
+QIcon PartsTreeNodeIcon(const TImageList &icons, int imageIndex, int selectedIndex)
+{
+    const QIcon normal = icons.Icon(imageIndex);
+    const QIcon selected = icons.Icon(selectedIndex >= 0 ? selectedIndex : imageIndex);
+    QIcon icon;
+    for (const qreal ratio : { 1.0, 2.0 }) {
+        icon.addPixmap(normal.pixmap(icons.Size(), ratio), QIcon::Normal);
+        icon.addPixmap(selected.pixmap(icons.Size(), ratio), QIcon::Selected);
+    }
+    return icon;
 }

@@ -17,6 +17,10 @@
 
 class TImageList;
 
+// A node's icon: imageIndex of icons in the normal state; selectedIndex
+// (imageIndex when it is -1) in the selected state.
+QIcon PartsTreeNodeIcon(const TImageList &icons, int imageIndex, int selectedIndex);
+
 class TPartsTreeNode {
 public:
     qint32 Tag = 0;

@@ -2,6 +2,13 @@
 
 #include <algorithm>
 
+QString WildcardHint()
+{
+    return QStringLiteral("Специальные символы:\n"
+                          "  * - любое количество произвольных символов\n"
+                          "  ? - один произвольный символ");
+}
+
 bool HasWildcards(const QString &value)
 {
     return value.contains(u'*') || value.contains(u'?');

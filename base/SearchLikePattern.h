@@ -4,6 +4,9 @@
 #include <QString>
 #include <optional>
 
+// The hint of a search field that takes wildcards, as its tool tip shows it.
+QString WildcardHint();
+
 // Whether a search value holds a wildcard ("*" any run of characters, "?"
 // any one character) and so is a like pattern rather than a value compared
 // for equality.

@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 #include <QuickSearchMask.h>
 #include <RegStorageUnit.h>
+#include <SearchLikePattern.h>
 #include <SplitterSizes.h>
 #include <algorithm>
 
@@ -116,10 +117,7 @@ QWidget *TFrmPartsDetail::CreateLeftPanel()
     FEdFastSearch->setObjectName(QStringLiteral("EdFastSearch"));
     FEdFastSearch->setEditable(true);
     FEdFastSearch->setInsertPolicy(QComboBox::NoInsert);
-    FEdFastSearch->setToolTip(QStringLiteral("Включает подсветку деталей\n"
-                                             "Специальные символы:\n"
-                                             "  * - любое количество произвольных символов\n"
-                                             "  ? - один произвольный символ"));
+    FEdFastSearch->setToolTip(QString(QStringLiteral("Включает подсветку деталей\n") + WildcardHint()));
     SetHelpContext(FEdFastSearch, FastSearchHelpContext);
     search->addWidget(FEdFastSearch);
     panel->addWidget(searchBox);

@@ -46,17 +46,13 @@ const int EntNumLength = 5;
 
 enum PropRow { EntNumRow = 0, NameRow = 1, AddrRow = 2 };
 
-const QString WildcardHint = QStringLiteral("Специальные символы:\n"
-                                            "  * - любое количество произвольных символов\n"
-                                            "  ? - один произвольный символ");
-
 QComboBox *SearchField(const QString &objectName, const QString &hint, QWidget *parent)
 {
     auto *field = new QComboBox(parent);
     field->setObjectName(objectName);
     field->setEditable(true);
     field->setInsertPolicy(QComboBox::NoInsert);
-    field->setToolTip(QString(hint + u'\n' + WildcardHint));
+    field->setToolTip(QString(hint + u'\n' + WildcardHint()));
     return field;
 }
 

@@ -32,6 +32,7 @@
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 #include <RegStorageUnit.h>
+#include <SearchLikePattern.h>
 #include <SplitterSizes.h>
 #include <TreeFramePanel.h>
 #include <stdexcept>
@@ -44,10 +45,6 @@ constexpr int NoTreeWidth = 75;
 constexpr int ColumnCount = 6;
 
 const QString DoubleClickPath = QStringLiteral("Двойной клик\\Дерево каталога");
-
-const QString WildcardHint = QStringLiteral("Специальные символы:\n"
-                                            "  * - любое количество произвольных символов\n"
-                                            "  ? - один произвольный символ");
 
 const std::array<QString, DetCodeCount> CodeCaptions { QStringLiteral("Модель"),
     QStringLiteral("Технологический номер"), QStringLiteral("Индекс"),
@@ -216,7 +213,7 @@ QWidget *TFrmPartsDetSearch::CreateLeftPanel()
     layout->addWidget(criteria);
     for (int i = 0; i < DetCodeCount; ++i) {
         QComboBox *field = AddField(CodeCaptions[i], QStringLiteral("EdCode%1").arg(i + 1),
-            DetCodeMaxLength[i], QString(CodeHints[i] + u'\n' + WildcardHint));
+            DetCodeMaxLength[i], QString(CodeHints[i] + u'\n' + WildcardHint()));
         FEdCode[i] = field;
         const auto change = [this] { EdCodeChange(); };
         connect(field->lineEdit(), &QLineEdit::textEdited, this, change);
@@ -227,11 +224,11 @@ QWidget *TFrmPartsDetSearch::CreateLeftPanel()
             QString(QStringLiteral("Поиск по совмещённому коду\n"
                                    "Формат: КОД1-КОД2-КОД3-КОД4\n"
                                    "Максимальное количество символов 5-8-2-2\n")
-                + WildcardHint));
+                + WildcardHint()));
     connect(FEdInteg->lineEdit(), &QLineEdit::textEdited, this,
         GuiEdge(this, &TFrmPartsDetSearch::EdIntegChange));
     connect(FEdInteg, &QComboBox::textActivated, this, GuiEdge(this, &TFrmPartsDetSearch::EdIntegChange));
-    FEdName = AddField(QStringLiteral("Название детали"), QStringLiteral("EdName"), 0, WildcardHint);
+    FEdName = AddField(QStringLiteral("Название детали"), QStringLiteral("EdName"), 0, WildcardHint());
     connect(FEdName->lineEdit(), &QLineEdit::textEdited, this,
         GuiEdge(this, &TFrmPartsDetSearch::CheckCondition));
     connect(FEdName, &QComboBox::textActivated, this, GuiEdge(this, &TFrmPartsDetSearch::CheckCondition));

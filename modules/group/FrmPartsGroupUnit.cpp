@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 #include <QuickSearchMask.h>
 #include <RegStorageUnit.h>
+#include <SearchLikePattern.h>
 #include <SplitterSizes.h>
 #include <TreeFramePanel.h>
 #include <algorithm>
@@ -120,10 +121,8 @@ QWidget *TFrmPartsGroup::CreateLeftPanel()
     FEdFastSearch->setInsertPolicy(QComboBox::NoInsert);
     FEdFastSearch->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     FEdFastSearch->setMinimumContentsLength(10);
-    FEdFastSearch->setToolTip(QStringLiteral("Включает подсветку групп и подгрупп\n"
-                                             "Специальные символы:\n"
-                                             "  * - любое количество произвольных символов\n"
-                                             "  ? - один произвольный символ"));
+    FEdFastSearch->setToolTip(
+        QString(QStringLiteral("Включает подсветку групп и подгрупп\n") + WildcardHint()));
     panel->addWidget(FEdFastSearch);
 
     panel->addSpacing(8);

@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <SearchLikePattern.h>
 
 namespace {
 
@@ -37,10 +38,6 @@ const QString PicturesSQL
                      "left join dictree tm on tm.id_dictree=t.id_master\r\n"
                      "left join dicline dm on dm.id_dicline=tm.id_dicline\r\n"
                      "order by d.value2, dt.id_dictree");
-
-const QString SpecialCharacters = QStringLiteral("\nСпециальные символы:"
-                                                 "\n  * - любое количество произвольных символов"
-                                                 "\n  ? - один произвольный символ");
 
 constexpr int ItemIdRole = Qt::UserRole;
 constexpr int GroupImage = 0;
@@ -128,13 +125,13 @@ TFrmFindHotSpot::TFrmFindHotSpot(QWidget *parent)
 
     FEdText->setEditable(true);
     FEdText->setInsertPolicy(QComboBox::NoInsert);
-    FEdText->setToolTip(QString(QStringLiteral("Строка поиска в названиях иллюстраций") + SpecialCharacters));
+    FEdText->setToolTip(QString(QStringLiteral("Строка поиска в названиях иллюстраций\n") + WildcardHint()));
     label2->setBuddy(FEdText);
     FBtnAll->setToolTip(QStringLiteral("Показать все иллюстрации"));
     FBtnAll->setAutoDefault(false);
     FEdGroup->setEditable(true);
     FEdGroup->setInsertPolicy(QComboBox::NoInsert);
-    FEdGroup->setToolTip(QString(QStringLiteral("Ограничение по группам иллюстраций") + SpecialCharacters));
+    FEdGroup->setToolTip(QString(QStringLiteral("Ограничение по группам иллюстраций\n") + WildcardHint()));
     label1->setBuddy(FEdGroup);
     label1->hide();
     FEdGroup->hide();

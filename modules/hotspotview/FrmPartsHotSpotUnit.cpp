@@ -37,6 +37,7 @@
 #include <QVBoxLayout>
 #include <QuickSearchMask.h>
 #include <RegStorageUnit.h>
+#include <SearchLikePattern.h>
 #include <SplitterSizes.h>
 #include <TreeFramePanel.h>
 #include <stdexcept>
@@ -183,10 +184,7 @@ QWidget *TFrmPartsHotSpot::CreateLeftPanel()
     FEdFastSearch->setObjectName(QStringLiteral("EdFastSearch"));
     FEdFastSearch->setEditable(true);
     FEdFastSearch->setInsertPolicy(QComboBox::NoInsert);
-    FEdFastSearch->setToolTip(QStringLiteral("Включает подсветку деталей\n"
-                                             "Специальные символы:\n"
-                                             "  * - любое количество произвольных символов\n"
-                                             "  ? - один произвольный символ"));
+    FEdFastSearch->setToolTip(QString(QStringLiteral("Включает подсветку деталей\n") + WildcardHint()));
     SetHelpContext(FEdFastSearch, FastSearchHelpContext);
     panel->addWidget(FEdFastSearch);
 

@@ -29,6 +29,7 @@
 #include <QVBoxLayout>
 #include <QuickSearchMask.h>
 #include <RegStorageUnit.h>
+#include <SearchLikePattern.h>
 #include <SplitterSizes.h>
 #include <TreeFramePanel.h>
 #include <stdexcept>
@@ -42,9 +43,6 @@ const int LeftPanelMinWidth = 150;
 const int GroupColumnWidth = 200;
 const int CategoryColumnWidth = 150;
 const QString DoubleClickPath = QStringLiteral("Двойной клик\\Дерево каталога");
-const QString WildcardHint = QStringLiteral("Специальные символы:\n"
-                                            "  * - любое количество произвольных символов\n"
-                                            "  ? - один произвольный символ");
 // Where a category keeps its tick while the check boxes are hidden.
 const int TickedRole = Qt::UserRole + 1;
 
@@ -133,7 +131,7 @@ QWidget *TFrmPartsSearch::CreateLeftPanel()
     label->setWordWrap(true);
     criteria->addWidget(label);
     FEdSearch = NewSearchBox(QStringLiteral("EdSearch"),
-        QString(QStringLiteral("Строка поиска элементов каталога\n") + WildcardHint), top);
+        QString(QStringLiteral("Строка поиска элементов каталога\n") + WildcardHint()), top);
     label->setBuddy(FEdSearch);
     criteria->addWidget(FEdSearch);
     FChAllGroups = new QCheckBox(QStringLiteral("Искать во всех категориях"), top);
@@ -169,7 +167,7 @@ QWidget *TFrmPartsSearch::CreateLeftPanel()
     FChAddSearch->setToolTip(QStringLiteral("Включить выделение цветом по дополнительному критерию"));
     SetHelpContext(FChAddSearch, MarkHelpContext);
     mark->addWidget(FChAddSearch);
-    FEdAddSearch = NewSearchBox(QStringLiteral("EdAddSearch"), WildcardHint, bottom);
+    FEdAddSearch = NewSearchBox(QStringLiteral("EdAddSearch"), WildcardHint(), bottom);
     FEdAddSearch->setEnabled(false);
     SetHelpContext(FEdAddSearch, MarkHelpContext);
     mark->addWidget(FEdAddSearch);
@@ -388,24 +386,26 @@ void TFrmPartsSearch::RunSearch(TBusyOperation &busy, const QString &text)
     TCatalogPlaceReader reader(*DmPartsBase(), text, ChosenGroups());
     std::vector<TPartsSearchPlace> found;
     QElapsedTimer sinceAppend;
-    bool shown = false;
+    sinceAppend.start();
+    bool fitted = false;
     while (!busy.Stopped() && reader.Read(found)) {
-        if (!shown && found.size() >= FirstScreenRows) {
+        const bool none = FResults->rowCount() == 0;
+        if (!(none && found.size() >= FirstScreenRows) && !busy.Due())
+            continue;
+        // A list view lays all its rows out again after rows join it, so
+        // once the first are on show they join in larger steps than the
+        // window repaints.
+        if (none || sinceAppend.elapsed() >= AppendIntervalMs) {
             FResults->AppendPlaces(found);
-            // The names fit the rows on show (the others are not measured).
-            FRes->resizeColumnToContents(TPartsSearchModel::NameColumn);
-            shown = true;
             sinceAppend.start();
         }
-        if (busy.Due()) {
-            // A list view lays all its rows out again after rows join it, so
-            // they join in larger steps than the window repaints.
-            if (!shown || sinceAppend.elapsed() >= AppendIntervalMs) {
-                FResults->AppendPlaces(found);
-                sinceAppend.start();
-            }
-            ShowStatus(found.size(), running);
-            busy.Refresh();
+        ShowStatus(found.size(), running);
+        busy.Refresh();
+        if (!fitted && FResults->rowCount() > 0) {
+            // The names fit the first rows on show, once they are laid out
+            // (the others are not measured).
+            FRes->resizeColumnToContents(TPartsSearchModel::NameColumn);
+            fitted = true;
         }
     }
     FResults->AppendPlaces(found);

@@ -1,11 +1,9 @@
 #include "FavouriteTree.h"
 
 #include <ImageList.h>
-#include <PartsTreeIcons.h>
-
+#include <PartsTreeNodes.h>
 #include <QHeaderView>
 #include <QMouseEvent>
-
 #include <vector>
 
 namespace {

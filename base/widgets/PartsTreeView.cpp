@@ -50,7 +50,8 @@ void TPartsTreeView::focusInEvent(QFocusEvent *event)
     viewport()->update();
 }
 
-void TPartsTreeView::drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void TPartsTreeView::drawRow(
+    QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     QTreeView::drawRow(painter, option, index);
     const QRect row = option.rect;

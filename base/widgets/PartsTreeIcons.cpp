@@ -1,6 +1,5 @@
 #include "PartsTreeIcons.h"
 
-#include <ImageList.h>
 #include <PaintedIcon.h>
 #include <QFont>
 #include <QPainter>
@@ -154,18 +153,6 @@ void GoTo(QPainter &p)
 }
 
 } // namespace
-
-QIcon PartsTreeNodeIcon(const TImageList &icons, int imageIndex, int selectedIndex)
-{
-    const QIcon normal = icons.Icon(imageIndex);
-    const QIcon selected = icons.Icon(selectedIndex >= 0 ? selectedIndex : imageIndex);
-    QIcon icon;
-    for (const qreal ratio : {1.0, 2.0}) {
-        icon.addPixmap(normal.pixmap(icons.Size(), ratio), QIcon::Normal);
-        icon.addPixmap(selected.pixmap(icons.Size(), ratio), QIcon::Selected);
-    }
-    return icon;
-}
 
 QIcon PartsTreeToolIcon(TPartsTreeTool tool)
 {
