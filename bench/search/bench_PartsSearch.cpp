@@ -63,9 +63,13 @@
 
 namespace {
 
-const QString Lines = QStringLiteral(
-    " from dicline l join dicgroup g on g.id_dicgroup = l.id_dicgroup"
-    " where g.for_tree = 1 and (upper(l.value_) like :pattern or upper(l.value2) like :pattern)");
+// The search's own line condition.
+const QString LineCondition = QString(QStringLiteral(" where g.for_tree = 1 and (")
+    + SearchFoldedColumn(QStringLiteral("l.value_")) + QStringLiteral(" like :pattern or ")
+    + SearchFoldedColumn(QStringLiteral("l.value2")) + QStringLiteral(" like :pattern)"));
+
+const QString Lines
+    = QString(QStringLiteral(" from dicline l join dicgroup g on g.id_dicgroup = l.id_dicgroup") + LineCondition);
 
 const QString FloorBlock
     = QString(QStringLiteral("execute block (pattern varchar(4000) character set win1251 = :pattern)"
@@ -92,9 +96,8 @@ const QString JoinedQuery = QString(QStringLiteral(
     " from dicline l join dicgroup g on g.id_dicgroup = l.id_dicgroup"
     " left join get_items_by_dicline(l.id_dicline) p on 1 = 1"
     " join dictree m on m.id_dictree = p.id_master"
-    " join dicline ml on ml.id_dicline = m.id_dicline"
-    " where g.for_tree = 1 and (upper(l.value_) like :pattern or upper(l.value2) like :pattern)"
-    " order by l.value_, ml.value_"));
+    " join dicline ml on ml.id_dicline = m.id_dicline")
+    + LineCondition + QStringLiteral(" order by l.value_, ml.value_"));
 
 class TBenchCatalogue {
 public:

@@ -10,7 +10,6 @@
 #include <FbQuery.h>
 #include <GuiEdge.h>
 #include <KDialogs.h>
-#include <PartsTreeFramePlugin.h>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -23,14 +22,13 @@
 #include <QVBoxLayout>
 #include <RegStorageUnit.h>
 #include <SplitterSizes.h>
+#include <TreeFramePanel.h>
 #include <algorithm>
 #include <exception>
 #include <stdexcept>
 
 namespace {
 
-const int NoTreeWidth = 75;
-const int Splitter3HandleWidth = 5;
 const int ActionsHeight = 201;
 
 QPushButton *Button(const QString &text, const QString &objectName, QStyle::StandardPixmap icon, QWidget *parent)
@@ -49,26 +47,6 @@ TFrmPartsDoc::TFrmPartsDoc()
 {
     setObjectName(QStringLiteral("FrmPartsDoc"));
 
-    FPanel1 = new QPushButton(QStringLiteral("<"), this);
-    FPanel1->setObjectName(QStringLiteral("Panel1"));
-    FPanel1->setFixedWidth(15);
-    FPanel1->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-    FPanel1->setFlat(true);
-    FPanel1->setFocusPolicy(Qt::NoFocus);
-    QFont bold = FPanel1->font();
-    bold.setBold(true);
-    FPanel1->setFont(bold);
-
-    FTreePanel = new QWidget(this);
-    FTreePanel->setObjectName(QStringLiteral("TreePanel"));
-    auto *tree = new QVBoxLayout(FTreePanel);
-    tree->setContentsMargins(0, 0, 0, 0);
-    FLabelNoTree = new QLabel(QStringLiteral("Отображение\nневозможно"), FTreePanel);
-    FLabelNoTree->setObjectName(QStringLiteral("Label4"));
-    FLabelNoTree->setAlignment(Qt::AlignCenter);
-    FLabelNoTree->hide();
-    tree->addWidget(FLabelNoTree);
-
     FSplitter1 = new QSplitter(Qt::Horizontal);
     FSplitter1->setObjectName(QStringLiteral("Splitter1"));
     FSplitter1->setChildrenCollapsible(false);
@@ -77,24 +55,14 @@ TFrmPartsDoc::TFrmPartsDoc()
     FSplitter1->setStretchFactor(0, 0);
     FSplitter1->setStretchFactor(1, 1);
 
-    FSplitter3 = new QSplitter(Qt::Horizontal, this);
-    FSplitter3->setObjectName(QStringLiteral("Splitter3"));
-    FSplitter3->setHandleWidth(Splitter3HandleWidth);
-    FSplitter3->addWidget(FTreePanel);
-    FSplitter3->addWidget(FSplitter1);
-    FSplitter3->setStretchFactor(0, 0);
-    FSplitter3->setStretchFactor(1, 1);
-    FSplitter3->setCollapsible(1, false);
+    FTreeFrame = new TTreeFramePanel(FSplitter1, FPlugin.TreePanelWidth(), this);
+    FTreeFrame->Splitter()->setObjectName(QStringLiteral("Splitter3"));
+    FTreeFrame->NoTreeLabel()->setObjectName(QStringLiteral("Label4"));
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(FPanel1);
-    layout->addWidget(FSplitter3, 1);
+    layout->addWidget(FTreeFrame);
 
-    connect(FPanel1, &QPushButton::clicked, this, GuiEdge(this, &TFrmPartsDoc::Panel1Click));
-    connect(FSplitter3, &QSplitter::splitterMoved, this,
-        GuiEdge([this] { FPlugin.TreePanelWidth().SetValue(FTreePanel->width()); }));
     connect(FSplitter1, &QSplitter::splitterMoved, this,
         GuiEdge([this] { FPlugin.LeftPanelWidth().SetValue(FLeftPanel->width()); }));
     connect(FBtnStop, &QPushButton::clicked, this, GuiEdge(this, &TFrmPartsDoc::BtnStopClick));
@@ -103,9 +71,26 @@ TFrmPartsDoc::TFrmPartsDoc()
     connect(FBtnPrev, &QPushButton::clicked, this, GuiEdge(this, &TFrmPartsDoc::BtnPrevClick));
     connect(
         FDocList, &QTreeWidget::currentItemChanged, this, GuiEdge(this, &TFrmPartsDoc::DocListSelectItem));
+}
 
-    if (!PartsTreeFramePlugin || !PartsTreeFramePlugin->ShowTreeFrame(FTreePanel))
-        FLabelNoTree->show();
+QPushButton *TFrmPartsDoc::Panel1() const
+{
+    return FTreeFrame->FoldButton();
+}
+
+QWidget *TFrmPartsDoc::TreePanel() const
+{
+    return FTreeFrame->TreePanel();
+}
+
+QLabel *TFrmPartsDoc::LabelNoTree() const
+{
+    return FTreeFrame->NoTreeLabel();
+}
+
+QSplitter *TFrmPartsDoc::Splitter3() const
+{
+    return FTreeFrame->Splitter();
 }
 
 QWidget *TFrmPartsDoc::CreateLeftPanel()
@@ -189,10 +174,7 @@ void TFrmPartsDoc::showEvent(QShowEvent *event)
 void TFrmPartsDoc::FormShow()
 {
     SetFirstSize(FSplitter1, FPlugin.LeftPanelWidth().Value());
-    if (!FLabelNoTree->isHidden())
-        SetFirstSize(FSplitter3, NoTreeWidth);
-    else if (FPanel1->text() == u"<")
-        SetFirstSize(FSplitter3, FPlugin.TreePanelWidth().Value());
+    FTreeFrame->RestoreWidth();
 }
 
 void TFrmPartsDoc::RefreshView()
@@ -298,17 +280,4 @@ void TFrmPartsDoc::BtnPrevClick()
     const int previous = FocusedIndex() - 1;
     if (previous >= 0)
         SelectDoc(previous);
-}
-
-void TFrmPartsDoc::Panel1Click()
-{
-    if (FPanel1->text() == u"<") {
-        FPanel1->setText(QStringLiteral(">"));
-        FSplitter3->setHandleWidth(0);
-        SetFirstSize(FSplitter3, 0);
-    } else {
-        FPanel1->setText(QStringLiteral("<"));
-        FSplitter3->setHandleWidth(Splitter3HandleWidth);
-        SetFirstSize(FSplitter3, FPlugin.TreePanelWidth().Value());
-    }
 }

@@ -13,6 +13,7 @@ class QSplitter;
 class QTreeWidget;
 class TMhtBrowser;
 class TPartsDocPlugin;
+class TTreeFramePanel;
 
 class TFrmPartsDoc : public TPlexaView_KeepAlive {
     Q_OBJECT
@@ -36,12 +37,12 @@ public:
     const QString &DocumentFolder() const { return FDocumentFolder; }
     void SetDocumentFolder(const QString &folder) { FDocumentFolder = folder; }
 
-    QWidget *TreePanel() const { return FTreePanel; }
-    QLabel *LabelNoTree() const { return FLabelNoTree; }
+    QWidget *TreePanel() const;
+    QLabel *LabelNoTree() const;
     QWidget *LeftPanel() const { return FLeftPanel; }
-    QPushButton *Panel1() const { return FPanel1; }
+    QPushButton *Panel1() const;
     QSplitter *Splitter1() const { return FSplitter1; }
-    QSplitter *Splitter3() const { return FSplitter3; }
+    QSplitter *Splitter3() const;
     QTreeWidget *DocList() const { return FDocList; }
     QLabel *Label1() const { return FLabel1; }
     TMhtBrowser *Browser() const { return FBrowser; }
@@ -66,7 +67,6 @@ private Q_SLOTS:
     void BtnRefreshClick();
     void BtnNextClick();
     void BtnPrevClick();
-    void Panel1Click();
 
 private:
     QWidget *CreateLeftPanel();
@@ -77,10 +77,7 @@ private:
 
     TPartsDocPlugin &FPlugin;
     QString FDocumentFolder;
-    QPushButton *FPanel1 = nullptr;
-    QWidget *FTreePanel = nullptr;
-    QLabel *FLabelNoTree = nullptr;
-    QSplitter *FSplitter3 = nullptr;
+    TTreeFramePanel *FTreeFrame = nullptr;
     QSplitter *FSplitter1 = nullptr;
     QWidget *FLeftPanel = nullptr;
     QPushButton *FBtnStop = nullptr;
