@@ -27,8 +27,8 @@
 // bulk models (default 5), with --sorted-places when CATALOG_BENCH_SORTED is 1,
 // in a temporary folder or at CATALOG_BENCH_SEARCH_DB. The word is
 // CATALOG_BENCH_SEARCH_WORD (default "кронштейн", in about 5,000 lines of a
-// --scale 100 catalogue). Each benchmark runs once: on a catalogue with
-// sorting procedures the empty text takes minutes.
+// --scale 100 catalogue). The catalogue searches run once each (on a catalogue
+// with sorting procedures the empty text takes minutes), the detail searches 3 times.
 #include <BenchFloor.h>
 #include <DetSearchCriteria.h>
 #include <DmPartsBaseUnit.h>
