@@ -11,6 +11,7 @@
 #include <KDialogs.h>
 #include <KSystem.h>
 #include <PartsBaseUnit.h>
+#include <PlexaMenuPaths.h>
 #include <PlexaUnit.h>
 #include <QCoreApplication>
 #include <cstdio>
@@ -152,12 +153,12 @@ void TCatalogProgram::AddActions()
     TPlexaAction *exit = actions.AddNew(QStringLiteral("Exit"));
     exit->SetOnExec(
         [controller](TPlexa &app, QObject *sender) { return controller->ExitExecute(app, sender); });
-    exit->Paths() << QStringLiteral("Главное меню\\Файл(priority=0)\\Выход(image=Exit)");
+    exit->Paths() << QString(PlexaMenu::MainMenu() + QStringLiteral("\\Файл(priority=0)\\Выход(image=Exit)"));
 
     TPlexaAction *help = actions.AddNew(QStringLiteral("Help"));
     help->SetOnExec(
         [controller](TPlexa &app, QObject *sender) { return controller->HelpExecute(app, sender); });
-    help->Paths() << QStringLiteral("Главное меню\\Справка(priority=10000)\\Помощь(image=Help)");
+    help->Paths() << HelpMenuPath(QStringLiteral("Помощь(image=Help)"));
 }
 
 void TCatalogProgram::Shutdown()

@@ -3,9 +3,9 @@
 #include <HelpManager.h>
 #include <KDialogs.h>
 #include <PlexaActionTree.h>
+#include <PlexaMenuPaths.h>
 #include <PlexaUnit.h>
 #include <PlexaView.h>
-
 #include <QCloseEvent>
 #include <QDir>
 #include <QMenu>
@@ -16,7 +16,6 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
-
 #include <filesystem>
 
 namespace {
@@ -93,7 +92,7 @@ QString TFrmCatalog::TempDocumentsPath() const
 
 void TFrmCatalog::BuildMainMenu(TPlexaActionTree &tree)
 {
-    TPlexaActionNode *node = tree.Find(QStringLiteral("Главное меню"));
+    TPlexaActionNode *node = tree.Find(PlexaMenu::MainMenu());
     if (!node)
         return;
     node->Children().CreateMenu(menuBar());
@@ -103,7 +102,7 @@ void TFrmCatalog::BuildMainMenu(TPlexaActionTree &tree)
 
 void TFrmCatalog::BuildViewToolBar(TPlexaActionTree &tree)
 {
-    TPlexaActionNode *node = tree.Find(QStringLiteral("Вид"));
+    TPlexaActionNode *node = tree.Find(PlexaMenu::ViewToolBar());
     TBView->setVisible(node != nullptr);
     if (!node)
         return;
