@@ -12,6 +12,7 @@
 #include <PlexaActionTree.h>
 #include <PlexaMenuPaths.h>
 #include <PlexaUnit.h>
+#include <QThread>
 #include <exception>
 #include <set>
 #include <stdexcept>
@@ -175,16 +176,48 @@ void TPartsQuickFindPlugin::ChooseItem(qint32 idDicTree, bool open)
     FApp.Actions().Execute(QStringLiteral("PartsTree.Show"), FBox);
 }
 
+std::optional<TQuickFindGroup> TPartsQuickFindPlugin::FindAll(TQuickFindKind kind, const QString &text)
+{
+    if (FIndexer && FIndexer->Ready())
+        return QuickFind(FIndexer->Source(), kind, TQuickFindQuery(text), ShowAllLimit);
+    TBusyOperation busy;
+    if (!FDirectSearch) {
+        TDmPartsBase *dm = DmPartsBase();
+        TQuickFindDirect direct(dm->Database(), dm->TrRead());
+        return QuickFind(direct, kind, TQuickFindQuery(text), ShowAllLimit);
+    }
+    // The catalogue's own queries may take seconds: they run on the search
+    // thread while this one repaints, until they answer or Esc drops them.
+    std::optional<TQuickFindGroup> group;
+    std::exception_ptr failure;
+    bool answered = false;
+    FDirectSearch->FindGroup(
+        kind, text, ShowAllLimit, [&](const TQuickFindGroup &found, const std::exception_ptr &error) {
+            group = found;
+            failure = error;
+            answered = true;
+        });
+    while (!answered && !busy.Stopped()) {
+        busy.Refresh();
+        if (!answered)
+            QThread::msleep(WaitStepMs);
+    }
+    if (busy.Stopped()) {
+        FDirectSearch->Cancel();
+        return std::nullopt;
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    return group;
+}
+
 void TPartsQuickFindPlugin::ShowAll(TQuickFindKind kind, const QString &text)
 {
-    const TBusyOperation busy;
-    const TQuickFindQuery query(text);
-    TQuickFindSource *source = FIndexer ? &FIndexer->Source() : nullptr;
-    TDmPartsBase *dm = DmPartsBase();
-    TQuickFindDirect direct(dm->Database(), dm->TrRead());
-    const TQuickFindGroup group = QuickFind(source ? *source : direct, kind, query, ShowAllLimit);
+    const std::optional<TQuickFindGroup> group = FindAll(kind, text);
+    if (!group)
+        return;
     QList<qint32> ids;
-    for (const TQuickFindHit &hit : group.Hits)
+    for (const TQuickFindHit &hit : group->Hits)
         ids << hit.Id;
     if (kind == TQuickFindKind::Detail) {
         Publish(*FDetailList, ids);

@@ -22,6 +22,8 @@ class TPartsQuickFindPlugin : public TPlexaPlugin {
 public:
     // The most rows "показать все" hands to the detail or catalogue search.
     static constexpr int ShowAllLimit = 1000;
+    // How long waiting for the search thread sleeps between repaints.
+    static constexpr int WaitStepMs = 20;
 
     explicit TPartsQuickFindPlugin(TPlexa &app);
     ~TPartsQuickFindPlugin() override;
@@ -49,6 +51,8 @@ private:
     TQuickFindBox *CreateBox(QWidget *parent);
     void ChooseDetail(qint32 idDetail);
     void ChooseItem(qint32 idDicTree, bool open);
+    // The rows "показать все" lists; none when the user stopped the search.
+    std::optional<TQuickFindGroup> FindAll(TQuickFindKind kind, const QString &text);
     void ShowAll(TQuickFindKind kind, const QString &text);
     void Publish(TEnvInteger &value, qint32 id);
     void Publish(TEnvStrings &value, const QList<qint32> &ids);

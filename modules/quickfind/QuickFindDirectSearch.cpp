@@ -23,17 +23,18 @@ public:
         }
     }
 
-    TQuickFindResults Find(const QString &text, int limit)
+    // search(direct) through the attachment, in a read of its own.
+    template<class Search> auto Read(Search search)
     {
         if (!FDatabase.Connected())
             FDatabase.Connect();
         if (!FRead)
             FRead = std::make_unique<TFbTransaction>(FDatabase, TFbTransaction::Mode::Read);
         TQuickFindDirect direct(FDatabase, *FRead);
-        TQuickFindResults results = QuickFindAll(direct, TQuickFindQuery(text), limit);
+        auto found = search(direct);
         // The next search sees what was committed meanwhile.
         FRead->Commit();
-        return results;
+        return found;
     }
 
 private:
@@ -58,27 +59,45 @@ TQuickFindDirectSearch::~TQuickFindDirectSearch()
     delete FWorker;
 }
 
-void TQuickFindDirectSearch::Find(const QString &text, int limit)
+template<class T, class Job, class Answer> void TQuickFindDirectSearch::Run(Job job, Answer answer)
 {
     const int serial = ++FLatest;
-    QMetaObject::invokeMethod(FWorker, [this, serial, text, limit] {
+    QMetaObject::invokeMethod(FWorker, [this, serial, job = std::move(job), answer = std::move(answer)] {
         if (serial != FLatest)
             return;
-        TQuickFindResults results;
-        QString error;
+        T found;
+        std::exception_ptr error;
         try {
-            results = FWorker->Find(text, limit);
+            found = FWorker->Read(job);
         } catch (...) {
-            error = ErrorMessage(std::current_exception());
+            error = std::current_exception();
         }
         // Queued to this object: dropped when it is gone meanwhile.
-        QMetaObject::invokeMethod(this, [this, serial, text, results, error] {
-            if (serial != FLatest)
-                return;
-            if (error.isEmpty())
-                Q_EMIT Found(text, results);
-            else
-                Q_EMIT Failed(text, error);
+        QMetaObject::invokeMethod(this, [this, serial, answer, found = std::move(found), error] {
+            if (serial == FLatest)
+                answer(found, error);
         });
     });
+}
+
+void TQuickFindDirectSearch::Find(const QString &text, int limit)
+{
+    Run<TQuickFindResults>(
+        [text, limit](
+            TQuickFindDirect &direct) { return QuickFindAll(direct, TQuickFindQuery(text), limit); },
+        [this, text](const TQuickFindResults &results, const std::exception_ptr &error) {
+            if (!error)
+                Q_EMIT Found(text, results);
+            else
+                Q_EMIT Failed(text, ErrorMessage(error));
+        });
+}
+
+void TQuickFindDirectSearch::FindGroup(
+    TQuickFindKind kind, const QString &text, int limit, TGroupAnswer answer)
+{
+    Run<TQuickFindGroup>(
+        [kind, text, limit](
+            TQuickFindDirect &direct) { return QuickFind(direct, kind, TQuickFindQuery(text), limit); },
+        std::move(answer));
 }

@@ -1,7 +1,8 @@
 // The direct queries off the user-interface thread: until the index is
 // ready, each search runs on a thread of its own with an attachment of its
 // own to the catalogue, so typing never waits for the database. Only the
-// last search asked for answers; one that a newer one overtook is dropped.
+// last search asked for answers; one that a newer one overtook, or one
+// cancelled, is dropped.
 #pragma once
 
 #include "QuickFindSource.h"
@@ -10,6 +11,8 @@
 #include <QString>
 #include <QThread>
 #include <atomic>
+#include <exception>
+#include <functional>
 
 class TFbDatabase;
 
@@ -22,8 +25,16 @@ public:
     // Drops what is asked, waits for the running search and detaches.
     ~TQuickFindDirectSearch() override;
 
+    // The rows of one kind, or why they could not be read.
+    using TGroupAnswer = std::function<void(const TQuickFindGroup &group, const std::exception_ptr &error)>;
+
     // Starts the search for text, at most limit rows a group.
     void Find(const QString &text, int limit);
+    // Starts the search for the rows of kind only, at most limit of them;
+    // answer runs on the user-interface thread.
+    void FindGroup(TQuickFindKind kind, const QString &text, int limit, TGroupAnswer answer);
+    // Drops the answer to the last search asked for.
+    void Cancel() { ++FLatest; }
 
 Q_SIGNALS:
     // The answer to the last Find, on the user-interface thread.
@@ -32,6 +43,10 @@ Q_SIGNALS:
 
 private:
     class TWorker;
+
+    // Runs job(worker) on the search thread and hands its result, or the
+    // error it raised, to answer here, unless a newer search came meanwhile.
+    template<class T, class Job, class Answer> void Run(Job job, Answer answer);
 
     QThread FThread;
     TWorker *FWorker;

@@ -12,7 +12,9 @@
 #include <PlexaModule.h>
 #include <PlexaUnit.h>
 #include <QAbstractItemModel>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -97,6 +99,13 @@ protected:
     // Enter.
     void Choose(const QString &text, int steps = 0)
     {
+        Type(text, steps);
+        QTest::keyClick(Edit, Qt::Key_Return);
+    }
+
+    // Types the text, waits for the rows and moves down steps rows.
+    void Type(const QString &text, int steps)
+    {
         Edit->clear();
         Edit->setFocus();
         Edit->setText(text);
@@ -110,7 +119,6 @@ protected:
             10000));
         for (int i = 0; i < steps; ++i)
             QTest::keyClick(Edit, Qt::Key_Down);
-        QTest::keyClick(Edit, Qt::Key_Return);
     }
 
     QString Shown() const
@@ -192,6 +200,60 @@ TEST_F(QuickFindChoosing, ShowAllHandsEveryDetailToTheDetailSearch)
     Choose(S("болт"), TQuickFindBox::RowsPerGroup);
     ASSERT_EQ(Shown(), S("TFrmPartsDetSearch"));
     // The seven new bolts and "Болт" of the test catalogue.
+    EXPECT_EQ(Widget<QTreeView>("DetTree").model()->rowCount(), TQuickFindBox::RowsPerGroup + 3);
+}
+
+// The index cannot be written (its folder is a file): the box keeps to the
+// catalogue database, whose queries run on the search thread.
+class QuickFindChoosingWithoutIndex : public QuickFindChoosing {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(NotAFolder.open());
+        qputenv("XDG_CACHE_HOME", NotAFolder.fileName().toLocal8Bit());
+        QuickFindChoosing::SetUp();
+        DetailList().SetAssigned(false);
+    }
+
+    void TearDown() override
+    {
+        QuickFindChoosing::TearDown();
+        qputenv("XDG_CACHE_HOME", Cache);
+    }
+
+    static TEnvStrings &DetailList() { return Value<TEnvStrings>("DetailList"); }
+
+    const QByteArray Cache = qgetenv("XDG_CACHE_HOME");
+    QTemporaryFile NotAFolder;
+};
+
+TEST_F(QuickFindChoosingWithoutIndex, ShowAllReadsTheDatabaseWhileTheWindowRepaints)
+{
+    Type(S("болт"), TQuickFindBox::RowsPerGroup);
+    // Ticks of the window's thread before the rows are handed on.
+    int ticks = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&ticks] {
+        if (!DetailList().Assigned())
+            ++ticks;
+    });
+    tick.start(0);
+    QTest::keyClick(Edit, Qt::Key_Return);
+    EXPECT_GT(ticks, 0);
+    ASSERT_EQ(Shown(), S("TFrmPartsDetSearch"));
+    EXPECT_EQ(Widget<QTreeView>("DetTree").model()->rowCount(), TQuickFindBox::RowsPerGroup + 3);
+}
+
+TEST_F(QuickFindChoosingWithoutIndex, EscWhileShowAllWaitsDropsItAndTheBoxStaysUsable)
+{
+    Type(S("болт"), TQuickFindBox::RowsPerGroup);
+    QCoreApplication::postEvent(Edit, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    QTest::keyClick(Edit, Qt::Key_Return);
+    EXPECT_FALSE(DetailList().Assigned());
+    EXPECT_NE(Shown(), S("TFrmPartsDetSearch"));
+
+    Choose(S("болт"), TQuickFindBox::RowsPerGroup);
+    ASSERT_EQ(Shown(), S("TFrmPartsDetSearch"));
     EXPECT_EQ(Widget<QTreeView>("DetTree").model()->rowCount(), TQuickFindBox::RowsPerGroup + 3);
 }
 
