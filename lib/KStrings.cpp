@@ -387,7 +387,38 @@ bool FitsWin1251(QStringView text)
     return std::all_of(text.begin(), text.end(), [&table](QChar c) { return table.Contains(c.unicode()); });
 }
 
-bool MatchesMask(QStringView text, QStringView mask)
+namespace {
+
+struct TMaskElement {
+    qsizetype length; // in mask characters
+    bool matches;
+};
+
+// The mask element at m (not a "*") tried against c.
+TMaskElement MatchMaskElement(QStringView mask, qsizetype m, QChar c, bool sets)
+{
+    if (mask[m] == u'?')
+        return { 1, true };
+    const qsizetype close = sets && mask[m] == u'[' ? mask.indexOf(u']', m + 2) : -1;
+    if (close < 0)
+        return { 1, mask[m] == c };
+    qsizetype i = m + 1;
+    const bool negated = mask[i] == u'!' && close > i + 1;
+    if (negated)
+        ++i;
+    bool inSet = false;
+    for (; i < close; ++i) {
+        if (i + 2 < close && mask[i + 1] == u'-') {
+            inSet = inSet || (c >= mask[i] && c <= mask[i + 2]);
+            i += 2;
+        } else {
+            inSet = inSet || c == mask[i];
+        }
+    }
+    return { close - m + 1, inSet != negated };
+}
+
+bool MatchMask(QStringView text, QStringView mask, bool sets)
 {
     // Greedy matching with one back-track point, the latest "*" and the text
     // position it was last tried against: never worse than text length times
@@ -400,17 +431,34 @@ bool MatchesMask(QStringView text, QStringView mask)
         if (m < mask.size() && mask[m] == u'*') {
             star = m++;
             resume = t;
-        } else if (m < mask.size() && (mask[m] == u'?' || mask[m] == text[t])) {
-            ++m;
-            ++t;
-        } else if (star >= 0) {
-            m = star + 1;
-            t = ++resume;
-        } else {
-            return false;
+            continue;
         }
+        if (m < mask.size()) {
+            const TMaskElement element = MatchMaskElement(mask, m, text[t], sets);
+            if (element.matches) {
+                m += element.length;
+                ++t;
+                continue;
+            }
+        }
+        if (star < 0)
+            return false;
+        m = star + 1;
+        t = ++resume;
     }
     while (m < mask.size() && mask[m] == u'*')
         ++m;
     return m == mask.size();
+}
+
+} // namespace
+
+bool MatchesMask(QStringView text, QStringView mask)
+{
+    return MatchMask(text, mask, false);
+}
+
+bool MatchesMaskWithSets(QStringView text, QStringView mask)
+{
+    return MatchMask(text, mask, true);
 }

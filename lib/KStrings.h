@@ -86,3 +86,7 @@ bool FitsWin1251(QStringView text);
 // "*" stands for any run of characters (none included), "?" for any one
 // character, every other character for itself, letter case included.
 bool MatchesMask(QStringView text, QStringView mask);
+// The same with bracketed sets as well: "[БК]" stands for one character of
+// the set, "[А-Г]" for one of the range, "[!0-9]" for one outside the set.
+// A "[" without its "]", or with nothing before it, stands for itself.
+bool MatchesMaskWithSets(QStringView text, QStringView mask);

@@ -13,5 +13,5 @@ TQuickSearchMask::TQuickSearchMask(const QString &searchText)
 
 bool TQuickSearchMask::Matches(const QString &text) const
 {
-    return IsActive() && MatchesMask(text.toUpper(), FMask);
+    return IsActive() && MatchesMaskWithSets(text.toUpper(), FMask);
 }

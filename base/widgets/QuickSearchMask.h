@@ -13,7 +13,8 @@ public:
     // The search text in upper case, wrapped in "*" on both sides unless it
     // holds a "*" already.
     const QString &Mask() const { return FMask; }
-    // Whether text, in upper case, matches the mask by file-mask rules.
+    // Whether text, in upper case, matches the mask by file-mask rules: "*",
+    // "?" and bracketed sets ("[БК]*" matches "Болт").
     bool Matches(const QString &text) const;
 
 private:

@@ -34,6 +34,28 @@ TEST(QuickSearchMask, AStarMakesTheTextAWholeMask)
     EXPECT_FALSE(TQuickSearchMask(QStringLiteral("ольцо*")).Matches(QStringLiteral("Кольцо")));
 }
 
+TEST(QuickSearchMask, ABracketedSetIsOneCharacterOfTheSet)
+{
+    const struct {
+        const char *search, *text;
+        bool matches;
+    } cases[] = {
+        { "[БК]*", "Болт", true },
+        { "[бк]*", "Кольцо", true },
+        { "[БК]*", "Гайка", false },
+        { "[А-Г]айка", "Гайка", true },
+        { "[!Г]айка", "Гайка", false },
+        { "[!Г]айка", "Шайка", true },
+        // without a set of its own a bracket is itself
+        { "[", "Кронштейн [левый]", true },
+        { "[]", "Болт []", true },
+        { "*[Л*", "Кронштейн [Левый", true },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TQuickSearchMask(QString::fromUtf8(c.search)).Matches(QString::fromUtf8(c.text)), c.matches)
+            << c.search << " ~ " << c.text;
+}
+
 TEST(QuickSearchMask, AnEmptyTextMarksNothing)
 {
     const TQuickSearchMask mask {QString()};

@@ -305,3 +305,23 @@ TEST(KStringsMasks, StarsAndQuestionMarks)
         EXPECT_EQ(MatchesMask(QString::fromUtf8(c.text), QString::fromUtf8(c.mask)), c.matches)
             << c.text << " ~ " << c.mask;
 }
+
+TEST(KStringsMasks, BracketedSets)
+{
+    const struct {
+        const char *text;
+        const char *mask;
+        bool matches;
+    } cases[] = {
+        {"БОЛТ", "[БК]*", true},     {"ГАЙКА", "[БК]*", false},    {"Б", "[А-В]", true},
+        {"Г", "[А-В]", false},       {"Г", "[!А-В]", true},         {"-", "[А-]", true},
+        {"АББВ", "*[Б]В", true},     {"АББГ", "*[БВ][БВ]?", true},  {"АБГ", "*[!Б]", true},
+        {"[", "[", true},            {"[]", "[]", true},            {"[Б", "[Б", true},
+        {"!", "[!]", true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(MatchesMaskWithSets(QString::fromUtf8(c.text), QString::fromUtf8(c.mask)), c.matches)
+            << c.text << " ~ " << c.mask;
+    // Without sets a bracket is only itself.
+    EXPECT_FALSE(MatchesMask(QStringLiteral("БОЛТ"), QStringLiteral("[БК]*")));
+}

@@ -235,6 +235,8 @@ TEST_F(FrmPartsSearchTest, AdditionalCriterionColoursRows)
         { "головка*", { 1 } }, // as typed with a "*": from the start of a text
         { "подгруппа", { 0, 1 } }, // the category
         { "1002?10", { 0, 1 } }, // the number, "?" one character
+        { "[БГ]*", { 0, 1 } }, // a bracketed set: one character of the set
+        { "[!Б]лок*", {} },
         { "сцепление", {} }, { "", {} }, // an empty text colours nothing
     };
     for (const auto &c : cases) {
