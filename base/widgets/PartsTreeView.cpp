@@ -54,17 +54,21 @@ void TPartsTreeView::drawRow(
     QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     QTreeView::drawRow(painter, option, index);
-    const QRect row = option.rect;
-    const QHeaderView *columns = header();
+    DrawGridLines(*this, *painter, option.rect);
+}
+
+void TPartsTreeView::DrawGridLines(const QTreeView &view, QPainter &painter, const QRect &row)
+{
+    const QHeaderView *columns = view.header();
     const int end = qMin(row.right(), columns->length() - columns->offset() - 1);
-    painter->save();
-    painter->setPen(palette().color(QPalette::Midlight));
-    painter->drawLine(row.left(), row.bottom(), end, row.bottom());
+    painter.save();
+    painter.setPen(view.palette().color(QPalette::Midlight));
+    painter.drawLine(row.left(), row.bottom(), end, row.bottom());
     for (int section = 0; section < columns->count(); ++section) {
         const int x = columns->sectionViewportPosition(section) + columns->sectionSize(section) - 1;
-        painter->drawLine(x, row.top(), x, row.bottom());
+        painter.drawLine(x, row.top(), x, row.bottom());
     }
-    painter->restore();
+    painter.restore();
 }
 
 #include "PartsTreeView.moc"

@@ -14,6 +14,10 @@ public:
 
     explicit TPartsTreeView(QWidget *parent = nullptr);
 
+    // Draws the grid lines of one row of view: below the row and at the
+    // right of each column. For drawRow of any tree view with grid lines.
+    static void DrawGridLines(const QTreeView &view, QPainter &painter, const QRect &row);
+
 protected:
     void focusInEvent(QFocusEvent *event) override;
     void drawRow(

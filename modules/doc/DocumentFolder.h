@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 
 // The folder "docs" of the application folder.
@@ -15,6 +14,7 @@ QString DocumentFolder();
 // folder does not exist.
 QStringList DocumentNames(const QString &folder);
 
-// The file of the document name in folder. None when name could leave the
-// folder (it is empty, holds a path separator or a NUL, or is "." or "..").
+// The file of the document name in folder, whatever the letter case of its
+// extension. None when name could leave the folder (it is empty, holds a
+// path separator or a NUL, or is "." or "..").
 std::optional<QString> DocumentFile(const QString &folder, const QString &name);

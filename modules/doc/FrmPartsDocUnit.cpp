@@ -10,6 +10,7 @@
 #include <FbQuery.h>
 #include <GuiEdge.h>
 #include <KDialogs.h>
+#include <PartsTreeView.h>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -30,6 +31,21 @@
 namespace {
 
 const int ActionsHeight = 201;
+
+// The document list: a report view with grid lines.
+class TDocList : public QTreeWidget {
+    Q_OBJECT
+
+public:
+    using QTreeWidget::QTreeWidget;
+
+protected:
+    void drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QTreeWidget::drawRow(painter, option, index);
+        TPartsTreeView::DrawGridLines(*this, *painter, option.rect);
+    }
+};
 
 QPushButton *Button(const QString &text, const QString &objectName, QStyle::StandardPixmap icon, QWidget *parent)
 {
@@ -123,7 +139,7 @@ QWidget *TFrmPartsDoc::CreateLeftPanel()
     auto *documentsLayout = new QVBoxLayout(documents);
     documentsLayout->setContentsMargins(2, 2, 2, 2);
     documentsLayout->addWidget(BoldCaption(QStringLiteral("   Список документов"), documents));
-    FDocList = new QTreeWidget(documents);
+    FDocList = new TDocList(documents);
     FDocList->setObjectName(QStringLiteral("DocList"));
     FDocList->setColumnCount(1);
     FDocList->header()->hide();
@@ -281,3 +297,5 @@ void TFrmPartsDoc::BtnPrevClick()
     if (previous >= 0)
         SelectDoc(previous);
 }
+
+#include "FrmPartsDocUnit.moc"

@@ -14,12 +14,17 @@ TEST(DocumentFolder, ListsTheWebArchivesWithoutTheirExtension)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    for (const char *name : {"a.b.mht", "Руководство.mht", ".hidden.mht", "notes.txt", "page.mhtml", "mht"})
+    for (const char *name :
+         {"a.b.mht", "Руководство.mht", ".hidden.mht", "notes.txt", "page.mhtml", "mht", "GUIDE.MHT"})
         ASSERT_TRUE(WriteFile(dir.filePath(QString::fromUtf8(name)), "x"));
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.mht")));
     QStringList names = DocumentNames(dir.path());
     names.sort();
-    EXPECT_EQ(names, (QStringList {QStringLiteral(".hidden"), QStringLiteral("a.b"), QStringLiteral("Руководство")}));
+    EXPECT_EQ(names, (QStringList {QStringLiteral(".hidden"), QStringLiteral("GUIDE"), QStringLiteral("a.b"),
+                                   QStringLiteral("Руководство")}));
+    // Each opens from the file it was listed from.
+    EXPECT_EQ(DocumentFile(dir.path(), QStringLiteral("GUIDE")), dir.filePath(QStringLiteral("GUIDE.MHT")));
+    EXPECT_EQ(DocumentFile(dir.path(), QStringLiteral("a.b")), dir.filePath(QStringLiteral("a.b.mht")));
     EXPECT_TRUE(DocumentNames(dir.filePath(QStringLiteral("missing"))).isEmpty());
 }
 

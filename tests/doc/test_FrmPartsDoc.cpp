@@ -27,6 +27,8 @@
 #include <ViewTestSupport.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 const QString Torque = QStringLiteral("Моменты затяжки резьбовых соединений");
@@ -191,6 +193,24 @@ TEST_F(FrmPartsDocTest, ShowsTheFirstDocumentWithItsPicturesAndRereadsTheFolderO
     ASSERT_TRUE(WaitForPage(QStringLiteral("Порядок пользования")));
     // The picture by its absolute "file:" location.
     EXPECT_EQ(PicturesLoaded(), QStringLiteral("true"));
+}
+
+TEST_F(FrmPartsDocTest, AFileListedInCapitalsOpensAndTheListHasGridLines)
+{
+    ASSERT_TRUE(QFile::copy(QString(ReferenceFolder() + u'/' + Torque + QStringLiteral(".mht")),
+                            FDocs.filePath(QStringLiteral("TORQUE.MHT"))));
+    ShowDocuments();
+    ASSERT_EQ(Listed(), QStringList {QStringLiteral("TORQUE")});
+    ASSERT_TRUE(WaitForPage(QStringLiteral("Моменты затяжки")));
+
+    const QRect row = List()->visualItemRect(List()->topLevelItem(0));
+    const QImage drawn = List()->viewport()->grab().toImage();
+    const QColor line = drawn.pixelColor(row.left() + 2, row.bottom());
+    const QColor grid = List()->palette().color(QPalette::Midlight);
+    EXPECT_LE(std::abs(line.red() - grid.red()) + std::abs(line.green() - grid.green())
+                  + std::abs(line.blue() - grid.blue()),
+              6)
+        << line.name().toStdString() << " " << grid.name().toStdString();
 }
 
 TEST_F(FrmPartsDocTest, NextAndPreviousStopAtTheEndsAndTheKeyboardOpensEachDocument)
