@@ -235,6 +235,7 @@ void TFrmConnect::FormCreate()
     const TConnectionLine fallback { QStringLiteral("localhost"), QStringLiteral("Catalog.gdb"),
         QStringLiteral("SYSDBA"), defaultPassword };
     FConnectionsList = FStorage.Reg(kSettingName, QStringList { fallback.ToString() });
+    FDefaultFields = QStringList { fallback.Server, fallback.Database, fallback.User, defaultPassword };
     if (!QFile::exists(FInstallation.ListFile()))
         return;
     try {
@@ -285,10 +286,16 @@ void TFrmConnect::FormShow()
         if (i == 0)
             EdPassword->setText(FInstallation.Protection().Reveal(line->Password).value_or(QString()));
     }
+    if (servers.texts.isEmpty()) {
+        servers.Add(FDefaultFields.at(0));
+        databases.Add(FDefaultFields.at(1));
+        users.Add(FDefaultFields.at(2));
+        EdPassword->setText(FDefaultFields.at(3));
+    }
     EdServer->addItems(servers.texts);
     EdDatabase->addItems(databases.texts);
     EdUsername->addItems(users.texts);
-    if (!lines.isEmpty()) {
+    if (!servers.texts.isEmpty()) {
         for (QComboBox *box : { EdServer, EdDatabase, EdUsername })
             box->setCurrentIndex(box->count() > 0 ? 0 : -1);
     }

@@ -93,6 +93,9 @@ private:
     QList<QPixmap> ImageList1;
 
     TStorageItem_Strings *FConnectionsList = nullptr;
+    // The built-in default connection; the fields show it when no line of
+    // the list is a connection (without a default password its line is none).
+    QStringList FDefaultFields;
 
     TStorage &FStorage;
     const TInstallation &FInstallation;

@@ -200,6 +200,22 @@ TEST_F(FrmConnectTest, WithoutListAndSettingOffersTheDefaultConnection)
                                   "BitBtn3", "Memo1"}));
 }
 
+TEST_F(FrmConnectTest, WithoutADefaultPasswordTheDefaultConnectionIsStillOffered)
+{
+    TRegStorage machine;
+    machine.SetRootKey(rkLocalMachines);
+    machine.SetKey(QStringLiteral("\\Software\\VELT_Catalog_3"));
+    machine.Reg(QStringLiteral("DefaultPassword"), QString())->SetValue(QString());
+    machine.Save();
+    const auto form = MakeForm();
+    form->show();
+    EXPECT_EQ(Items(*form, "EdServer"), QStringList { QStringLiteral("localhost") });
+    EXPECT_EQ(Items(*form, "EdDatabase"), QStringList { QStringLiteral("Catalog.gdb") });
+    EXPECT_EQ(Items(*form, "EdUsername"), QStringList { QStringLiteral("SYSDBA") });
+    EXPECT_EQ(Child<QComboBox>(*form, "EdServer")->currentText(), QStringLiteral("localhost"));
+    EXPECT_EQ(Password(*form), QString());
+}
+
 TEST_F(FrmConnectTest, FieldHintsNeverShowThePassword)
 {
     const auto form = MakeForm();
