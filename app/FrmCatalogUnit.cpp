@@ -191,7 +191,9 @@ TPlexaView *TCatalogViewController::ShowView(const TPlexaViewClass &viewClass)
         host->setWidget(view);
         view->show();
     }
-    view->RefreshView();
+    // An unlinked controller makes no view.
+    if (view)
+        view->RefreshView();
     return view;
 }
 

@@ -118,8 +118,18 @@ QAction *TPlexaActionNode::CreateMenu(QWidget *parent)
 {
     if (FChildren->Count() > 0) {
         auto *menu = new QMenu(FCaption, parent);
-        if (const TPlexaUiAction *uiAction = GetAction())
+        if (const TPlexaUiAction *uiAction = GetAction()) {
+            // The sub-menu's entry is the action's: its image, visibility
+            // and enabled state, now and after every RefreshState.
             menu->setIcon(uiAction->icon());
+            QAction *entry = menu->menuAction();
+            const auto follow = [entry, uiAction] {
+                entry->setVisible(uiAction->isVisible());
+                entry->setEnabled(uiAction->isEnabled());
+            };
+            follow();
+            QObject::connect(uiAction, &QAction::changed, entry, follow);
+        }
         FChildren->CreateMenu(menu);
         parent->addAction(menu->menuAction());
         return menu->menuAction();

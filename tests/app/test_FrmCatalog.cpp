@@ -131,6 +131,15 @@ TEST_F(FrmCatalogTest, ShowingAViewEmbedsItAndTitlesTheWindow)
     EXPECT_EQ(form.windowTitle(), QStringLiteral("ВЕЛТ Каталог KQ"));
 }
 
+TEST_F(FrmCatalogTest, AnUnlinkedControllerShowsNothing)
+{
+    TFrmCatalog otherForm;
+    TCatalogViewController unlinked { otherForm };
+    EXPECT_EQ(unlinked.ShowView(PlexaViewClass<TKeptView>()), nullptr);
+    EXPECT_EQ(unlinked.Current(), nullptr);
+    EXPECT_EQ(otherForm.windowTitle(), QStringLiteral("ВЕЛТ Каталог KQ"));
+}
+
 TEST_F(FrmCatalogTest, APlainViewIsReleasedAndAFailingOneKeepsTheTitle)
 {
     ASSERT_NE(controller.ShowByClass(PlexaViewClass<TPlainView>().ClassName()), nullptr);

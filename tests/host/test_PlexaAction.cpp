@@ -199,6 +199,31 @@ TEST_F(TActionsTest, RefreshStateAppliesTheVisibleAndEnabledTests)
     EXPECT_EQ(App.Actions().Tree().Find("Быстрые отчёты")->GetAction(), nullptr);
 }
 
+TEST_F(TActionsTest, ASubMenuOfAnActionTakesItsVisibleAndEnabledState)
+{
+    bool visible = false;
+    bool enabled = false;
+    TPlexaAction *action = Action("Reports", { "Меню\\Отчёты" });
+    action->SetOnCheckVisible([&visible](TPlexa &) { return visible; });
+    action->SetOnCheckEnabled([&enabled](TPlexa &) { return enabled; });
+    Action("Drawing", { "Меню\\Отчёты\\Иллюстрация" });
+    App.Actions().MakeTree();
+    TPlexaActionNode *reports = App.Actions().Tree().FindPath("Меню\\Отчёты");
+    QMenu menu;
+    App.Actions().Tree().Find("Меню")->Children().CreateMenu(&menu);
+    ASSERT_EQ(menu.actions().size(), 1);
+    const QAction *entry = menu.actions().first();
+    ASSERT_NE(entry->menu(), nullptr);
+
+    reports->RefreshState();
+    EXPECT_FALSE(entry->isVisible());
+    EXPECT_FALSE(entry->isEnabled());
+    visible = enabled = true;
+    reports->RefreshState();
+    EXPECT_TRUE(entry->isVisible());
+    EXPECT_TRUE(entry->isEnabled());
+}
+
 TEST_F(TActionsTest, GroupsSetSiblingsApartBySeparatorsInMenusAndToolBars)
 {
     Action("A", {"Вид\\Первый(priority=0)"});
