@@ -97,7 +97,7 @@ TPartsTreePanel::TPartsTreePanel(TPlexa &app, TEnvPartsTree &partsTree, TEnvInte
 
     connect(FTree, &QTreeView::expanded, this, GuiEdge(this, &TPartsTreePanel::TreeItemExpand));
     connect(FTree, &QTreeView::collapsed, this, GuiEdge(this, &TPartsTreePanel::TreeItemCollapse));
-    connect(FTree, &QTreeView::doubleClicked, this, GuiEdge(this, &TPartsTreePanel::TreeDblClick));
+    connect(FTree, &TPartsTreeView::DoubleClicked, this, GuiEdge(this, &TPartsTreePanel::TreeDblClick));
     connect(FTree->selectionModel(), &QItemSelectionModel::currentChanged, this, GuiEdge([this] {
         if (!FRebuilding)
             TreeItemFocused();

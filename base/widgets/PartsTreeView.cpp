@@ -1,6 +1,7 @@
 #include "PartsTreeView.h"
 
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
 
@@ -48,6 +49,13 @@ void TPartsTreeView::focusInEvent(QFocusEvent *event)
     }
     QAbstractScrollArea::focusInEvent(event);
     viewport()->update();
+}
+
+void TPartsTreeView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QTreeView::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton)
+        Q_EMIT DoubleClicked();
 }
 
 void TPartsTreeView::drawRow(

@@ -1,7 +1,8 @@
 // The tree widget of the catalogue trees: rows 18 pixels high with grid
 // lines between rows and between columns, expand buttons on top-level nodes
 // too and no connecting lines; a double click does not expand, and taking
-// the focus does not make a node current by itself.
+// the focus does not make a node current by itself. A double click anywhere
+// in the tree, on a row or below the last one, is told by DoubleClicked.
 #pragma once
 
 #include <QTreeView>
@@ -18,8 +19,12 @@ public:
     // right of each column. For drawRow of any tree view with grid lines.
     static void DrawGridLines(const QTreeView &view, QPainter &painter, const QRect &row);
 
+Q_SIGNALS:
+    void DoubleClicked();
+
 protected:
     void focusInEvent(QFocusEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void drawRow(
         QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 };

@@ -315,6 +315,17 @@ TEST_F(FrmPartsTreeFrameTest, CollapseKeepsOnlyTheWayToTheFocusedItem)
     EXPECT_EQ(Outline(frame), QStringLiteral("1"));
 }
 
+TEST_F(FrmPartsTreeFrameTest, ADoubleClickBelowTheRowsActsOnTheFocusedNode)
+{
+    TFrmPartsTreeFrame &frame = NewFrame();
+    frame.Tree()->setCurrentIndex(IndexOf(frame, EngineItem));
+    const QWidget *viewport = frame.Tree()->viewport();
+    ASSERT_LT(frame.Tree()->visualRect(IndexOf(frame, ClutchItem)).bottom(), viewport->height() - 20);
+    DoubleClick(frame.Tree()->viewport(), QPointF(20, viewport->height() - 10));
+    EXPECT_TRUE(Item(EngineItem)->Expanded());
+    EXPECT_EQ(Outline(frame), QStringLiteral("1+(2+(3 5) 6)"));
+}
+
 TEST_F(FrmPartsTreeFrameTest, DoubleClickRunsAnEnabledBoundActionOrTogglesTheNode)
 {
     TFrmPartsTreeFrame &frame = NewFrame();
