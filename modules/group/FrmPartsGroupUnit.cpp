@@ -191,8 +191,10 @@ void TFrmPartsGroup::LoadGroup()
     const TBatchUpdate batch(FGroups);
     FGroups->setRowCount(0);
     TDmPartsBase *dm = DmPartsBase();
-    TFbQuery qGroup(dm->Database(), dm->TrRead(), QStringLiteral("select * from groups where id_parent is null"));
-    TFbQuery qSubGroup(dm->Database(), dm->TrRead(), QStringLiteral("select * from groups where id_parent = :id_group"));
+    TFbQuery qGroup(dm->Database(), dm->TrRead(),
+        QStringLiteral("select * from groups where id_parent is null order by num_group, id_group"));
+    TFbQuery qSubGroup(dm->Database(), dm->TrRead(),
+        QStringLiteral("select * from groups where id_parent = :id_group order by num_group, id_group"));
     for (qGroup.Exec(); !qGroup.Eof() && busy.Poll(); qGroup.Next()) {
         const qint32 groupId = qGroup.FieldByName(QStringLiteral("id_group")).AsInteger();
         AddRow(qGroup.FieldByName(QStringLiteral("num_group")).AsString(),

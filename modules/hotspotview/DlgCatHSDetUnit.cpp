@@ -34,15 +34,16 @@ QString SpotDetailsSQL()
 {
     return QString(DetailColumns
         + QStringLiteral(" from det4spot ds join detail d on ds.id_detail = d.id_detail"
-                         " where ds.id_spot = :id_spot order by d.name"));
+                         " where ds.id_spot = :id_spot order by d.name, ds.id_detail, ds.id_option"));
 }
 
 QString DrawingDetailsSQL()
 {
     return QString(DetailColumns
-        + QStringLiteral(", h.caption from det4spot ds join detail d on ds.id_detail = d.id_detail"
-                         " join hot_spot h on ds.id_spot = h.id_spot"
-                         " where h.id_pic = :id_pic order by h.pos_num, d.name"));
+        + QStringLiteral(
+            ", h.caption from det4spot ds join detail d on ds.id_detail = d.id_detail"
+            " join hot_spot h on ds.id_spot = h.id_spot"
+            " where h.id_pic = :id_pic order by h.pos_num, d.name, ds.id_spot, ds.id_detail, ds.id_option"));
 }
 
 struct ColumnSpec {

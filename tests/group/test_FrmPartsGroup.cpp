@@ -204,6 +204,29 @@ TEST_F(FrmPartsGroupTest, ListsEachGroupInBoldFollowedByItsSubGroupsOnly)
     EXPECT_EQ(Shown(ShowGroups()).size(), AllRows.size() + 1);
 }
 
+TEST_F(FrmPartsGroupTest, GroupsAndSubGroupsComeByNumberThenKey)
+{
+    {
+        TDmPartsBase *dm = DmPartsBase();
+        for (const char *sql :
+            { "insert into groups (id_group, id_parent, num_group, name) values (9, null, '05', 'Кабина')",
+                "insert into groups (id_group, id_parent, num_group, name) values (10, 1, '1001', 'Блок')",
+                "insert into groups (id_group, id_parent, num_group, name) values (11, null, '05', "
+                "'Рама')" }) {
+            TFbQuery insert(dm->Database(), dm->TrWrite(), QString::fromUtf8(sql));
+            insert.Exec();
+        }
+        dm->TrWrite().Commit();
+    }
+    QStringList rows;
+    for (const QString &row : Shown(ShowGroups()))
+        rows << row.section(u'|', 0, 1);
+    EXPECT_EQ(rows,
+        (QStringList { "05|Кабина", "05|Рама", "10|Двигатель", "1001|Блок", "1002|Блок цилиндров",
+            "1003|Головка цилиндров", "1007|Механизм газораспределения", "16|Сцепление",
+            "1601|Картер сцепления" }));
+}
+
 TEST_F(FrmPartsGroupTest, QuickSearchColoursMatchingNamesASecondAfterTyping)
 {
     QWidget *view = ShowGroups();

@@ -4,6 +4,7 @@
 #include "HotSpotViewTestSupport.h"
 
 #include <DlgCatHSDetUnit.h>
+#include <DmPartsBaseUnit.h>
 #include <EnvUnit.h>
 #include <FbTestSample.h>
 #include <HotSpotDetailText.h>
@@ -109,6 +110,24 @@ TEST_F(DlgCatHSDetTest, NoHotSpotListsTheWholeDrawingByPosition)
         EXPECT_EQ(positions, (QStringList{"1", "1", "1", "2"}));
         EXPECT_EQ(rows.at(3), QStringLiteral("2|5320-1002020-|Кольцо уплотнительное |Да|4||||"));
         EXPECT_TRUE(dialog.BtnAllDet()->isEnabled());
+    }
+}
+
+TEST_F(DlgCatHSDetTest, EqualRowsComeInTheOrderOfTheirKeys)
+{
+    // The first option's row stored after the second one's.
+    Db.Exec(QStringLiteral("delete from det4spot where id_spot = 1 and id_detail = 1 and id_option = 20"));
+    Db.Exec(
+        QStringLiteral("insert into det4spot (id_spot, id_detail, id_option, quan) values (1, 1, 20, 1)"));
+    DmPartsBase()->TrRead().Commit();
+    for (const int spot : { -1, 1 }) {
+        TDlgCatHSDet dialog;
+        dialog.FillDetList(spot);
+        QStringList quantities;
+        for (const QString &row : Rows(dialog))
+            if (row.contains(QStringLiteral("Гильза цилиндра")))
+                quantities << row.section(u'|', 4, 4);
+        EXPECT_EQ(quantities, (QStringList { "1", "2" })) << spot;
     }
 }
 
