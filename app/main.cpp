@@ -6,6 +6,7 @@
 #include "CommandLine.h"
 #include "ConsoleMode.h"
 #include "FrmCatalogUnit.h"
+#include "ProgramLocale.h"
 #include "TerminationSignals.h"
 
 #include <HelpContext.h>
@@ -38,6 +39,7 @@ int main(int argc, char **argv)
     // which must be said before the application exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     TCatalogApplication app(argc, argv);
+    InstallRussianLocale(app);
     THelpManager::Instance().SetHelpFile(QStringLiteral("Catalog.chm"));
     InstallHelpKey();
 

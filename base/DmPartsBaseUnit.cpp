@@ -133,7 +133,8 @@ QString TDmPartsBase::ChangeMarkerText()
 
 QString TDmPartsBase::ChangeMarkerDate()
 {
-    return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+    // One form for every client, whatever its locale.
+    return QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
 }
 
 void TDmPartsBase::WriteChangeMarker()

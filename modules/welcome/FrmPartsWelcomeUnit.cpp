@@ -88,8 +88,8 @@ void TFrmPartsWelcome::FormShow()
         FLbDate->setText(StoredDate());
     } else {
         const QDateTime modified = QFileInfo(DatabaseFile(dm->Database())).lastModified();
-        FLbDate->setText(modified.isValid() ? QLocale::system().toString(modified.date(), QLocale::ShortFormat)
-                                            : QString());
+        FLbDate->setText(
+            modified.isValid() ? QLocale().toString(modified.date(), QLocale::ShortFormat) : QString());
     }
     FLbDate->adjustSize();
     FormPaint();

@@ -108,6 +108,8 @@ TEST_F(DmPartsBaseTest, MarkerIsInsertedOnceThenUpdated)
     EXPECT_EQ(db.Value(QStringLiteral("select id_dicgroup from dicline where value_ = ?"), {Marker}).toInt(), 27);
     EXPECT_EQ(db.Value(QStringLiteral("select value2 from dicline where value_ = ?"), {Marker}).toString(),
               TDmPartsBase::ChangeMarkerDate());
+    // The same form whatever the locale of the client.
+    EXPECT_EQ(TDmPartsBase::ChangeMarkerDate(), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
     // The key came from the generator, past the sample's keys.
     EXPECT_GT(db.Value(QStringLiteral("select id_dicline from dicline where value_ = ?"), {Marker}).toInt(), 21);
 
