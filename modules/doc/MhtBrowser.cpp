@@ -13,9 +13,9 @@
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
-
 #include <mutex>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -129,6 +129,12 @@ void RegisterMhtUrlSchemes()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+        // The web engine refuses to start its sandbox as root and aborts the
+        // whole program instead: as root it starts without.
+        if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")) {
+            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+            qInfo("PartsDoc: running as root, the web engine starts without its sandbox");
+        }
         for (const char *name : {PartScheme, ContentIdScheme}) {
             QWebEngineUrlScheme scheme(name);
             scheme.setSyntax(name == PartScheme ? QWebEngineUrlScheme::Syntax::Host

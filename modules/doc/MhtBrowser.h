@@ -27,6 +27,8 @@ class TMhtRequestGuard;
 
 // Registers "catalog-doc" and "cid" with Qt WebEngine; runs once, before any
 // browser exists.
+// As root it also switches the web engine's sandbox off, which it could not
+// start.
 void RegisterMhtUrlSchemes();
 
 class TMhtBrowser : public QWidget {

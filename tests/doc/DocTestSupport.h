@@ -9,9 +9,5 @@
 // The demo reference documents of the source tree.
 QString ReferenceFolder();
 
-// Qt WebEngine runs without its sandbox when the tests run as root (it
-// refuses to start otherwise); call before the first browser exists.
-void AllowWebEngineAsRoot();
-
 // Writes bytes to path; false when that failed.
 bool WriteFile(const QString &path, const QByteArray &bytes);

@@ -39,7 +39,6 @@ class FrmPartsDocTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        AllowWebEngineAsRoot();
         QLibrary plugin(QString(qEnvironmentVariable("CATALOG_APP_DIR") + QStringLiteral("/plugins/PartsDoc.so")));
         plugin.setLoadHints(QLibrary::ExportExternalSymbolsHint);
         ASSERT_TRUE(plugin.load()) << plugin.errorString().toStdString();
