@@ -243,15 +243,21 @@ const QString EntryColumns = QStringLiteral("id integer not null, number text, n
 
 void CreateTables(const TSqliteConnection &index)
 {
+    // The file is written aside and put in place only when complete: it
+    // needs no journal nor syncing, and the sorts and merges stay in memory.
     index.Exec(QStringLiteral("pragma journal_mode = off"));
     index.Exec(QStringLiteral("pragma synchronous = off"));
+    index.Exec(QStringLiteral("pragma temp_store = memory"));
+    index.Exec(QStringLiteral("pragma cache_size = -65536"));
     index.Exec(QStringLiteral("create table meta (name text primary key, value text)"));
     for (int kind = 0; kind < QuickFindKindCount; ++kind)
         index.Exec(
             QStringLiteral("create temp table stage_%1 (%2)").arg(Table(TQuickFindKind(kind)), EntryColumns));
 }
 
-// Each kind's rows in the order of names, then their indexes.
+// Each kind's rows in the order of names, then their indexes. The text
+// indexes are written in one go and merged once at the end, not as they
+// grow; nothing ranks by column sizes.
 void CreateIndexes(const TSqliteConnection &index, TQuickFindKind kind)
 {
     const QString table = Table(kind);
@@ -262,14 +268,19 @@ void CreateIndexes(const TSqliteConnection &index, TQuickFindKind kind)
              QStringLiteral("create index %1_key on %1 (numkey, fold, id)").arg(table),
              QStringLiteral(
                  "create virtual table %1_words using fts5(fold, content = '%1', content_rowid = 'rowid',"
-                 " tokenize = 'unicode61 remove_diacritics 0', prefix = '1 2', detail = 'none')")
+                 " tokenize = 'unicode61 remove_diacritics 0', prefix = '1 2', detail = 'none',"
+                 " columnsize = 0)")
                  .arg(table),
+             QStringLiteral("insert into %1_words (%1_words, rank) values ('automerge', 0)").arg(table),
              QStringLiteral("insert into %1_words (%1_words) values ('rebuild')").arg(table),
+             QStringLiteral("insert into %1_words (%1_words) values ('optimize')").arg(table),
              QStringLiteral(
                  "create virtual table %1_num using fts5(numkey, content = '%1', content_rowid = 'rowid',"
-                 " tokenize = 'trigram')")
+                 " tokenize = 'trigram', columnsize = 0)")
                  .arg(table),
+             QStringLiteral("insert into %1_num (%1_num, rank) values ('automerge', 0)").arg(table),
              QStringLiteral("insert into %1_num (%1_num) values ('rebuild')").arg(table),
+             QStringLiteral("insert into %1_num (%1_num) values ('optimize')").arg(table),
          })
         index.Exec(statement);
 }
