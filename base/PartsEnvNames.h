@@ -20,6 +20,9 @@ inline constexpr QLatin1String Ent { "Ent" };
 inline constexpr QLatin1String Group { "Group" };
 // The current hot spot of a drawing (TEnvInteger, an id_spot).
 inline constexpr QLatin1String HotSpot { "HotSpot" };
+// The option of the current detail at that hot spot (TEnvInteger, the
+// id_option of its row): a detail may stand twice at one position.
+inline constexpr QLatin1String DetOption { "DetOption" };
 // The catalogue tree the tree views share (TEnvPartsTree).
 inline constexpr QLatin1String PartsTree { "PartsTree" };
 

@@ -41,6 +41,7 @@ namespace {
 
 constexpr int TagRole = Qt::UserRole + 1;
 constexpr int SpotRole = Qt::UserRole + 2;
+constexpr int OptionRole = Qt::UserRole + 3;
 constexpr int NoTreeWidth = 75;
 constexpr int ColumnCount = 6;
 
@@ -117,7 +118,7 @@ QList<QStandardItem *> NewRow(const QStringList &texts)
 
 const QString PlacesSql
     = QStringLiteral("select l.value_, l.value2, l.id_dicgroup, g.id_dictree, hs.caption, ds.quan, ds.descr,"
-                     " ds.date1, ds.date2, ds.id_spot, ml.value_ as master_name"
+                     " ds.date1, ds.date2, ds.id_spot, ds.id_option, ml.value_ as master_name"
                      " from get_items_by_detail(:id_detail) g"
                      " join hot_spot hs on hs.id_spot = g.id_spot"
                      " join det4spot ds on ds.id_detail = g.id_detail and ds.id_spot = g.id_spot and "
@@ -605,6 +606,7 @@ void TFrmPartsDetSearch::AddPlaces(TFbQuery &places, QStandardItem &detailRow, i
             image == TDmPartsBase::ClosedGroupImage ? TDmPartsBase::OpenGroupImage : image));
         row.first()->setData(places.FieldByName(QStringLiteral("id_dictree")).AsInteger(), TagRole);
         row.first()->setData(places.FieldByName(QStringLiteral("id_spot")).AsInteger(), SpotRole);
+        row.first()->setData(places.FieldByName(QStringLiteral("id_option")).AsInteger(), OptionRole);
         detailRow.appendRow(row);
     }
 }
@@ -634,6 +636,8 @@ void TFrmPartsDetSearch::SelectDetTreeItem()
         FPlugin.CatItem().SetValue(row->data(TagRole).toInt());
         FPlugin.HotSpot().SetValue(row->data(SpotRole).toInt());
         FPlugin.HotSpot().SetAssigned(true);
+        FPlugin.DetOption().SetValue(row->data(OptionRole).toInt());
+        FPlugin.DetOption().SetAssigned(true);
         FTreeFrame->Nudge();
     }
     FPlugin.Detail().SetValue(FocusedDetailRow()->data(TagRole).toInt());

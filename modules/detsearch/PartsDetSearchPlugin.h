@@ -27,6 +27,7 @@ public:
     TEnvInteger &CatItem() const { return *FCatItem; }
     TEnvInteger &Detail() const { return *FDetail; }
     TEnvInteger &HotSpot() const { return *FHotSpot; }
+    TEnvInteger &DetOption() const { return *FDetOption; }
     // A pending search by group number from the group index.
     TEnvStrings &Group() const { return *FGroup; }
     // A pending list of chosen details, id_detail per line (the quick find
@@ -44,6 +45,7 @@ private:
     TEnvInteger *FCatItem;
     TEnvInteger *FDetail;
     TEnvInteger *FHotSpot;
+    TEnvInteger *FDetOption;
     TEnvStrings *FGroup;
     TEnvStrings *FDetailList;
     TStorageItem_Integer *FLeftPanelWidth;

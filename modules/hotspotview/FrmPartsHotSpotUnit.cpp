@@ -399,9 +399,14 @@ void TFrmPartsHotSpot::ShowPic(int picId)
         return;
     const bool detailAssigned = FPlugin.Detail().Assigned();
     const qint32 detail = FPlugin.Detail().Value();
+    const bool optionAssigned = FPlugin.DetOption().Assigned();
+    const qint32 option = FPlugin.DetOption().Value();
     FHotSpotView->SetCurHotSpotID(hotSpot.Value());
     if (FHotSpotView->CurHotSpotID() >= 0 && detailAssigned) {
-        const int index = FDetails.Find(FHotSpotView->CurHotSpotID(), detail);
+        // The row of the place's option when it is known.
+        int index = optionAssigned ? FDetails.Find(FHotSpotView->CurHotSpotID(), detail, option) : -1;
+        if (index < 0)
+            index = FDetails.Find(FHotSpotView->CurHotSpotID(), detail);
         if (index >= 0)
             SelectDetail(index);
         else
@@ -533,6 +538,8 @@ void TFrmPartsHotSpot::FillPropDetail(qint32 spot, qint32 detail, qint32 option)
     FPlugin.Detail().SetAssigned(true);
     FPlugin.HotSpot().SetValue(spot);
     FPlugin.HotSpot().SetAssigned(true);
+    FPlugin.DetOption().SetValue(option);
+    FPlugin.DetOption().SetAssigned(true);
 
     const QString indent = TDetailPropList::Indent();
     const auto text = [&qProperty](const char *name) { return qProperty.FieldByName(QLatin1String(name)).AsString(); };

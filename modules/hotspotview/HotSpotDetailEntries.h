@@ -36,6 +36,12 @@ public:
     {
         return FindIf([=](const THotSpotDetailEntry &entry) { return entry.spot == spot && entry.detail == detail; });
     }
+    int Find(qint32 spot, qint32 detail, qint32 option) const
+    {
+        return FindIf([=](const THotSpotDetailEntry &entry) {
+            return entry.spot == spot && entry.detail == detail && entry.option == option;
+        });
+    }
 
 private:
     template<class Pred>

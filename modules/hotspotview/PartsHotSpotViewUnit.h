@@ -23,6 +23,7 @@ public:
     TEnvInteger &CatItem() const { return *FCatItem; }
     TEnvInteger &Detail() const { return *FDetail; }
     TEnvInteger &HotSpot() const { return *FHotSpot; }
+    TEnvInteger &DetOption() const { return *FDetOption; }
     TStorageItem_Integer &LeftPanelWidth() const { return *FLeftPanelWidth; }
     TStorageItem_Integer &TreePanelWidth() const { return *FTreePanelWidth; }
     // The basket (see BasketLine.h).
@@ -37,6 +38,7 @@ private:
     TEnvInteger *FCatItem;
     TEnvInteger *FDetail;
     TEnvInteger *FHotSpot;
+    TEnvInteger *FDetOption;
     TStorageItem_Integer *FLeftPanelWidth;
     TStorageItem_Integer *FTreePanelWidth;
     TStorageItem_Strings *FDetails;

@@ -25,6 +25,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPushButton>
+#include <QSet>
 #include <QStandardItemModel>
 #include <QTest>
 #include <QTimer>
@@ -435,6 +436,15 @@ TEST_F(FrmPartsDetSearchTest, ChoosingAPlaceMovesTheCurrentItem)
     ASSERT_NE(frameTree, nullptr);
     EXPECT_EQ(frameTree->currentIndex().data(TPartsTreeNodes::TagRole).toInt(), LinerItem2);
     EXPECT_EQ(plugin.CatItem().Value(), LinerItem2);
+
+    // Each place tells its option, so the drawing opens on its row.
+    QSet<int> options;
+    for (int i = 0; i < liner->rowCount(); ++i) {
+        Focus(view, liner->child(i));
+        EXPECT_TRUE(plugin.DetOption().Assigned());
+        options << plugin.DetOption().Value();
+    }
+    EXPECT_EQ(options, (QSet<int> { OptionBase, OptionHeated }));
 
     Focus(view, liner);
     EXPECT_FALSE(plugin.CatItem().Assigned());

@@ -247,6 +247,26 @@ TEST_F(FrmPartsHotSpotTest, TheRememberedHotSpotAndDetailAreShownAgain)
     EXPECT_EQ(view.DetList()->selectedItems().size(), 0);
 }
 
+TEST_F(FrmPartsHotSpotTest, APlaceOpensOnTheRowOfItsOption)
+{
+    // The liner stands twice at callout 1, in options 20 and 21.
+    Plugin().HotSpot().SetValue(LinerCallout);
+    Plugin().HotSpot().SetAssigned(true);
+    Plugin().Detail().SetValue(LinerDetail);
+    Plugin().Detail().SetAssigned(true);
+    Plugin().DetOption().SetValue(OptionHeated);
+    Plugin().DetOption().SetAssigned(true);
+    TFrmPartsHotSpot &view = ShowItem(LinerItem);
+    // The quantity in the panel: 2 in the heated option, 1 in the base one.
+    EXPECT_EQ(PanelValues(view).at(4), QStringLiteral("    2"));
+
+    Plugin().DetOption().SetValue(OptionBase);
+    view.RefreshView();
+    EXPECT_EQ(PanelValues(view).at(4), QStringLiteral("    1"));
+    EXPECT_EQ(Plugin().DetOption().Value(), OptionBase);
+    Plugin().DetOption().SetAssigned(false);
+}
+
 TEST_F(FrmPartsHotSpotTest, NoCurrentItemClearsTheView)
 {
     TFrmPartsHotSpot &view = ShowItem(LinerItem);
