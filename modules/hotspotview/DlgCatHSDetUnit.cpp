@@ -163,8 +163,11 @@ void TDlgCatHSDet::FillDetList(int hotSpotId)
     const bool wholeDrawing = hotSpotId <= 0;
     TFbQuery query(dm->Database(), dm->TrRead(), wholeDrawing ? DrawingDetailsSQL() : SpotDetailsSQL());
     if (wholeDrawing) {
+        // Without the drawing module there is no drawing, and so no row.
         query.ParamByName(QStringLiteral("id_pic"))
-            .SetInteger(PartsHotSpotPlugin->GetPicByItem(PartsHotSpotPlugin->CatItem().Value()));
+            .SetInteger(PartsHotSpotPlugin
+                    ? PartsHotSpotPlugin->GetPicByItem(PartsHotSpotPlugin->CatItem().Value())
+                    : 0);
         FDetList->setColumnHidden(PosColumn, false);
         FDetList->setColumnWidth(PosColumn, PosColumnWidth);
         FTopPanel->hide();
@@ -176,11 +179,6 @@ void TDlgCatHSDet::FillDetList(int hotSpotId)
     TBusyOperation busy;
     for (query.Exec(); !query.Eof() && busy.Poll(); query.Next())
         AddRow(query, wholeDrawing);
-    // Part and notice numbers are read whole: their columns widen to them.
-    for (const int column : { CodeColumn, NoticeColumn }) {
-        FDetList->resizeColumnToContents(column);
-        FDetList->setColumnWidth(column, std::max(Columns[column].width, FDetList->columnWidth(column)));
-    }
 }
 
 void TDlgCatHSDet::FillProp(int hotSpotId)

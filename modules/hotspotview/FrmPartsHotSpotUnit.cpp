@@ -410,7 +410,7 @@ void TFrmPartsHotSpot::ShowPic(int picId)
         if (index >= 0)
             SelectDetail(index);
         else
-            FillPropDetail(-1);
+            ClearPropDetail(); // the position's first row stays selected
     }
 }
 

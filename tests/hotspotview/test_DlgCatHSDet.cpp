@@ -8,6 +8,7 @@
 #include <EnvUnit.h>
 #include <FbTestSample.h>
 #include <HotSpotDetailText.h>
+#include <PartsHotSpotPlugin.h>
 #include <PartsHotSpotViewUnit.h>
 
 #include <QAction>
@@ -129,6 +130,23 @@ TEST_F(DlgCatHSDetTest, EqualRowsComeInTheOrderOfTheirKeys)
                 quantities << row.section(u'|', 4, 4);
         EXPECT_EQ(quantities, (QStringList { "1", "2" })) << spot;
     }
+}
+
+TEST_F(DlgCatHSDetTest, FilledItKeepsItsColumnWidthsAndWithoutTheDrawingModuleListsNothing)
+{
+    Db.Exec(QStringLiteral("update detail set code1 = '53201', code2 = '12345678', code4 = 'XX' where id_detail = 1"));
+    DmPartsBase()->TrRead().Commit();
+    TDlgCatHSDet dialog;
+    dialog.FillDetList(-1);
+    ASSERT_FALSE(Rows(dialog).isEmpty());
+    EXPECT_EQ(dialog.DetList()->columnWidth(TDlgCatHSDet::CodeColumn), 110);
+
+    auto *const drawings = PartsHotSpotPlugin;
+    PartsHotSpotPlugin = nullptr;
+    TDlgCatHSDet without;
+    without.FillDetList(-1);
+    PartsHotSpotPlugin = drawings;
+    EXPECT_TRUE(Rows(without).isEmpty());
 }
 
 TEST_F(DlgCatHSDetTest, AllDetailsSwitchesToTheWholeDrawingOnce)

@@ -247,6 +247,20 @@ TEST_F(FrmPartsHotSpotTest, TheRememberedHotSpotAndDetailAreShownAgain)
     EXPECT_EQ(view.DetList()->selectedItems().size(), 0);
 }
 
+TEST_F(FrmPartsHotSpotTest, ARememberedDetailNotAtTheSpotLeavesItsFirstRowSelected)
+{
+    Plugin().HotSpot().SetValue(LinerCallout);
+    Plugin().HotSpot().SetAssigned(true);
+    Plugin().Detail().SetValue(RingDetail); // at callout 2 only
+    Plugin().Detail().SetAssigned(true);
+    TFrmPartsHotSpot &view = ShowItem(LinerItem);
+    EXPECT_EQ(view.HotSpotView()->CurHotSpotID(), LinerCallout);
+    EXPECT_EQ(view.DetList()->selectedItems().size(), 1);
+    EXPECT_EQ(Current(view), QStringLiteral("Гильза цилиндра "));
+    for (const QString &value : PanelValues(view))
+        EXPECT_TRUE(value.trimmed().isEmpty()) << value.toStdString();
+}
+
 TEST_F(FrmPartsHotSpotTest, APlaceOpensOnTheRowOfItsOption)
 {
     // The liner stands twice at callout 1, in options 20 and 21.
