@@ -83,10 +83,15 @@ private:
     std::unique_ptr<TQuickFindIndex> FIndex;
 };
 
+// Made when a benchmark needs it first; gone before the application object,
+// whose database drivers its connections use.
+std::unique_ptr<TBenchCatalogue> TheCatalogue;
+
 TBenchCatalogue &Catalogue()
 {
-    static TBenchCatalogue catalogue;
-    return catalogue;
+    if (!TheCatalogue)
+        TheCatalogue = std::make_unique<TBenchCatalogue>();
+    return *TheCatalogue;
 }
 
 TBenchFloor readFloor;
@@ -196,5 +201,6 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    TheCatalogue.reset();
     return 0;
 }
