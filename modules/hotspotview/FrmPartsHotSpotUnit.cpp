@@ -266,6 +266,9 @@ QWidget *TFrmPartsHotSpot::CreateDrawingArea()
     FToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     FToolBar1->setIconSize(QSize(24, 24));
     FToolBar1->setMovable(false);
+    // The form's layout: a hidden button and a hidden separator come first.
+    FToolBar1->addWidget(new QToolButton(FToolBar1))->setVisible(false);
+    FToolBar1->addSeparator()->setVisible(false);
     FBtnZoomIn = AddToolButton(QStringLiteral("BtnZoomIn"), QStringLiteral("zoomin"),
                                QStringLiteral("Увеличить иллюстрацию\nНажмите и удерживайте для плавного изменения"));
     FBtnZoomOut = AddToolButton(QStringLiteral("BtnZoomOut"), QStringLiteral("zoomout"),
@@ -273,8 +276,7 @@ QWidget *TFrmPartsHotSpot::CreateDrawingArea()
     FBtnZoomReal = AddToolButton(QStringLiteral("BtnZoomReal"), QStringLiteral("zoomreal"),
                                  QStringLiteral("Выставить масштаб изображения 1:1"));
     FBtnFit = AddToolButton(QStringLiteral("BtnFit"), QStringLiteral("fit"),
-                            QStringLiteral("Автоматическое масштабирование под размер окна"));
-    FToolBar1->addSeparator();
+        QStringLiteral("Автоматическое масштабирование под размер окна"));
     FBtnPrint = AddToolButton(QStringLiteral("BtnPrint"), QStringLiteral("print"),
                               QStringLiteral("Вывести иллюстрацию на печать"));
     FBtnPrint->setText(QStringLiteral("Печать"));

@@ -31,6 +31,7 @@
 #include <QSplitter>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <RegStorageUnit.h>
@@ -245,6 +246,28 @@ TEST_F(FrmPartsHotSpotTest, TheRememberedHotSpotAndDetailAreShownAgain)
     view.RefreshView();
     EXPECT_EQ(view.HotSpotView()->CurHotSpotID(), -1);
     EXPECT_EQ(view.DetList()->selectedItems().size(), 0);
+}
+
+TEST_F(FrmPartsHotSpotTest, TheToolBarStartsWithAHiddenButtonAndSeparator)
+{
+    TFrmPartsHotSpot &view = ShowItem(LinerItem);
+    const auto *toolBar = view.findChild<QToolBar *>(QStringLiteral("ToolBar1"));
+    ASSERT_NE(toolBar, nullptr);
+    const QList<QAction *> actions = toolBar->actions();
+    ASSERT_GE(actions.size(), 2);
+    EXPECT_FALSE(actions.at(0)->isVisible());
+    EXPECT_FALSE(actions.at(0)->isSeparator());
+    EXPECT_FALSE(actions.at(1)->isVisible());
+    EXPECT_TRUE(actions.at(1)->isSeparator());
+    QStringList shown;
+    for (QAction *action : actions.mid(2)) {
+        EXPECT_TRUE(action->isVisible());
+        const QWidget *widget = toolBar->widgetForAction(action);
+        shown << (action->isSeparator() || !widget ? QStringLiteral("-") : widget->objectName());
+    }
+    EXPECT_EQ(shown,
+        (QStringList {
+            "BtnZoomIn", "BtnZoomOut", "BtnZoomReal", "BtnFit", "BtnPrint", "BtnFind", "ToolButton5" }));
 }
 
 TEST_F(FrmPartsHotSpotTest, ARememberedDetailNotAtTheSpotLeavesItsFirstRowSelected)
