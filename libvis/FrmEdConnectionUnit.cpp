@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kDockedHeight = 134;
+constexpr int DockedHeight = 134;
 
 // A button that stays disabled for a scope.
 class TDisabled {
@@ -174,5 +174,5 @@ void TFrmEdConnection::SetComboText(QComboBox *box, const QString &text)
 void TFrmEdConnection::DoDockIn()
 {
     SetAlign(this, alTop);
-    resize(width(), qMax(kDockedHeight, minimumSizeHint().height()));
+    resize(width(), qMax(DockedHeight, minimumSizeHint().height()));
 }
