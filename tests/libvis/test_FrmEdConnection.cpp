@@ -147,7 +147,7 @@ TEST(FrmEdProxy, EditsAreTrackedAndOnlyPortsFrom1To65535AreTried)
         frame.SetParamPort(QString::fromUtf8(port));
         frame.BitBtn1->click();
         EXPECT_EQ(frame.tests, 0);
-        EXPECT_TRUE(frame.LogText().startsWith("Установка конфигурации...\n"));
+        EXPECT_TRUE(frame.LogText().startsWith(QStringLiteral("Установка конфигурации...\n")));
         EXPECT_EQ(frame.LogText().count(u'\n'), 1);
     }
     frame.SetParamEnabled(false);

@@ -1,0 +1,182 @@
+// The log viewer over log files written by real loggers.
+#include "LogViewer.h"
+
+#include <KDialogs.h>
+#include <QAction>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+QStringList Shorts(const TFrmLogViewer &viewer)
+{
+    QStringList texts;
+    for (const TLogItem *item : viewer.ShownRecords())
+        texts << (item->Short.isEmpty() ? item->Full : item->Short);
+    return texts;
+}
+
+QColor DetailsBase(const TFrmLogViewer &viewer)
+{
+    return viewer.Details->palette().color(QPalette::Base);
+}
+
+class LogViewer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        fileName = dir.filePath("программа.log");
+    }
+    // A logger of the file with a marker of its own.
+    std::unique_ptr<TLogger> NewLogger(const QString &name)
+    {
+        auto logger = std::make_unique<TLogger>();
+        logger->SetFileName(name);
+        while (markers.contains(logger->Marker())) {
+            QThread::msleep(2);
+            logger->GenMarker();
+        }
+        markers << logger->Marker();
+        return logger;
+    }
+    // Waits for the viewer to read the file again.
+    bool WaitForRecords(TFrmLogViewer &viewer, const std::function<bool(const QStringList &)> &done)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done(Shorts(viewer)) && clock.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return done(Shorts(viewer));
+    }
+
+    QTemporaryDir dir;
+    QString fileName;
+    QList<QByteArray> markers;
+};
+
+TEST_F(LogViewer, AMissingFileShowsNothing)
+{
+    TFrmLogViewer viewer;
+    viewer.SetFilename(dir.filePath("нет.log"));
+    EXPECT_EQ(viewer.Sessions->topLevelItemCount(), 0);
+    EXPECT_TRUE(viewer.ShownRecords().isEmpty());
+    EXPECT_EQ(viewer.Details->toPlainText(), "Запись не выбрана");
+    EXPECT_EQ(DetailsBase(viewer), QColor(255, 255, 222));
+    EXPECT_FALSE(viewer.RefreshTimer->isActive());
+}
+
+TEST_F(LogViewer, SessionsAreEndedInterruptedOrCurrentAndRecordsFilteredByType)
+{
+    {
+        auto ended = NewLogger(fileName);
+        ASSERT_TRUE(ended->Init());
+        ended->Write(TMessageType::mtInfo, "Запуск", "Программа запущена");
+    }
+    auto interrupted = NewLogger(fileName);
+    interrupted->Init();
+    interrupted->Write(TMessageType::mtError, "Сбой", "");
+    QFile file(fileName);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray withoutEnd = file.readAll();
+    file.close();
+    interrupted.reset();
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(withoutEnd);
+    file.close();
+
+    auto current = NewLogger(fileName);
+    current->Init();
+    current->Write(TMessageType::mtWarning, "Мало места", "Мало места на диске");
+
+    TFrmLogViewer viewer;
+    viewer.SetLogger(current.get());
+    ASSERT_EQ(viewer.Sessions->topLevelItemCount(), 3);
+    EXPECT_TRUE(viewer.RefreshTimer->isActive());
+    viewer.Sessions->selectAll();
+    EXPECT_EQ(Shorts(viewer),
+        (QStringList { "Сеанс открыт", "Запуск", "Сеанс завершён", "Сеанс открыт", "Сбой", "Сеанс открыт",
+            "Мало места" }));
+    // The last record is chosen and shown.
+    EXPECT_EQ(viewer.Details->toPlainText().section(u'\n', 1), "Мало места на диске");
+    EXPECT_EQ(DetailsBase(viewer), QColor(255, 255, 222));
+
+    viewer.ChSession->setChecked(false);
+    EXPECT_EQ(Shorts(viewer), (QStringList { "Запуск", "Сбой", "Мало места" }));
+    viewer.ChError->setChecked(false);
+    EXPECT_EQ(Shorts(viewer), (QStringList { "Запуск", "Мало места" }));
+    for (QAction *button : { viewer.ChInfo, viewer.ChWarning, viewer.ChUnknown })
+        button->setChecked(false);
+    EXPECT_TRUE(Shorts(viewer).isEmpty());
+    EXPECT_EQ(viewer.Details->toPlainText(), "Запись не выбрана");
+    for (QAction *button : { viewer.ChSession, viewer.ChInfo, viewer.ChError, viewer.ChWarning })
+        button->setChecked(true);
+
+    // Without the ended and interrupted sessions only the current one stays.
+    viewer.ChSOk->setChecked(false);
+    viewer.ChSError->setChecked(false);
+    ASSERT_EQ(viewer.Sessions->topLevelItemCount(), 1);
+    viewer.SelectLastSessions(0);
+    EXPECT_EQ(Shorts(viewer), (QStringList { "Сеанс открыт", "Мало места" }));
+    viewer.ChSError->setChecked(true);
+    viewer.SelectLastSessions(5);
+    EXPECT_EQ(Shorts(viewer), (QStringList { "Сеанс открыт", "Сбой", "Сеанс открыт", "Мало места" }));
+}
+
+TEST_F(LogViewer, ALogBeingWrittenIsFollowedWhenItGrowsIsCutAndIsReplaced)
+{
+    auto logger = NewLogger(fileName);
+    ASSERT_TRUE(logger->Init());
+    TFrmLogViewer *viewer = ShowLogView(nullptr, logger.get());
+    viewer->RefreshTimer->setInterval(20);
+    EXPECT_EQ(Shorts(*viewer), QStringList { "Сеанс открыт" });
+
+    logger->Write(TMessageType::mtInfo, "Шаг 1", "");
+    EXPECT_TRUE(
+        WaitForRecords(*viewer, [](const QStringList &s) { return s.contains(QStringLiteral("Шаг 1")); }));
+
+    // Cleared through the window: the logger starts the file anew.
+    logger->Write(TMessageType::mtInfo, "Шаг 2", "");
+    {
+        TDialogAnswererScope yes([](const DialogRequest &r) {
+            EXPECT_EQ(r.text, "Очистить журнал?");
+            return int(mrYes);
+        });
+        viewer->ToolButton3->trigger();
+    }
+    EXPECT_EQ(Shorts(*viewer), QStringList { "Сеанс открыт" });
+
+    // Cut by someone else.
+    logger->Write(TMessageType::mtInfo, "Шаг 3", "");
+    ASSERT_TRUE(
+        WaitForRecords(*viewer, [](const QStringList &s) { return s.contains(QStringLiteral("Шаг 3")); }));
+    logger->Clear();
+    logger->Write(TMessageType::mtInfo, "Шаг 4", "");
+    EXPECT_TRUE(WaitForRecords(*viewer, [](const QStringList &s) {
+        return s == QStringList { "Сеанс открыт", "Шаг 4" };
+    }));
+
+    // Replaced by another file of the same name.
+    const QString other = dir.filePath("новый.log");
+    {
+        auto writer = NewLogger(other);
+        writer->Init();
+        writer->Write(TMessageType::mtWarning, "Из другого файла", "");
+    }
+    logger->Close();
+    ASSERT_TRUE(QFile::remove(fileName));
+    ASSERT_TRUE(QFile::rename(other, fileName));
+    EXPECT_TRUE(WaitForRecords(
+        *viewer, [](const QStringList &s) { return s.contains(QStringLiteral("Из другого файла")); }));
+    delete viewer;
+}
+
+} // namespace
