@@ -156,7 +156,8 @@ TEST_F(KDocForm, AFailedSaveKeepsThePreviousFileNameAndModifiedState)
     doc.show();
     EXPECT_FALSE(doc.close());
     ASSERT_EQ(asked.size(), 2);
-    EXPECT_TRUE(asked.at(1).startsWith("Не удалось записать файл")) << asked.at(1).toStdString();
+    EXPECT_TRUE(asked.at(1).startsWith(QStringLiteral("Не удалось записать файл")))
+        << asked.at(1).toStdString();
     EXPECT_TRUE(doc.isVisible());
 }
 
