@@ -4,13 +4,21 @@
 #include "GalleryPages.h"
 
 #include <FrmAskMainFormCloseUnit.h>
+#include <FrmCommandsUnit.h>
+#include <FrmProgressUnit.h>
+#include <FrmSchedulesUnit.h>
 #include <FrmTempDirsUnit.h>
 #include <GuiEdge.h>
 #include <KDialogs.h>
+#include <LogViewer.h>
+#include <MessagesFrmUnit.h>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <atomic>
+#include <thread>
 
 TGalleryWindow::TGalleryWindow()
 {
@@ -48,6 +56,51 @@ TGalleryWindow::TGalleryWindow()
         return pages;
     });
 
+    AddEntry(QStringLiteral("logviewer"), QStringLiteral("Просмотр журнала сообщений"), [this] {
+        auto *viewer = new TFrmLogViewer(this);
+        viewer->SetLogger(&FLive.Logger());
+        viewer->SelectLastSessions(2);
+        return viewer;
+    });
+    AddEntry(QStringLiteral("messages"), QStringLiteral("Сообщение"), [this] {
+        FLive.Messages().DoMessage(TMessageType::mtInfo, QStringLiteral("Каталог обновлён"),
+            QStringLiteral("Каталог обновлён: добавлено 12 деталей"));
+        // The second from a worker thread, shown on the GUI thread, which
+        // serves it while it waits.
+        std::atomic<bool> sent { false };
+        std::thread worker([this, &sent] {
+            FLive.Messages().DoMessage(TMessageType::mtError, QStringLiteral("Ошибка обмена"),
+                QStringLiteral("Рабочий поток: сервер обмена не отвечает"));
+            sent = true;
+        });
+        while (!sent)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        worker.join();
+        return MessagesFrm();
+    });
+    AddEntry(QStringLiteral("schedules"), QStringLiteral("Запланированные задания"), [this] {
+        auto *window = new QWidget(this, Qt::Window);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->setWindowTitle(QStringLiteral("Запланированные задания"));
+        window->resize(900, 480);
+        auto *form = new TFrmSchedules;
+        form->DockIn(window);
+        form->SetScheduler(&FLive.Scheduler());
+        return window;
+    });
+    AddEntry(QStringLiteral("commands"), QStringLiteral("Команды"), [this] {
+        auto *form = new TFrmCommands(this);
+        form->setWindowFlag(Qt::Window);
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        form->SetCommands(&FLive.Commands());
+        return form;
+    });
+    AddEntry(QStringLiteral("progress"), QStringLiteral("Прогресс"), [this] {
+        auto *window = new TFrmProgress(this);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        FLive.Watch(window);
+        return window;
+    });
     AddEntry(QStringLiteral("askclose"), QStringLiteral("Подтверждение закрытия главного окна"), [this] {
         auto *dialog = new TFrmAskMainFormClose(this);
         dialog->setAttribute(Qt::WA_DeleteOnClose);

@@ -2,6 +2,7 @@
 // it with live sample objects.
 #pragma once
 
+#include "GalleryLive.h"
 #include "GallerySamples.h"
 
 #include <QList>
@@ -30,6 +31,7 @@ private:
     void AddEntry(const QString &id, const QString &caption, std::function<QWidget *()> open);
 
     TGallerySamples FSamples;
+    TGalleryLive FLive { FSamples.Root() };
     QList<TGalleryEntry> FEntries;
     QLabel *FAnswer = nullptr;
 };
