@@ -1,0 +1,108 @@
+// The log viewer over a 5 MiB log: reading it again (what every change of a
+// followed log costs) and moving through its records, beside reading the
+// file into log data alone.
+#include <BenchFloor.h>
+#include <KDialogs.h>
+#include <LogViewer.h>
+#include <QApplication>
+#include <QFileInfo>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+
+namespace {
+
+const QString &LogFile()
+{
+    static QTemporaryDir dir;
+    static const QString fileName = [] {
+        const QString name = dir.filePath(QStringLiteral("big.log"));
+        for (int session = 0; QFileInfo(name).size() < 5 * 1024 * 1024; ++session) {
+            TLogger logger;
+            logger.SetFileName(name);
+            logger.SetSessionDate(QDateTime::currentDateTime().addDays(session - 100));
+            logger.GenMarker();
+            logger.Init();
+            for (int i = 0; i < 2000; ++i)
+                logger.Write(static_cast<TMessageType>(i % 3), QStringLiteral("Обработан пакет %1").arg(i),
+                    QStringLiteral("Пакет %1 сеанса %2 обработан без ошибок").arg(i).arg(session));
+        }
+        return name;
+    }();
+    return fileName;
+}
+
+TBenchFloor loadFloor;
+
+void BM_Floor_LoadLogData(benchmark::State &state)
+{
+    TLogData data;
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        data.LoadFromFile(LogFile());
+        benchmark::DoNotOptimize(data.GetLogSessions().Count());
+        total += SecondsSince(start);
+    }
+    state.counters["records"] = double(data.Count());
+    loadFloor.Add(total, state.iterations());
+}
+
+void BM_Viewer_Reload(benchmark::State &state)
+{
+    TFrmLogViewer viewer;
+    viewer.SetFilename(LogFile());
+    viewer.Sessions->selectAll();
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        viewer.Reload();
+        total += SecondsSince(start);
+    }
+    state.counters["shown"] = double(viewer.ShownRecords().size());
+    loadFloor.Report(state, "x_floor", total);
+}
+
+void BM_Viewer_PageDownThroughAllRecords(benchmark::State &state)
+{
+    TFrmLogViewer viewer;
+    viewer.resize(900, 560);
+    viewer.show();
+    viewer.SetFilename(LogFile());
+    viewer.Sessions->selectAll();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        viewer.List->scrollToTop();
+        for (int page = 0; page < 200; ++page) {
+            viewer.List->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+            viewer.List->viewport()->repaint();
+        }
+    }
+    state.counters["pages"] = 200;
+}
+
+} // namespace
+
+BENCHMARK(BM_Floor_LoadLogData)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_Viewer_Reload)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_Viewer_PageDownThroughAllRecords)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    TDialogAnswererScope report([](const DialogRequest &request) {
+        std::fprintf(stderr, "bench_libvis: %s\n", qPrintable(request.text));
+        return int(mrOk);
+    });
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
