@@ -14,6 +14,7 @@
 #include <PlexaMenuPaths.h>
 #include <PlexaUnit.h>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <cstdio>
 #include <stdexcept>
 
@@ -61,8 +62,16 @@ TCatalogProgram::TCatalogProgram(std::unique_ptr<TInstallation> installation, co
     if (!Catalog)
         throw std::runtime_error("the catalogue base library could not create its application object");
     FFrmConnect = new TFrmConnect(Catalog->Storage(), *FInstallation, ConnectCatalogue, FFrmCatalog.get());
-    FbSetServerWait(
-        { kServerWaitMs, [this](const QString &server) { return WaitForServer(*this, server); } });
+    TFbServerWait wait;
+    wait.askAfterMs = kServerWaitMs;
+    wait.serverNotAnswering = [this](const QString &server) { return WaitForServer(*this, server); };
+    wait.waiting = [](bool waiting) {
+        if (waiting)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QGuiApplication::restoreOverrideCursor();
+    };
+    FbSetServerWait(std::move(wait));
 }
 
 TCatalogProgram::~TCatalogProgram()

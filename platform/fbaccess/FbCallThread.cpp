@@ -93,6 +93,23 @@ void FbSetServerWait(TFbServerWait wait)
 
 namespace FbCallThread {
 
+TBusy::TBusy()
+    : m_waiting(FbServerWait().waiting)
+{
+    Show(true);
+}
+
+TBusy::~TBusy()
+{
+    Show(false);
+}
+
+void TBusy::Show(bool busy) const
+{
+    if (m_waiting)
+        m_waiting(busy);
+}
+
 bool Wanted(const TFbDatabase::Impl &database)
 {
     const QCoreApplication *app = QCoreApplication::instance();
@@ -134,6 +151,7 @@ void Run(TFbDatabase::Impl &database, const std::function<void()> &call)
     };
 
     if (!finishedWithin(kQuick)) {
+        TBusy busy;
         TFbWaitLoop wait;
         {
             std::lock_guard lock(state->mutex);
@@ -149,8 +167,9 @@ void Run(TFbDatabase::Impl &database, const std::function<void()> &call)
                     finishAfterAbort();
                 break;
             }
-            const bool waitOn = !policy.serverNotAnswering
-                || wait.Ask([&] { return policy.serverNotAnswering(database.serverName); });
+            const bool waitOn = !policy.serverNotAnswering || busy.Pausing([&] {
+                return wait.Ask([&] { return policy.serverNotAnswering(database.serverName); });
+            });
             if (finishedWithin(0ms))
                 break;
             if (!waitOn) {

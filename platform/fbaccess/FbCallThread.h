@@ -19,6 +19,29 @@ bool Wanted(const TFbDatabase::Impl &database);
 // Runs call on the call thread and waits for it; its error comes back here.
 void Run(TFbDatabase::Impl &database, const std::function<void()> &call);
 
+// Shows the program busy (TFbServerWait::waiting) for its lifetime.
+class TBusy {
+public:
+    TBusy();
+    ~TBusy();
+    TBusy(const TBusy &) = delete;
+    TBusy &operator=(const TBusy &) = delete;
+    // Not busy while f runs (a question to the user).
+    template<class F> auto Pausing(F &&f) -> decltype(f())
+    {
+        Show(false);
+        struct TResume {
+            TBusy &busy;
+            ~TResume() { busy.Show(true); }
+        } resume { *this };
+        return f();
+    }
+
+private:
+    void Show(bool busy) const;
+    std::function<void(bool)> m_waiting;
+};
+
 } // namespace FbCallThread
 
 // Runs a client call (or a sequence of them) of the database, on the call

@@ -189,6 +189,7 @@ Firebird::IAttachment *AttachRemote(
     };
     // The probe within its limit (and a little for the name look-up), then
     // the attach within as much again.
+    const FbCallThread::TBusy busy;
     if (waitUntil(limitMs + 1000, [&state] { return state->probed || state->done; }) && state->probed)
         waitUntil(limitMs, [&state] { return state->done; });
     std::lock_guard lock(state->mutex);

@@ -102,10 +102,12 @@ void FbKeepConnectionsOnSignals(void (*onSignal)());
 // of their own while the windows keep repainting; once one call has taken
 // askAfterMs, serverNotAnswering(server) is asked (none: wait on): true
 // waits on for as long again, false closes the connection, which ends the
-// call with a network error.
+// call with a network error. waiting(true) and waiting(false) bracket each
+// such wait (and the question's absence), for a busy cursor.
 struct TFbServerWait {
     int askAfterMs = 30000;
     std::function<bool(const QString &server)> serverNotAnswering;
+    std::function<void(bool waiting)> waiting;
 };
 void FbSetServerWait(TFbServerWait wait);
 TFbServerWait FbServerWait();

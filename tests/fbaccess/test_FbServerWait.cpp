@@ -68,22 +68,22 @@ TEST(FbServerWait, AStoppedServerKeepsTheWindowRepaintingUntilTheUserGivesUp)
     TPaintedWindow window;
     QStringList asked;
     int paintsWhenAsked = 0;
-    const TWaitScope wait({ 1000, [&](const QString &name) {
-                               asked << name;
-                               paintsWhenAsked = window.Paints();
-                               return asked.size() < 2; // wait on once, then give up
-                           } });
+    int busy = 0;
+    TFbServerWait policy;
+    policy.askAfterMs = 1000;
+    policy.serverNotAnswering = [&](const QString &name) {
+        asked << name;
+        paintsWhenAsked = window.Paints();
+        EXPECT_EQ(busy, 0) << "busy while asking";
+        return asked.size() < 2; // wait on once, then give up
+    };
+    policy.waiting = [&busy](bool waiting) { busy += waiting ? 1 : -1; };
+    const TWaitScope wait(policy);
     QElapsedTimer elapsed;
     {
         const TStoppedServer stopped(server.Pid());
         // A key pressed while the call is outstanding is dropped.
-        QMetaObject::invokeMethod(
-            &window,
-            [&window] {
-                QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-                QCoreApplication::sendEvent(&window, &key);
-            },
-            Qt::QueuedConnection);
+        FbTestPressEscLater(&window);
         elapsed.start();
         EXPECT_THROW(query.Exec(), EFbError);
     }
@@ -92,6 +92,7 @@ TEST(FbServerWait, AStoppedServerKeepsTheWindowRepaintingUntilTheUserGivesUp)
     EXPECT_GT(paintsWhenAsked, 5) << "the window did not repaint while the call waited";
     QCoreApplication::processEvents();
     EXPECT_EQ(window.keys, 0);
+    EXPECT_EQ(busy, 0);
     // The connection is closed under the program's feet; it is reported as
     // lost from now on.
     EXPECT_FALSE(db.Ping());
