@@ -3,6 +3,7 @@
 #include <GuiEdge.h>
 #include <KDialogs.h>
 #include <PaintedIcon.h>
+
 #include <QAbstractTableModel>
 #include <QAction>
 #include <QApplication>
@@ -17,8 +18,10 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
 #include <set>
 #include <stdexcept>
+
 #include <sys/stat.h>
 
 namespace {
@@ -72,11 +75,16 @@ const QIcon &Picture(int index)
     return pictures.at(index);
 }
 
+int TypePicture(TLogMessageType type)
+{
+    return SessionPicture + static_cast<int>(type);
+}
+
 int RecordPicture(const TLogItem &item)
 {
     if (item.MessageType == lmtSession && item.Detail == QLatin1String("end"))
         return piEnd;
-    return SessionPicture + item.MessageType;
+    return TypePicture(item.MessageType);
 }
 
 QColor DetailsColour(TLogMessageType type)
@@ -141,7 +149,7 @@ public:
     {
         if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
             return QVariant();
-        static const char *const captions[] = { "", "Время", "Сообщение" };
+        static const char *const captions[] = {"", "Время", "Сообщение"};
         return QString::fromUtf8(captions[section]);
     }
 
@@ -150,9 +158,7 @@ private:
 };
 
 TFrmLogViewer::TFrmLogViewer(QWidget *owner)
-    : QWidget(owner, Qt::Window)
-    , FData(std::make_unique<TLogData>())
-    , FModel(new TLogRecordsModel(this))
+    : QWidget(owner, Qt::Window), FData(std::make_unique<TLogData>()), FModel(new TLogRecordsModel(this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Просмотр журнала сообщений"));
@@ -177,19 +183,19 @@ TFrmLogViewer::TFrmLogViewer(QWidget *owner)
     ChSError = addButton("ChSError", piInterrupted, show + QStringLiteral("прерванных сессий"), true);
     ChSActive = addButton("ChSActive", piCurrent, show + QStringLiteral("текущей сессии"), true);
     ToolBar1->addSeparator();
-    ChSession = addButton(
-        "ChSession", SessionPicture + lmtSession, show + QStringLiteral("сообщений сессии"), true);
-    ChInfo = addButton(
-        "ChInfo", SessionPicture + lmtInfo, show + QStringLiteral("информационных сообщений"), true);
-    ChError = addButton("ChError", SessionPicture + lmtError, show + QStringLiteral("ошибок"), true);
-    ChWarning
-        = addButton("ChWarning", SessionPicture + lmtWarning, show + QStringLiteral("предупреждений"), true);
-    ChUnknown = addButton(
-        "ChUnknown", SessionPicture + lmtUnknown, show + QStringLiteral("неизвестных сообщений"), true);
+    ChSession =
+        addButton("ChSession", TypePicture(lmtSession), show + QStringLiteral("сообщений сессии"), true);
+    ChInfo =
+        addButton("ChInfo", TypePicture(lmtInfo), show + QStringLiteral("информационных сообщений"), true);
+    ChError = addButton("ChError", TypePicture(lmtError), show + QStringLiteral("ошибок"), true);
+    ChWarning =
+        addButton("ChWarning", TypePicture(lmtWarning), show + QStringLiteral("предупреждений"), true);
+    ChUnknown =
+        addButton("ChUnknown", TypePicture(lmtUnknown), show + QStringLiteral("неизвестных сообщений"), true);
 
     Sessions = new QTreeWidget;
     Sessions->setObjectName(QStringLiteral("Sessions"));
-    Sessions->setHeaderLabels({ QStringLiteral("Сессия") });
+    Sessions->setHeaderLabels({QStringLiteral("Сессия")});
     Sessions->setRootIsDecorated(false);
     Sessions->setSelectionMode(QAbstractItemView::ExtendedSelection);
     Sessions->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -225,7 +231,7 @@ TFrmLogViewer::TFrmLogViewer(QWidget *owner)
     main->addWidget(Sessions);
     main->addWidget(right);
     main->setStretchFactor(1, 1);
-    main->setSizes({ 200, 700 });
+    main->setSizes({200, 700});
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -244,17 +250,17 @@ TFrmLogViewer::TFrmLogViewer(QWidget *owner)
     };
     connect(tbRefresh, &QAction::triggered, this, quiet(&TFrmLogViewer::Reload));
     connect(ToolButton3, &QAction::triggered, this, GuiEdge(this, &TFrmLogViewer::ClearLog));
-    for (QAction *button : { ChSOk, ChSError, ChSActive })
+    for (QAction *button : {ChSOk, ChSError, ChSActive})
         connect(button, &QAction::toggled, this, quiet(&TFrmLogViewer::RefreshSessions));
-    for (QAction *button : { ChSession, ChInfo, ChError, ChWarning, ChUnknown })
+    for (QAction *button : {ChSession, ChInfo, ChError, ChWarning, ChUnknown})
         connect(button, &QAction::toggled, this, quiet(&TFrmLogViewer::RefreshView));
     connect(Sessions, &QTreeWidget::itemSelectionChanged, this, quiet(&TFrmLogViewer::RefreshView));
     connect(Sessions, &QTreeWidget::itemDoubleClicked, this, GuiEdge([this] {
-        Sessions->selectAll();
-        RefreshView();
-    }));
+                Sessions->selectAll();
+                RefreshView();
+            }));
     connect(List->selectionModel(), &QItemSelectionModel::currentChanged, this,
-        quiet(&TFrmLogViewer::RefreshDetails));
+            quiet(&TFrmLogViewer::RefreshDetails));
     connect(List, &QTableView::doubleClicked, this, quiet(&TFrmLogViewer::Reload));
     connect(RefreshTimer, &QTimer::timeout, this, GuiEdge(this, &TFrmLogViewer::CheckFile));
 
@@ -281,8 +287,8 @@ TFrmLogViewer::TFileStamp TFrmLogViewer::StampOf(const QString &fileName)
     struct stat info { };
     if (fileName.isEmpty() || ::stat(QFile::encodeName(fileName).constData(), &info) != 0)
         return {};
-    return { true, static_cast<qint64>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec,
-        static_cast<qint64>(info.st_size), static_cast<quint64>(info.st_ino) };
+    return {true, static_cast<qint64>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec,
+            static_cast<qint64>(info.st_size), static_cast<quint64>(info.st_ino)};
 }
 
 void TFrmLogViewer::Reload()
@@ -331,7 +337,7 @@ void TFrmLogViewer::RefreshSessions()
                 continue;
             picture = piCurrent;
         }
-        auto *item = new QTreeWidgetItem(Sessions, { session->DateText });
+        auto *item = new QTreeWidgetItem(Sessions, {session->DateText});
         item->setIcon(0, Picture(picture));
         item->setData(0, Qt::UserRole, session->Marker);
         if (selected.count(session->Marker)) {
@@ -400,7 +406,7 @@ void TFrmLogViewer::RefreshDetails()
         palette.setColor(QPalette::Base, QColor(255, 255, 222));
     } else {
         Details->setPlainText(QStringLiteral("Дата: ") + item->DateText + u'\n'
-            + (item->Full.isEmpty() ? item->Short : item->Full));
+                              + (item->Full.isEmpty() ? item->Short : item->Full));
         palette.setColor(QPalette::Base, DetailsColour(item->MessageType));
     }
     Details->setPalette(palette);
@@ -432,8 +438,8 @@ void TFrmLogViewer::ClearLog()
     } else if (!FFileName.isEmpty()) {
         QFile file(FFileName);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw std::runtime_error(QString(
-                QStringLiteral("Не удалось очистить ") + FFileName + QLatin1String(": ") + file.errorString())
+            throw std::runtime_error(QString(QStringLiteral("Не удалось очистить ") + FFileName
+                                             + QLatin1String(": ") + file.errorString())
                                          .toStdString());
     }
     Reload();
