@@ -13,8 +13,10 @@
 #include <PartsBaseUnit.h>
 #include <PlexaMenuPaths.h>
 #include <PlexaUnit.h>
+
 #include <QCoreApplication>
 #include <QGuiApplication>
+
 #include <cstdio>
 #include <stdexcept>
 
@@ -24,8 +26,8 @@ const QString kConnectFailed = QStringLiteral("Не удалось открыт�
 // How long one call to the server may take before the user is asked.
 constexpr int kServerWaitMs = 30000;
 
-void ConnectCatalogue(
-    const QString &server, const QString &database, const QString &user, const QString &password)
+void ConnectCatalogue(const QString &server, const QString &database, const QString &user,
+                      const QString &password)
 {
     DmPartsBase()->Connect(server, database, user, password);
 }
@@ -36,7 +38,7 @@ bool WaitForServer(TCatalogProgram &program, const QString &server)
     if (ShowYesNoDialog(QStringLiteral("Сервер базы данных %1 не отвечает.\n\n"
                                        "Подождать ещё? Нет — закрыть программу.")
                             .arg(server),
-            mtWarning))
+                        mtWarning))
         return true;
     program.RequestQuit();
     return false;
@@ -55,9 +57,9 @@ TCatalogProgram::TCatalogProgram(const QString &executable, const QStringList &a
 }
 
 TCatalogProgram::TCatalogProgram(std::unique_ptr<TInstallation> installation, const QStringList &arguments)
-    : FInstallation(std::move(installation))
-    , FArguments(arguments)
-    , FFrmCatalog(std::make_unique<TFrmCatalog>())
+    : FInstallation(std::move(installation)),
+      FArguments(arguments),
+      FFrmCatalog(std::make_unique<TFrmCatalog>())
 {
     if (!Catalog)
         throw std::runtime_error("the catalogue base library could not create its application object");
@@ -128,8 +130,8 @@ bool TCatalogProgram::Startup()
 bool TCatalogProgram::Connect()
 {
     if (FCommandLine.NoAsk || !FCommandLine.Argument.isEmpty()) {
-        const bool connected = FCommandLine.NoAsk ? FFrmConnect->AutoConnect()
-                                                  : FFrmConnect->ConnectLine(FCommandLine.Argument);
+        const bool connected =
+            FCommandLine.NoAsk ? FFrmConnect->AutoConnect() : FFrmConnect->ConnectLine(FCommandLine.Argument);
         if (!connected) {
             ShowErrMessage(kConnectFailed);
             FExitCode = 1;
@@ -143,7 +145,7 @@ bool TCatalogProgram::RegisterDatabase()
 {
     try {
         ConnectionList::RegisterDatabase(FInstallation->ListFile(), FCommandLine.Argument,
-            FInstallation->DefaultPassword(), FInstallation->Protection());
+                                         FInstallation->DefaultPassword(), FInstallation->Protection());
         return true;
     } catch (const std::runtime_error &error) {
         // EConnectionList, EPasswordProtection or ERegStorageError (the

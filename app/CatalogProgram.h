@@ -12,6 +12,7 @@
 
 #include <QString>
 #include <QStringList>
+
 #include <memory>
 
 class TCatalogViewController;

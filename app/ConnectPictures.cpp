@@ -1,6 +1,7 @@
 #include "ConnectPictures.h"
 
 #include <PaintedIcon.h>
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -58,9 +59,9 @@ void DrawComputer(QPainter &p, const QRectF &r)
     const qreal cx = r.center().x();
     p.setBrush(QColor(0xa7, 0xb0, 0xbc));
     p.drawRect(QRectF(cx - 3, screen.bottom(), 6, r.height() * 0.14));
-    p.drawRoundedRect(QRectF(cx - r.width() * 0.3, r.bottom() - r.height() * 0.12, r.width() * 0.6,
-                             r.height() * 0.12),
-                      2, 2);
+    p.drawRoundedRect(
+        QRectF(cx - r.width() * 0.3, r.bottom() - r.height() * 0.12, r.width() * 0.6, r.height() * 0.12), 2,
+        2);
 }
 
 // A key lying across the picture.
@@ -104,8 +105,8 @@ void DrawBadge(QPainter &p, TBadge badge)
         p.drawLine(c + QPointF(-d, d), c + QPointF(d, -d));
         break;
     case TBadge::Check:
-        p.drawPolyline(QList<QPointF>{c + QPointF(-d * 1.2, 0), c + QPointF(-d * 0.3, d),
-                                      c + QPointF(d * 1.3, -d)});
+        p.drawPolyline(
+            QList<QPointF> {c + QPointF(-d * 1.2, 0), c + QPointF(-d * 0.3, d), c + QPointF(d * 1.3, -d)});
         break;
     case TBadge::Busy:
         // Two arrows chasing each other round the centre.
@@ -117,8 +118,8 @@ void DrawBadge(QPainter &p, TBadge badge)
         p.setBrush(Qt::white);
         for (const int sign : {1, -1}) {
             const QPointF tip = c + QPointF(-sign * d * 1.3, -sign * d * 0.1);
-            p.drawPolygon(QPolygonF{tip + QPointF(-d * 0.6, 0), tip + QPointF(d * 0.6, 0),
-                                    tip + QPointF(0, sign * d * 0.8)});
+            p.drawPolygon(QPolygonF {tip + QPointF(-d * 0.6, 0), tip + QPointF(d * 0.6, 0),
+                                     tip + QPointF(0, sign * d * 0.8)});
         }
         break;
     }
@@ -179,7 +180,7 @@ void DrawGlyph(QPainter &p, TGlyph glyph)
     switch (glyph) {
     case TGlyph::Connect:
         p.setPen(QPen(kGreen, 2.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.drawPolyline(QList<QPointF>{{2.5, 8.5}, {6.5, 12.5}, {13.5, 3.5}});
+        p.drawPolyline(QList<QPointF> {{2.5, 8.5}, {6.5, 12.5}, {13.5, 3.5}});
         break;
     case TGlyph::Exit:
         p.setPen(QPen(kRed, 2.6, Qt::SolidLine, Qt::RoundCap));
@@ -189,7 +190,7 @@ void DrawGlyph(QPainter &p, TGlyph glyph)
     case TGlyph::Auto:
         p.setPen(QPen(kOutline, 0.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.setBrush(kAmber);
-        p.drawPolygon(QPolygonF{{9.5, 0.8}, {3, 9}, {7.5, 9}, {6, 15.2}, {13, 6.5}, {8.5, 6.5}});
+        p.drawPolygon(QPolygonF {{9.5, 0.8}, {3, 9}, {7.5, 9}, {6, 15.2}, {13, 6.5}, {8.5, 6.5}});
         break;
     }
 }
@@ -201,7 +202,7 @@ QList<QPixmap> StatusPictures(qreal devicePixelRatio)
     QList<QPixmap> pictures;
     for (int status = Ready; status <= Connected; ++status)
         pictures.append(PaintedPixmap([status](QPainter &p) { DrawStatus(p, static_cast<TStatus>(status)); },
-            PictureSize, devicePixelRatio));
+                                      PictureSize, devicePixelRatio));
     return pictures;
 }
 

@@ -13,7 +13,7 @@ std::optional<TConnectionLine> TConnectionLine::Parse(const QString &line)
         fields.removeLast();
     if (fields.size() < 4)
         return std::nullopt;
-    return TConnectionLine{fields.at(0), fields.at(1), fields.at(2), fields.at(3)};
+    return TConnectionLine {fields.at(0), fields.at(1), fields.at(2), fields.at(3)};
 }
 
 bool TConnectionLine::IsValidField(const QString &text)
@@ -23,18 +23,17 @@ bool TConnectionLine::IsValidField(const QString &text)
 
 bool TConnectionLine::IsWritable() const
 {
-    return IsValidField(Server) && IsValidField(Database) && IsValidField(User)
-        && IsValidField(Password) && !Password.isEmpty();
+    return IsValidField(Server) && IsValidField(Database) && IsValidField(User) && IsValidField(Password)
+        && !Password.isEmpty();
 }
 
 QString TConnectionLine::ToString() const
 {
-    return QStringList{Server, Database, User, Password}.join(kSeparator);
+    return QStringList {Server, Database, User, Password}.join(kSeparator);
 }
 
 bool TConnectionLine::SameConnection(const TConnectionLine &other) const
 {
     return Server.compare(other.Server, Qt::CaseInsensitive) == 0
-        && User.compare(other.User, Qt::CaseInsensitive) == 0
-        && Database == other.Database;
+        && User.compare(other.User, Qt::CaseInsensitive) == 0 && Database == other.Database;
 }

@@ -1,6 +1,7 @@
 #include "ConnectionList.h"
 
 #include <KStrings.h>
+
 #include <QFile>
 #include <QSaveFile>
 
@@ -34,7 +35,8 @@ void WriteFile(const QString &path, const QStringList &lines)
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw EConnectionList("the connection list cannot be written: " + QFile::encodeName(path).toStdString());
+        throw EConnectionList("the connection list cannot be written: "
+                              + QFile::encodeName(path).toStdString());
 }
 
 void AddRecent(const TConnectionLine &line, QStringList &lines, int max)
@@ -72,8 +74,8 @@ void RegisterDatabase(const QString &listFile, const QString &database, const QS
     if (database.isEmpty() || !TConnectionLine::IsValidField(database))
         throw EConnectionList("a database name must not hold a comma or a line break");
     QStringList lines = Protected(ReadFile(listFile), protection, TProtectionScope::Machine);
-    const TConnectionLine line{QString(), database, QStringLiteral("SYSDBA"),
-                               protection.Protect(password, TProtectionScope::Machine)};
+    const TConnectionLine line {QString(), database, QStringLiteral("SYSDBA"),
+                                protection.Protect(password, TProtectionScope::Machine)};
     lines.prepend(line.ToString());
     WriteFile(listFile, lines);
 }

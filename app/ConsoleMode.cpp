@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QtGlobal>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -15,15 +16,14 @@ int AnswerOnConsole(const DialogRequest &request)
 
 } // namespace
 
-TConsoleMode::TConsoleMode()
-    : FAnswerer(AnswerOnConsole)
+TConsoleMode::TConsoleMode() : FAnswerer(AnswerOnConsole)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
 bool DisplayAvailable()
 {
-    for (const char *name : { "QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY" }) {
+    for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
         if (!qEnvironmentVariableIsEmpty(name))
             return true;
     }

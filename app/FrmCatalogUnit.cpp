@@ -6,6 +6,7 @@
 #include <PlexaMenuPaths.h>
 #include <PlexaUnit.h>
 #include <PlexaView.h>
+
 #include <QCloseEvent>
 #include <QDir>
 #include <QMenu>
@@ -16,6 +17,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
+
 #include <filesystem>
 
 namespace {
@@ -177,7 +179,7 @@ TPlexaView *TCatalogViewController::ShowView(const TPlexaViewClass &viewClass)
     struct TTitleUpdate {
         TCatalogViewController &controller;
         ~TTitleUpdate() { controller.RefreshTitle(); }
-    } titleUpdate{*this};
+    } titleUpdate {*this};
 
     TPlexaView *view = CreateView(viewClass);
     if (view != FCurrent) {

@@ -9,6 +9,9 @@
 #include <FbError.h>
 #include <FbWaitLoop.h>
 #include <HelpContext.h>
+#include <RegStorageUnit.h>
+#include <cxxabi.h>
+
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
@@ -23,9 +26,8 @@
 #include <QSet>
 #include <QShowEvent>
 #include <QVBoxLayout>
-#include <RegStorageUnit.h>
+
 #include <cstdlib>
-#include <cxxabi.h>
 #include <memory>
 #include <typeinfo>
 
@@ -60,12 +62,9 @@ void Pause(int ms)
 
 } // namespace
 
-TFrmConnect::TFrmConnect(
-    TStorage &storage, const TInstallation &installation, TConnector connector, QWidget *parent)
-    : QDialog(parent)
-    , FStorage(storage)
-    , FInstallation(installation)
-    , FConnector(std::move(connector))
+TFrmConnect::TFrmConnect(TStorage &storage, const TInstallation &installation, TConnector connector,
+                         QWidget *parent)
+    : QDialog(parent), FStorage(storage), FInstallation(installation), FConnector(std::move(connector))
 {
     BuildForm();
     FormCreate();
@@ -121,17 +120,17 @@ void TFrmConnect::BuildForm()
     named(Image1, "Image1");
     Image1->setFixedSize(ConnectPictures::PictureSize, ConnectPictures::PictureSize);
 
-    BitBtn1 = new QPushButton(
-        ConnectPictures::ButtonGlyph(ConnectPictures::TGlyph::Connect), QStringLiteral("Подключиться"), this);
+    BitBtn1 = new QPushButton(ConnectPictures::ButtonGlyph(ConnectPictures::TGlyph::Connect),
+                              QStringLiteral("Подключиться"), this);
     named(BitBtn1, "BitBtn1");
     BitBtn1->setDefault(true);
     BitBtn1->setAutoDefault(true);
-    BitBtn2 = new QPushButton(
-        ConnectPictures::ButtonGlyph(ConnectPictures::TGlyph::Exit), QStringLiteral("Выход"), this);
+    BitBtn2 = new QPushButton(ConnectPictures::ButtonGlyph(ConnectPictures::TGlyph::Exit),
+                              QStringLiteral("Выход"), this);
     named(BitBtn2, "BitBtn2");
     BitBtn2->setAutoDefault(false);
-    BitBtn3 = new QPushButton(
-        ConnectPictures::ButtonGlyph(ConnectPictures::TGlyph::Auto), QStringLiteral("Авто"), this);
+    BitBtn3 = new QPushButton(ConnectPictures::ButtonGlyph(ConnectPictures::TGlyph::Auto),
+                              QStringLiteral("Авто"), this);
     named(BitBtn3, "BitBtn3");
     BitBtn3->setAutoDefault(false);
 
@@ -184,8 +183,8 @@ void TFrmConnect::BuildForm()
 
     auto *fields = new QGridLayout;
     fields->setColumnStretch(1, 1);
-    const std::pair<QLabel *, QWidget *> rows[]
-        = { { Label1, EdServer }, { Label4, EdDatabase }, { Label2, EdUsername }, { Label3, EdPassword } };
+    const std::pair<QLabel *, QWidget *> rows[] = {
+        {Label1, EdServer}, {Label4, EdDatabase}, {Label2, EdUsername}, {Label3, EdPassword}};
     int row = 0;
     for (const auto &[label, field] : rows) {
         fields->addWidget(label, row, 0);
@@ -232,10 +231,10 @@ void TFrmConnect::FormCreate()
     } catch (const ERegStorageError &) {
         // The program reports the computer's settings; the line goes without.
     }
-    const TConnectionLine fallback { QStringLiteral("localhost"), QStringLiteral("Catalog.gdb"),
-        QStringLiteral("SYSDBA"), defaultPassword };
-    FConnectionsList = FStorage.Reg(kSettingName, QStringList { fallback.ToString() });
-    FDefaultFields = QStringList { fallback.Server, fallback.Database, fallback.User, defaultPassword };
+    const TConnectionLine fallback {QStringLiteral("localhost"), QStringLiteral("Catalog.gdb"),
+                                    QStringLiteral("SYSDBA"), defaultPassword};
+    FConnectionsList = FStorage.Reg(kSettingName, QStringList {fallback.ToString()});
+    FDefaultFields = QStringList {fallback.Server, fallback.Database, fallback.User, defaultPassword};
     if (!QFile::exists(FInstallation.ListFile()))
         return;
     try {
@@ -256,7 +255,7 @@ void TFrmConnect::showEvent(QShowEvent *event)
 
 void TFrmConnect::FormShow()
 {
-    for (QComboBox *box : { EdServer, EdDatabase, EdUsername })
+    for (QComboBox *box : {EdServer, EdDatabase, EdUsername})
         box->clear();
     EdPassword->clear();
     // Each combo box's texts, each once without regard to letter case; the
@@ -296,7 +295,7 @@ void TFrmConnect::FormShow()
     EdDatabase->addItems(databases.texts);
     EdUsername->addItems(users.texts);
     if (!servers.texts.isEmpty()) {
-        for (QComboBox *box : { EdServer, EdDatabase, EdUsername })
+        for (QComboBox *box : {EdServer, EdDatabase, EdUsername})
             box->setCurrentIndex(box->count() > 0 ? 0 : -1);
     }
 }
@@ -354,23 +353,23 @@ void TFrmConnect::ShowStatus(int n)
 
 void TFrmConnect::SetControlsEnabled(bool enabled)
 {
-    for (QWidget *control : std::initializer_list<QWidget *> {
-             EdServer, EdDatabase, EdUsername, EdPassword, BitBtn1, BitBtn2, BitBtn3 })
+    for (QWidget *control : std::initializer_list<QWidget *> {EdServer, EdDatabase, EdUsername, EdPassword,
+                                                              BitBtn1, BitBtn2, BitBtn3})
         control->setEnabled(enabled);
 }
 
-void TFrmConnect::Remember(
-    const QString &server, const QString &database, const QString &user, const QString &password)
+void TFrmConnect::Remember(const QString &server, const QString &database, const QString &user,
+                           const QString &password)
 {
-    TConnectionLine line { server, database, user, QString() };
+    TConnectionLine line {server, database, user, QString()};
     if (!TConnectionLine::IsValidField(server) || !TConnectionLine::IsValidField(database)
         || !TConnectionLine::IsValidField(user))
         return; // such a line would not read back as the same connection
     const TPasswordProtection &protection = FInstallation.Protection();
     try {
         line.Password = protection.Protect(password, TProtectionScope::User);
-        QStringList lines
-            = ConnectionList::Protected(FConnectionsList->Value(), protection, TProtectionScope::User);
+        QStringList lines =
+            ConnectionList::Protected(FConnectionsList->Value(), protection, TProtectionScope::User);
         ConnectionList::AddRecent(line, lines);
         FConnectionsList->SetValue(lines);
     } catch (const EPasswordProtection &) {
@@ -379,8 +378,8 @@ void TFrmConnect::Remember(
     }
 }
 
-bool TFrmConnect::ConnectFields(
-    const QString &server, const QString &database, const QString &user, const QString &password)
+bool TFrmConnect::ConnectFields(const QString &server, const QString &database, const QString &user,
+                                const QString &password)
 {
     try {
         if (!server.isEmpty() && !ServerProbe::Reachable(server)) {
@@ -420,7 +419,7 @@ bool TFrmConnect::ConnectFields(
     } catch (const std::exception &error) {
         SetMemo(QStringLiteral("Проблема с библиотекой подключения к базе данных. Возможно вы некорректно "
                                "установили СУБД Firebird.\n")
-            + KindName(error) + QStringLiteral(": ") + QString::fromUtf8(error.what()));
+                + KindName(error) + QStringLiteral(": ") + QString::fromUtf8(error.what()));
         ShowStatus(ConnectPictures::OtherError);
         return false;
     }
@@ -456,8 +455,7 @@ void TFrmConnect::RunAttempt(const std::function<bool()> &attempt)
         // The controls come back whatever the attempt does.
         struct TBusy {
             TFrmConnect &form;
-            explicit TBusy(TFrmConnect &f)
-                : form(f)
+            explicit TBusy(TFrmConnect &f) : form(f)
             {
                 form.FBusy = true;
                 form.SetControlsEnabled(false);
@@ -481,7 +479,7 @@ void TFrmConnect::BitBtn1Click()
 {
     RunAttempt([this] {
         return ConnectFields(EdServer->currentText(), EdDatabase->currentText(), EdUsername->currentText(),
-            EdPassword->text());
+                             EdPassword->text());
     });
 }
 

@@ -24,8 +24,8 @@ class TFrmConnect : public QDialog {
 
 public:
     // Opens a connection; raises the database layer's error when it fails.
-    using TConnector = std::function<void(const QString &server, const QString &database,
-                                          const QString &user, const QString &password)>;
+    using TConnector = std::function<void(const QString &server, const QString &database, const QString &user,
+                                          const QString &password)>;
 
     // Registers the setting "ConnectionsList" with storage; its default is
     // the installation's list file when one exists.

@@ -1,8 +1,9 @@
 #include "Installation.h"
 
+#include <RegStorageUnit.h>
+
 #include <QDir>
 #include <QFileInfo>
-#include <RegStorageUnit.h>
 
 namespace {
 

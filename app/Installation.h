@@ -6,6 +6,7 @@
 #include "PasswordProtection.h"
 
 #include <QString>
+
 #include <memory>
 
 class TInstallation {

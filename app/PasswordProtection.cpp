@@ -1,17 +1,18 @@
 #include "PasswordProtection.h"
 
+#include <fcntl.h>
+#include <sodium.h>
+#include <unistd.h>
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include <sodium.h>
-
 #include <cerrno>
-#include <fcntl.h>
+
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -81,8 +82,8 @@ bool CreateKey(const QString &path, mode_t mode, std::array<unsigned char, 32> &
     if (fd < 0)
         throw EPasswordProtection("the password key cannot be created: " + target.toStdString());
     ::fchmod(fd, mode);
-    const bool written = ::write(fd, key.data(), key.size()) == static_cast<ssize_t>(key.size())
-        && ::fsync(fd) == 0;
+    const bool written =
+        ::write(fd, key.data(), key.size()) == static_cast<ssize_t>(key.size()) && ::fsync(fd) == 0;
     ::close(fd);
     const bool linked = written && ::link(temp.constData(), target.constData()) == 0;
     const int linkError = errno;
@@ -158,7 +159,8 @@ QString TPasswordProtection::Protect(const QString &password, TProtectionScope s
                           static_cast<unsigned long long>(plain.size()), out, key->Bytes.data());
     sodium_memzero(plain.data(), plain.size());
     return Prefix(scope)
-        + QString::fromLatin1(sealed.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+        + QString::fromLatin1(
+               sealed.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
 
 std::optional<QString> TPasswordProtection::Reveal(const QString &field) const
@@ -166,9 +168,10 @@ std::optional<QString> TPasswordProtection::Reveal(const QString &field) const
     const auto scope = ScopeOf(field);
     if (!scope)
         return field;
-    const auto decoded = QByteArray::fromBase64Encoding(
-        field.mid(Prefix(*scope).size()).toLatin1(),
-        QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals | QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded =
+        QByteArray::fromBase64Encoding(field.mid(Prefix(*scope).size()).toLatin1(),
+                                       QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals
+                                           | QByteArray::AbortOnBase64DecodingErrors);
     constexpr auto overhead = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
     if (!decoded || decoded.decoded.size() < static_cast<qsizetype>(overhead))
         return std::nullopt;
@@ -182,11 +185,10 @@ std::optional<QString> TPasswordProtection::Reveal(const QString &field) const
         return std::nullopt;
     const auto *in = reinterpret_cast<const unsigned char *>(decoded.decoded.constData());
     QByteArray plain(decoded.decoded.size() - static_cast<qsizetype>(overhead), '\0');
-    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char *>(plain.data()),
-                                   in + crypto_secretbox_NONCEBYTES,
-                                   static_cast<unsigned long long>(decoded.decoded.size())
-                                       - crypto_secretbox_NONCEBYTES,
-                                   in, key->Bytes.data())
+    if (crypto_secretbox_open_easy(
+            reinterpret_cast<unsigned char *>(plain.data()), in + crypto_secretbox_NONCEBYTES,
+            static_cast<unsigned long long>(decoded.decoded.size()) - crypto_secretbox_NONCEBYTES, in,
+            key->Bytes.data())
         != 0)
         return std::nullopt;
     QString result = QString::fromUtf8(plain);

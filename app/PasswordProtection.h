@@ -50,7 +50,7 @@ public:
 
 private:
     struct TKey {
-        std::array<unsigned char, 32> Bytes{};
+        std::array<unsigned char, 32> Bytes {};
         bool Loaded = false;
     };
 

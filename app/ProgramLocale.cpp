@@ -11,7 +11,7 @@ void InstallRussianLocale(QCoreApplication &app)
     QLocale::setDefault(russian);
     auto *translator = new QTranslator(&app);
     if (translator->load(russian, QStringLiteral("qtbase"), QStringLiteral("_"),
-            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(translator);
     else
         delete translator;

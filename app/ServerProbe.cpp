@@ -1,8 +1,9 @@
 #include "ServerProbe.h"
 
 #include <FbWaitLoop.h>
-#include <QTcpSocket>
 #include <netdb.h>
+
+#include <QTcpSocket>
 
 namespace ServerProbe {
 

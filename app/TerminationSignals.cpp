@@ -1,20 +1,23 @@
 #include "TerminationSignals.h"
 
 #include <FbDatabase.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QSocketNotifier>
+
 #include <cerrno>
 #include <csignal>
-#include <fcntl.h>
 #include <stdexcept>
+
 #include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
-constexpr int kSignals[] = { SIGTERM, SIGINT };
+constexpr int kSignals[] = {SIGTERM, SIGINT};
 
 // [0] is read by the GUI thread, [1] written by the handlers.
-int gPipe[2] = { -1, -1 };
+int gPipe[2] = {-1, -1};
 
 void Notify()
 {
@@ -32,8 +35,7 @@ void OnSignal(int)
 
 } // namespace
 
-TTerminationSignals::TTerminationSignals(QObject *parent)
-    : QObject(parent)
+TTerminationSignals::TTerminationSignals(QObject *parent) : QObject(parent)
 {
     if (gPipe[0] >= 0)
         throw std::logic_error("the termination signals are taken already");

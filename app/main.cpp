@@ -11,6 +11,7 @@
 
 #include <HelpContext.h>
 #include <HelpManager.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -51,8 +52,8 @@ int main(int argc, char **argv)
         QObject::connect(&program.MainWindow(), &TFrmCatalog::Closed, &app, &QCoreApplication::quit);
         // A logout, a service stop or Ctrl+C: the program ends without asking,
         // through its shutdown.
-        QObject::connect(
-            &termination, &TTerminationSignals::Requested, &app, [&program] { program.RequestQuit(); });
+        QObject::connect(&termination, &TTerminationSignals::Requested, &app,
+                         [&program] { program.RequestQuit(); });
         if (program.Startup() && !program.QuitRequested())
             app.exec();
         program.Shutdown();

@@ -61,7 +61,8 @@ std::optional<TBasketLine> ParseBasketLine(const QString &line)
     return result;
 }
 
-QString BuildBasketLine(const QString &name, const QString &fullNumber, const QString &quantity, qint32 idDetail)
+QString BuildBasketLine(const QString &name, const QString &fullNumber, const QString &quantity,
+                        qint32 idDetail)
 {
     return QString(OneLine(name) % u',' % OneLine(fullNumber) % u',' % OneLine(quantity) % u'='
                    % QString::number(idDetail));

@@ -42,7 +42,8 @@ TStorageItem_Strings *RegBasket(TStorage &storage);
 std::optional<TBasketLine> ParseBasketLine(const QString &line);
 // Joins the pieces into a line. Line breaks and NUL characters in the name
 // or number become spaces, so that the line stays one line of the list.
-QString BuildBasketLine(const QString &name, const QString &fullNumber, const QString &quantity, qint32 idDetail);
+QString BuildBasketLine(const QString &name, const QString &fullNumber, const QString &quantity,
+                        qint32 idDetail);
 QString BuildBasketLine(const QString &name, const QString &fullNumber, int quantity, qint32 idDetail);
 
 // The quantity a stored quantity text stands for: a positive decimal

@@ -4,12 +4,14 @@
 #include <FbQuery.h>
 #include <KDialogs.h>
 #include <PaintedIcon.h>
+
 #include <QDate>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+
 #include <stdexcept>
 
 namespace {
@@ -67,10 +69,10 @@ QString ServerHost(const QString &server)
 } // namespace
 
 TDmPartsBase::TDmPartsBase(QObject *parent)
-    : QObject(parent)
-    , FTrRead(FDatabase, TFbTransaction::Mode::Read)
-    , FTrWrite(FDatabase, TFbTransaction::Mode::Write)
-    , FTreeIcons(16, 16)
+    : QObject(parent),
+      FTrRead(FDatabase, TFbTransaction::Mode::Read),
+      FTrWrite(FDatabase, TFbTransaction::Mode::Write),
+      FTreeIcons(16, 16)
 {
     FTreeIcons.Add(PaintedIcon(DrawClosedFolder, 16));
     FTreeIcons.Add(PaintedIcon(DrawOpenFolder, 16));
@@ -148,9 +150,11 @@ void TDmPartsBase::WriteChangeMarker()
     const bool exists = count.Fields(0).AsInteger() > 0;
     count.Close();
 
-    TFbQuery write(FDatabase, FTrWrite,
-                   exists ? QStringLiteral("update dicline set value2 = :date where value_ = :marker")
-                          : QStringLiteral("insert into dicline (id_dicgroup, value_, value2) values (:grp, :marker, :date)"));
+    TFbQuery write(
+        FDatabase, FTrWrite,
+        exists ? QStringLiteral("update dicline set value2 = :date where value_ = :marker")
+               : QStringLiteral(
+                   "insert into dicline (id_dicgroup, value_, value2) values (:grp, :marker, :date)"));
     if (!exists)
         write.SetParam(QStringLiteral("grp"), MarkerGroup);
     write.SetParam(QStringLiteral("marker"), marker);

@@ -38,7 +38,8 @@ public:
     // Disconnects (writing the marker), then opens database alone when
     // server is empty, else server + ":" + database. Raises the database
     // layer's error, leaving the module disconnected.
-    void Connect(const QString &server, const QString &database, const QString &user, const QString &password);
+    void Connect(const QString &server, const QString &database, const QString &user,
+                 const QString &password);
     // Writes the last-change marker and closes the connection; a failing
     // marker write is reported in an error box and the connection closes
     // all the same. Nothing happens when not connected.

@@ -28,7 +28,8 @@ const QString &TEnvPartsTreeQueries::RootSQL()
 
 const QString &TEnvPartsTreeQueries::ChildrenSQL()
 {
-    static const QString sql = ItemRows(QStringLiteral("where dt.id_parent = :id_parent order by dic.value2"));
+    static const QString sql =
+        ItemRows(QStringLiteral("where dt.id_parent = :id_parent order by dic.value2"));
     return sql;
 }
 

@@ -58,7 +58,7 @@ private:
 // back.
 class TEnvPartsTreeQuery {
 public:
-    explicit TEnvPartsTreeQuery(TEnvPartsTreeQueries &queries) : FQueries(queries) {}
+    explicit TEnvPartsTreeQuery(TEnvPartsTreeQueries &queries) : FQueries(queries) { }
     ~TEnvPartsTreeQuery();
     TEnvPartsTreeQuery(const TEnvPartsTreeQuery &) = delete;
     TEnvPartsTreeQuery &operator=(const TEnvPartsTreeQuery &) = delete;

@@ -52,8 +52,7 @@ TEnvPartsTreeItem *TEnvPartsTreeList::Find(qint32 idDicTree) const
 // TEnvPartsTreeRoot --------------------------------------------------------------
 
 TEnvPartsTreeRoot::TEnvPartsTreeRoot()
-    : TEnvPartsTreeList(nullptr)
-    , FQueries(std::make_unique<TEnvPartsTreeQueries>())
+    : TEnvPartsTreeList(nullptr), FQueries(std::make_unique<TEnvPartsTreeQueries>())
 {
 }
 
@@ -85,10 +84,7 @@ TEnvPartsTreeQueries &TEnvPartsTreeSubitems::Queries() const
 
 // TEnvPartsTreeItem --------------------------------------------------------------
 
-TEnvPartsTreeItem::TEnvPartsTreeItem()
-    : FSubitems(std::make_unique<TEnvPartsTreeSubitems>(this))
-{
-}
+TEnvPartsTreeItem::TEnvPartsTreeItem() : FSubitems(std::make_unique<TEnvPartsTreeSubitems>(this)) { }
 
 TEnvPartsTreeItem::~TEnvPartsTreeItem() = default;
 

@@ -13,9 +13,8 @@
 //     TEnvPartsTreeItem *item = tree->Locate(id); // expands the way to it
 #pragma once
 
-#include <PlexaEnv.h>
-
 #include <KContnrs.h>
+#include <PlexaEnv.h>
 
 #include <QString>
 
@@ -48,7 +47,7 @@ public:
     TEnvPartsTreeItem *Find(qint32 idDicTree) const;
 
 protected:
-    explicit TEnvPartsTreeList(TEnvPartsTreeItem *ownerItem) : FOwnerItem(ownerItem) {}
+    explicit TEnvPartsTreeList(TEnvPartsTreeItem *ownerItem) : FOwnerItem(ownerItem) { }
 
     // Puts the list's query, with its parameters, into dataset.
     virtual void SetupDataset(TEnvPartsTreeQuery &dataset) const = 0;
@@ -77,7 +76,7 @@ private:
 // The children of the owner item.
 class TEnvPartsTreeSubitems : public TEnvPartsTreeList {
 public:
-    explicit TEnvPartsTreeSubitems(TEnvPartsTreeItem *ownerItem) : TEnvPartsTreeList(ownerItem) {}
+    explicit TEnvPartsTreeSubitems(TEnvPartsTreeItem *ownerItem) : TEnvPartsTreeList(ownerItem) { }
 
 protected:
     void SetupDataset(TEnvPartsTreeQuery &dataset) const override;

@@ -3,8 +3,7 @@
 #include <cstdio>
 #include <exception>
 
-TCatalog::TCatalog()
-    : FStorage(std::make_unique<TRegStorage>())
+TCatalog::TCatalog() : FStorage(std::make_unique<TRegStorage>())
 {
     SetName(QStringLiteral("ВЕЛТ Каталог"));
     FStorage->SetKey(QStringLiteral("\\Software\\VELT_Catalog_3"));

@@ -9,22 +9,22 @@
 namespace PartsEnv {
 
 // The current node of the catalogue tree (TEnvInteger, an id_dictree).
-inline constexpr QLatin1String CatItem { "CatItem" };
+inline constexpr QLatin1String CatItem {"CatItem"};
 // The current detail (TEnvInteger, an id_detail).
-inline constexpr QLatin1String Detail { "Detail" };
+inline constexpr QLatin1String Detail {"Detail"};
 // The chosen reference document (TEnvInteger, an id_doc_mht).
-inline constexpr QLatin1String Doc { "Doc" };
+inline constexpr QLatin1String Doc {"Doc"};
 // The current manufacturer (TEnvInteger, an id_ent).
-inline constexpr QLatin1String Ent { "Ent" };
+inline constexpr QLatin1String Ent {"Ent"};
 // A pending detail search by group number (TEnvStrings).
-inline constexpr QLatin1String Group { "Group" };
+inline constexpr QLatin1String Group {"Group"};
 // The current hot spot of a drawing (TEnvInteger, an id_spot).
-inline constexpr QLatin1String HotSpot { "HotSpot" };
+inline constexpr QLatin1String HotSpot {"HotSpot"};
 // The option of the current detail at that hot spot (TEnvInteger, the
 // id_option of its row): a detail may stand twice at one position.
-inline constexpr QLatin1String DetOption { "DetOption" };
+inline constexpr QLatin1String DetOption {"DetOption"};
 // The catalogue tree the tree views share (TEnvPartsTree).
-inline constexpr QLatin1String PartsTree { "PartsTree" };
+inline constexpr QLatin1String PartsTree {"PartsTree"};
 
 // Pending lists of chosen details, catalogue items and manufacturers
 // (TEnvStrings) that the detail search, the catalogue search and the

@@ -12,8 +12,7 @@ TPartsTreeNode *TPartsTreeNode::AddChild()
 }
 
 TPartsTreeNodes::TPartsTreeNodes(const TImageList &icons, QObject *parent)
-    : QAbstractItemModel(parent)
-    , FIcons(icons)
+    : QAbstractItemModel(parent), FIcons(icons)
 {
 }
 
@@ -176,7 +175,7 @@ QIcon PartsTreeNodeIcon(const TImageList &icons, int imageIndex, int selectedInd
     const QIcon normal = icons.Icon(imageIndex);
     const QIcon selected = icons.Icon(selectedIndex >= 0 ? selectedIndex : imageIndex);
     QIcon icon;
-    for (const qreal ratio : { 1.0, 2.0 }) {
+    for (const qreal ratio : {1.0, 2.0}) {
         icon.addPixmap(normal.pixmap(icons.Size(), ratio), QIcon::Normal);
         icon.addPixmap(selected.pixmap(icons.Size(), ratio), QIcon::Selected);
     }

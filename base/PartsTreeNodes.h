@@ -69,8 +69,7 @@ public:
 
     // Replaces every node: build sets up the new top-level nodes (with
     // AddChild) between the model's reset signals.
-    template<class Build>
-    void Rebuild(Build build)
+    template<class Build> void Rebuild(Build build)
     {
         TResetScope scope(*this);
         ClearTop();
@@ -78,8 +77,7 @@ public:
     }
     // Appends to node, in one insertion, the children that build sets up
     // (with AddChild) under a node of its own.
-    template<class Build>
-    void AddChildren(TPartsTreeNode &node, Build build)
+    template<class Build> void AddChildren(TPartsTreeNode &node, Build build)
     {
         TPartsTreeNode staging;
         build(staging);

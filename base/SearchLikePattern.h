@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+
 #include <optional>
 
 // The hint of a search field that takes wildcards, as its tool tip shows it.

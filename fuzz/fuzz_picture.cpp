@@ -70,9 +70,9 @@ void WriteSeeds(const QString &folder)
         writer.write(seed.image);
     }
     // A 2 x 2 GIF (Qt writes none).
-    static const unsigned char gif[] = {
-        'G', 'I', 'F', '8', '9', 'a', 2, 0, 2, 0, 0x80, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x2C, 0, 0, 0, 0,
-        2,   0,   2,   0,   0,   2,   3, 0x04, 0x00, 0x05, 0, 0x3B};
+    static const unsigned char gif[] = {'G', 'I', 'F', '8', '9',  'a',  2,    0,    2,    0,    0x80, 0,
+                                        0,   0,   0,   0,   0xFF, 0xFF, 0xFF, 0x2C, 0,    0,    0,    0,
+                                        2,   0,   2,   0,   0,    2,    3,    0x04, 0x00, 0x05, 0,    0x3B};
     QFile file(QDir(folder).filePath(QStringLiteral("drawing.gif")));
     if (file.open(QIODevice::WriteOnly))
         file.write(reinterpret_cast<const char *>(gif), sizeof gif);

@@ -1,11 +1,13 @@
 #include "DmPlexaUnit.h"
 
 #include <PaintedIcon.h>
+
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPointer>
+
 #include <stdexcept>
 
 namespace {

@@ -4,7 +4,7 @@
 #include <QImage>
 #include <QPixmap>
 
-TImageList::TImageList(int width, int height) : FWidth(width), FHeight(height) {}
+TImageList::TImageList(int width, int height) : FWidth(width), FHeight(height) { }
 
 int TImageList::Add(const QIcon &image)
 {

@@ -2,7 +2,7 @@
 
 #include "PlexaUnit.h"
 
-TPlexaAction::TPlexaAction(const QString &name, TPlexa *app) : FName(name), FApp(app) {}
+TPlexaAction::TPlexaAction(const QString &name, TPlexa *app) : FName(name), FApp(app) { }
 
 TPlexaAction::~TPlexaAction() = default;
 
@@ -36,7 +36,7 @@ bool TPlexaAction::DoExec(QObject *sender)
     return Exec(sender);
 }
 
-TPlexaActions::TPlexaActions(TPlexa *app) : FApp(app), FTree(std::make_unique<TPlexaActionTree>()) {}
+TPlexaActions::TPlexaActions(TPlexa *app) : FApp(app), FTree(std::make_unique<TPlexaActionTree>()) { }
 
 // The tree, a member, goes before the actions of the base list it refers to.
 TPlexaActions::~TPlexaActions() = default;

@@ -14,8 +14,10 @@
 #include "PlexaActionTree.h"
 
 #include <KContnrs.h>
+
 #include <QString>
 #include <QStringList>
+
 #include <functional>
 #include <memory>
 

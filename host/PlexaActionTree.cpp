@@ -4,6 +4,7 @@
 #include "PlexaAction.h"
 
 #include <GuiEdge.h>
+
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
@@ -48,8 +49,7 @@ void WalkGroups(const TPlexaActionTree &level, Separator separator, Entry entry)
 // TPlexaActionNode --------------------------------------------------------------
 
 TPlexaActionNode::TPlexaActionNode()
-    : FChildren(std::make_unique<TPlexaActionTree>())
-    , FGroup(TPlexaActionTree::DefaultGroup())
+    : FChildren(std::make_unique<TPlexaActionTree>()), FGroup(TPlexaActionTree::DefaultGroup())
 {
 }
 
@@ -103,8 +103,8 @@ void TPlexaActionNode::NeedAction()
         return;
     FUiAction = std::make_unique<TPlexaUiAction>(FCaption);
     TPlexaUiAction *uiAction = FUiAction.get();
-    QObject::connect(
-        uiAction, &QAction::triggered, uiAction, GuiEdge([this, uiAction] { FAction->DoExec(uiAction); }));
+    QObject::connect(uiAction, &QAction::triggered, uiAction,
+                     GuiEdge([this, uiAction] { FAction->DoExec(uiAction); }));
     if (const std::optional<QString> image = Option(QStringLiteral("image"))) {
         const int size = ToInt(Option(QStringLiteral("image_size"))).value_or(DefaultImageSize);
         TDmPlexa *icons = DmPlexa();

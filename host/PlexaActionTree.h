@@ -13,9 +13,11 @@
 #pragma once
 
 #include <KContnrs.h>
+
 #include <QAction>
 #include <QString>
 #include <QStringList>
+
 #include <limits>
 #include <memory>
 #include <optional>

@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QString>
+
 #include <type_traits>
 #include <typeinfo>
 
@@ -15,8 +16,7 @@ QString UnqualifiedName(const char *mangled);
 QString WithoutScope(const QString &name);
 } // namespace PlexaDetail
 
-template<class T>
-QString PlexaClassName()
+template<class T> QString PlexaClassName()
 {
     if constexpr (std::is_base_of_v<QObject, T>) {
         static_assert(QtPrivate::HasQ_OBJECT_Macro<T>::Value, "a QObject class has Q_OBJECT to be named");

@@ -10,7 +10,7 @@ std::unique_ptr<TEnv> TEnvClass::Create(const QString &name) const
     return value;
 }
 
-TEnv::TEnv(const QString &name) : FName(name) {}
+TEnv::TEnv(const QString &name) : FName(name) { }
 
 TEnv::~TEnv() = default;
 

@@ -64,7 +64,7 @@ public:
 protected:
     // Runs once, right after construction through the class object: a derived
     // value creates the parts it owns here.
-    virtual void CreateOpt() {}
+    virtual void CreateOpt() { }
 
 private:
     friend class TEnvClass;
@@ -75,8 +75,7 @@ private:
     const TEnvClass *FClass = nullptr;
 };
 
-template<class T>
-class TEnvClassOf final : public TEnvClass {
+template<class T> class TEnvClassOf final : public TEnvClass {
     static_assert(std::is_base_of_v<TEnv, T>, "an environment value class derives from TEnv");
 
 public:
@@ -87,8 +86,7 @@ protected:
 };
 
 // The class object of the value class T.
-template<class T>
-const TEnvClass &EnvClass()
+template<class T> const TEnvClass &EnvClass()
 {
     static const TEnvClassOf<T> envClass;
     return envClass;
@@ -104,15 +102,13 @@ public:
     TEnv *AddNew(const QString &name, const TEnvClass &envClass, TPlexaPlugin *owner);
     // The same, typed: none when the name is already held by a value that is
     // not a T.
-    template<class T>
-    T *AddNew(const QString &name, TPlexaPlugin *owner)
+    template<class T> T *AddNew(const QString &name, TPlexaPlugin *owner)
     {
         return dynamic_cast<T *>(AddNew(name, EnvClass<T>(), owner));
     }
     // The same, never none: a name already held by a value that is not a T
     // is an error (std::runtime_error), which fails a module's registration.
-    template<class T>
-    T *Require(const QString &name, TPlexaPlugin *owner)
+    template<class T> T *Require(const QString &name, TPlexaPlugin *owner)
     {
         TEnv *value = AddNew(name, EnvClass<T>(), owner);
         if (T *typed = dynamic_cast<T *>(value))

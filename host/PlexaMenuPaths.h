@@ -34,7 +34,7 @@ inline QString HelpMenu()
 // item in the main menu's "Вид" menu and on the "Вид" tool bar.
 inline QStringList ViewMenuPaths(const QString &item)
 {
-    return { PlexaMenu::ViewMenu() + u'\\' + item, PlexaMenu::ViewToolBar() + u'\\' + item };
+    return {PlexaMenu::ViewMenu() + u'\\' + item, PlexaMenu::ViewToolBar() + u'\\' + item};
 }
 
 // item in the main menu's "Справка" menu.

@@ -17,15 +17,13 @@ QList<TPlexaModuleFailure> &Failures()
     return failures;
 }
 
-template<class List>
-auto Entries(const List &list)
+template<class List> auto Entries(const List &list)
 {
     return std::vector(list.begin(), list.end());
 }
 
 // Takes out of list, with remove, every entry that is not in before.
-template<class List, class Entry>
-void RemoveAdded(List &list, const std::vector<Entry> &before)
+template<class List, class Entry> void RemoveAdded(List &list, const std::vector<Entry> &before)
 {
     for (Entry entry : Entries(list)) {
         if (std::find(before.begin(), before.end(), entry) == before.end())
@@ -38,8 +36,11 @@ void RemoveAdded(List &list, const std::vector<Entry> &before)
 class TRegistrationSnapshot {
 public:
     explicit TRegistrationSnapshot(TPlexa &app)
-        : FApp(app), FActions(Entries(app.Actions())), FEnv(Entries(app.Env())),
-          FViewClasses(Entries(app.ViewClasses())), FPlugins(Entries(app.Plugins()))
+        : FApp(app),
+          FActions(Entries(app.Actions())),
+          FEnv(Entries(app.Env())),
+          FViewClasses(Entries(app.ViewClasses())),
+          FPlugins(Entries(app.Plugins()))
     {
     }
 
@@ -71,7 +72,8 @@ void RecordFailure(const QString &module, const QString &message) noexcept
 }
 
 // Runs registration for app; a failure is undone and recorded.
-bool Register(const QString &module, TPlexa *app, const TPlexaModuleRegistrar::Registration &registration) noexcept
+bool Register(const QString &module, TPlexa *app,
+              const TPlexaModuleRegistrar::Registration &registration) noexcept
 {
     QString message;
     try {

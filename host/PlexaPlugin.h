@@ -24,8 +24,8 @@ public:
 
     // Called when the application starts and stops. Stop also runs when Start
     // never did (start-up failed), so it must be harmless then.
-    virtual void Start() {}
-    virtual void Stop() {}
+    virtual void Start() { }
+    virtual void Stop() { }
 
 private:
     qint32 FPriority = DefaultPriority;
@@ -39,8 +39,7 @@ public:
     // and keeps it; returns it.
     TPlexaPlugin *Add(std::unique_ptr<TPlexaPlugin> plugin);
     // Creates a plug-in of class P from args and adds it.
-    template<class P, class... Args>
-    P *AddNew(Args &&...args)
+    template<class P, class... Args> P *AddNew(Args &&...args)
     {
         return static_cast<P *>(Add(std::make_unique<P>(std::forward<Args>(args)...)));
     }

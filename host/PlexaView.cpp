@@ -60,12 +60,14 @@ void TPlexaViewClasses::Add(TPlexaViewClass &viewClass)
 
 TPlexaViewClass *TPlexaViewClasses::FindByClass(const QString &className) const
 {
-    return FindIf([&className](const TPlexaViewClass *viewClass) { return viewClass->ClassName() == className; });
+    return FindIf(
+        [&className](const TPlexaViewClass *viewClass) { return viewClass->ClassName() == className; });
 }
 
 TPlexaViewClass *TPlexaViewClasses::FindByName(const QString &viewName) const
 {
-    return FindIf([&viewName](const TPlexaViewClass *viewClass) { return viewClass->GetViewName() == viewName; });
+    return FindIf(
+        [&viewName](const TPlexaViewClass *viewClass) { return viewClass->GetViewName() == viewName; });
 }
 
 TPlexaView *TPlexaViewList::Find(const TPlexaViewClass &viewClass) const

@@ -25,8 +25,10 @@
 #include "PlexaClassName.h"
 
 #include <KContnrs.h>
+
 #include <QString>
 #include <QWidget>
+
 #include <limits>
 #include <memory>
 #include <type_traits>
@@ -82,11 +84,11 @@ public:
     // Brings the content up to date with the environment; the controller
     // calls it each time the view is shown. Base: FastRefreshView.
     virtual void RefreshView();
-    virtual void FastRefreshView() {}
+    virtual void FastRefreshView() { }
 
 protected:
     // Runs once, after the view was created and entered Views: App is set.
-    virtual void CreateOpt() {}
+    virtual void CreateOpt() { }
 
 private:
     friend class TPlexaViewClass;
@@ -106,11 +108,10 @@ public:
     static TPlexaView *GetInstance(const TPlexaViewClass &viewClass, TPlexa &app);
 
     // Does nothing: the view stays in Views.
-    void ReleaseView() override {}
+    void ReleaseView() override { }
 };
 
-template<class T>
-class TPlexaViewClassOf final : public TPlexaViewClass {
+template<class T> class TPlexaViewClassOf final : public TPlexaViewClass {
     static_assert(std::is_base_of_v<TPlexaView, T>, "a view class derives from TPlexaView");
 
 public:
@@ -128,8 +129,7 @@ protected:
 };
 
 // The class object of the view class T.
-template<class T>
-TPlexaViewClass &PlexaViewClass()
+template<class T> TPlexaViewClass &PlexaViewClass()
 {
     static TPlexaViewClassOf<T> viewClass;
     return viewClass;

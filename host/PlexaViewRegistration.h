@@ -24,15 +24,15 @@
 inline void AddActionImages(const QString &name, const QString &module)
 {
     TNamedImages &images = DmPlexa()->Images();
-    for (const int size : { 16, 24 })
+    for (const int size : {16, 24})
         images.Add(name, module, size);
 }
 
 // Registers the view class TView, the images of action from module and the
 // action itself at paths; returns the action.
 template<class TView>
-TPlexaAction *RegisterShowView(
-    TPlexa &app, const QString &action, const QString &module, const QStringList &paths)
+TPlexaAction *RegisterShowView(TPlexa &app, const QString &action, const QString &module,
+                               const QStringList &paths)
 {
     AddActionImages(action, module);
     app.ViewClasses().Add(PlexaViewClass<TView>());

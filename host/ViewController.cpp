@@ -53,5 +53,6 @@ TPlexaView *TViewController::ShowMain()
 
 void TViewController::Error(const QString &message, const QString &detail)
 {
-    ShowErrMessage(detail.isEmpty() ? message : QString(message + QLatin1Char('(') + detail + QLatin1Char(')')));
+    ShowErrMessage(detail.isEmpty() ? message
+                                    : QString(message + QLatin1Char('(') + detail + QLatin1Char(')')));
 }

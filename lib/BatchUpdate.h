@@ -7,9 +7,7 @@
 
 class TBatchUpdate {
 public:
-    explicit TBatchUpdate(QWidget *widget)
-        : FWidget(widget)
-        , FEnabled(widget->updatesEnabled())
+    explicit TBatchUpdate(QWidget *widget) : FWidget(widget), FEnabled(widget->updatesEnabled())
     {
         FWidget->setUpdatesEnabled(false);
     }

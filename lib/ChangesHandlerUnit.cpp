@@ -11,7 +11,7 @@ void TChangesHandlers::ResetChangedFlag(bool deep)
         h->ResetChangedFlag(deep);
 }
 
-TChangesHandler::TChangesHandler(QObject *owner) : QObject(owner) {}
+TChangesHandler::TChangesHandler(QObject *owner) : QObject(owner) { }
 
 TChangesHandler::~TChangesHandler()
 {

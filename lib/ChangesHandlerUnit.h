@@ -28,7 +28,8 @@ class TChangesHandler : public QObject {
     Q_OBJECT
 public:
     using TChangedEvent = std::function<void(TChangesHandler *handler, QObject *object)>;
-    using TChangedNestedEvent = std::function<void(TChangesHandler *handler, TChangesHandler *origin, QObject *object)>;
+    using TChangedNestedEvent =
+        std::function<void(TChangesHandler *handler, TChangesHandler *origin, QObject *object)>;
     using TRestoredEvent = std::function<void(TChangesHandler *handler)>;
     using TRestoredNestedEvent = std::function<void(TChangesHandler *handler, TChangesHandler *origin)>;
 

@@ -3,12 +3,11 @@
 #include "GuiEdge.h"
 
 #include <QTimer>
+
 #include <cmath>
 
 TCommand::TCommand(const QString &name, TMethodProc method, TClock clock)
-    : FMethod(std::move(method))
-    , FName(name)
-    , FClock(std::move(clock))
+    : FMethod(std::move(method)), FName(name), FClock(std::move(clock))
 {
     FLastRun = Now();
 }
@@ -50,10 +49,7 @@ void TCommand::CheckInterval()
         Run();
 }
 
-TCommands::TCommands(TCommand::TClock clock)
-    : FClock(std::move(clock))
-{
-}
+TCommands::TCommands(TCommand::TClock clock) : FClock(std::move(clock)) { }
 
 TCommands::~TCommands()
 {

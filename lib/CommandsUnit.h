@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 #include <QString>
+
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -54,12 +55,12 @@ public:
 private:
     QDateTime Now() const { return FClock ? FClock() : QDateTime::currentDateTime(); }
 
-    std::atomic<bool> FPeriodic { false };
-    std::atomic<double> FInterval { 0 };
+    std::atomic<bool> FPeriodic {false};
+    std::atomic<double> FInterval {0};
     QString FEventName;
     QDateTime FLastRun;
     TMethodProc FMethod;
-    std::atomic<bool> FEnabled { true };
+    std::atomic<bool> FEnabled {true};
     QString FCategory;
     QString FName;
     bool FNotRunYet = true;

@@ -12,7 +12,7 @@ using Table = std::array<std::uint8_t, 96>;
 // a linear congruential generator), and its inverse.
 constexpr Table MakeTable()
 {
-    Table table{};
+    Table table {};
     for (int i = 0; i < 96; ++i)
         table[i] = std::uint8_t(i);
     std::uint32_t state = 0x5EED1F2Bu;
@@ -28,7 +28,7 @@ constexpr Table MakeTable()
 
 constexpr Table Invert(const Table &table)
 {
-    Table inverse{};
+    Table inverse {};
     for (int i = 0; i < 96; ++i)
         inverse[table[i]] = std::uint8_t(i);
     return inverse;
@@ -39,7 +39,7 @@ constexpr Table Backward = Invert(Forward);
 
 constexpr bool IsPermutation(const Table &table)
 {
-    std::array<bool, 96> seen{};
+    std::array<bool, 96> seen {};
     for (const std::uint8_t v : table) {
         if (v >= 96 || seen[v])
             return false;
@@ -52,8 +52,7 @@ static_assert(IsPermutation(Forward));
 // The walk both substitution directions share: the state advances by the
 // enciphered value, so deciphering retraces it. Bytes outside 32..127 are
 // left alone and do not advance the state, but still count in r.
-template <bool Enciphering>
-void Substitute(QByteArray &text)
+template<bool Enciphering> void Substitute(QByteArray &text)
 {
     const qsizetype n = text.size();
     std::uint32_t h = std::uint32_t(n);

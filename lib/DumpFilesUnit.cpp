@@ -7,7 +7,7 @@
 
 namespace {
 
-std::atomic<std::uint32_t> DumpCounter { 0 };
+std::atomic<std::uint32_t> DumpCounter {0};
 
 } // namespace
 
@@ -18,9 +18,8 @@ QString GetDumpFile()
         const std::uint32_t number = ++DumpCounter;
         QDir().mkpath(folder);
         const QString stem = QString::number(number, 16).toUpper().rightJustified(4, QLatin1Char('0'));
-        const QStringList taken = QDir(folder).entryList({ stem + QLatin1Char('*') },
-                                                          QDir::AllEntries | QDir::Hidden | QDir::System
-                                                              | QDir::NoDotAndDotDot);
+        const QStringList taken = QDir(folder).entryList(
+            {stem + QLatin1Char('*')}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         if (taken.isEmpty())
             return folder + QLatin1Char('/') + stem;
     }

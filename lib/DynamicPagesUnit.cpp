@@ -19,10 +19,7 @@ QTabWidget *TabsOf(QWidget *sheet)
 // TDynamicPage ----------------------------------------------------------------
 
 TDynamicPage::TDynamicPage(QWidget *sheet, const void *mainObject)
-    : FMainObject(mainObject)
-    , FSheet(sheet)
-{
-}
+    : FMainObject(mainObject), FSheet(sheet) { }
 
 TDynamicPage::~TDynamicPage()
 {
@@ -136,8 +133,8 @@ TDynamicPage *TDynamicPages::Add(QWidget *sheet, const void *mainObject)
 {
     if (!sheet)
         return nullptr;
-    TDynamicPage *page
-        = TTypedObjectList<TDynamicPage>::Add(std::make_unique<TDynamicPage>(sheet, mainObject));
+    TDynamicPage *page =
+        TTypedObjectList<TDynamicPage>::Add(std::make_unique<TDynamicPage>(sheet, mainObject));
     page->FPages = this;
     return page;
 }

@@ -66,9 +66,7 @@ int TProgressController::GetPosition(int max) const
 
 // TMessagedTask ---------------------------------------------------------------
 
-TMessagedTask::TMessagedTask(TTask *parent)
-    : TTask(nullptr)
-    , FHandlers(std::make_unique<TMessageHandlers>())
+TMessagedTask::TMessagedTask(TTask *parent) : TTask(nullptr), FHandlers(std::make_unique<TMessageHandlers>())
 {
     SetParentTask(parent);
 }
@@ -166,7 +164,7 @@ bool TMessagedTask::TestStop()
         return false;
     const QString reason = Root() ? QStringLiteral(" рекурсивно из задачи-владельца.") : QStringLiteral(".");
     Post(TMessageType::mtInfo, GetTaskPath_Short() + QStringLiteral(": выполнение прервано"),
-        QStringLiteral("Выполнение задачи ") + GetTaskPath() + QStringLiteral(" прервано") + reason);
+         QStringLiteral("Выполнение задачи ") + GetTaskPath() + QStringLiteral(" прервано") + reason);
     return true;
 }
 
@@ -197,9 +195,9 @@ bool TMessagedTask::ExecProc()
         }
         if (!list.isEmpty()) {
             Post(TMessageType::mtWarning, shortPath + QStringLiteral(": предупреждения в параметра задачи"),
-                QStringLiteral("В параметрах задачи ") + path
-                    + QStringLiteral(" выявлены следующие предупреждения:") + LineBreak
-                    + list.join(LineBreak));
+                 QStringLiteral("В параметрах задачи ") + path
+                     + QStringLiteral(" выявлены следующие предупреждения:") + LineBreak
+                     + list.join(LineBreak));
         }
     }
     const auto failed = [&](const QString &className, const QString &text) {

@@ -16,14 +16,12 @@
 
 #include <QString>
 #include <QStringList>
+
 #include <memory>
 
 class TProgressMess : public TMessageData {
 public:
-    explicit TProgressMess(const QString &text = QString())
-        : FText(text)
-    {
-    }
+    explicit TProgressMess(const QString &text = QString()) : FText(text) { }
     const QString &Text() const { return FText; }
 
 private:
@@ -33,11 +31,7 @@ private:
 // Step units of work are done.
 class TProgressStep : public TProgressMess {
 public:
-    TProgressStep(int step, const QString &text = QString())
-        : TProgressMess(text)
-        , FStep(step)
-    {
-    }
+    TProgressStep(int step, const QString &text = QString()) : TProgressMess(text), FStep(step) { }
     int Step() const { return FStep; }
 
 private:
@@ -48,9 +42,7 @@ private:
 class TProgressCount : public TProgressMess {
 public:
     TProgressCount(int count, bool reset, const QString &text = QString())
-        : TProgressMess(text)
-        , FCount(count)
-        , FReset(reset)
+        : TProgressMess(text), FCount(count), FReset(reset)
     {
     }
     int Count() const { return FCount; }
@@ -63,10 +55,7 @@ private:
 
 class TBusyMessage : public TMessageData {
 public:
-    explicit TBusyMessage(bool busy)
-        : FBusy(busy)
-    {
-    }
+    explicit TBusyMessage(bool busy) : FBusy(busy) { }
     bool Busy() const { return FBusy; }
 
 private:

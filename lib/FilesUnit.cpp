@@ -1,5 +1,8 @@
 #include "FilesUnit.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -12,9 +15,7 @@
 #include <exception>
 #include <memory>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -32,14 +33,14 @@ QByteArray Native(const QString &fileName)
 // Whether anything, a dangling link included, has that name.
 bool EntryExists(const QString &fileName)
 {
-    struct stat info {};
+    struct stat info { };
     return ::lstat(Native(fileName).constData(), &info) == 0;
 }
 
 // A file, link or special file: anything but a folder.
 bool FileEntryExists(const QString &fileName)
 {
-    struct stat info {};
+    struct stat info { };
     return ::lstat(Native(fileName).constData(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
@@ -50,7 +51,7 @@ QString WithDelimiter(const QString &folder)
 
 class TFileDescriptor {
 public:
-    explicit TFileDescriptor(int fd) : FFd(fd) {}
+    explicit TFileDescriptor(int fd) : FFd(fd) { }
     ~TFileDescriptor()
     {
         if (FFd >= 0)
@@ -94,7 +95,8 @@ int CopyToNewFile(const QByteArray &source, const QByteArray &target, const stru
     TFileDescriptor in(::open(source.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
     if (in.Get() < 0)
         return errno;
-    TFileDescriptor out(::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR));
+    TFileDescriptor out(
+        ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR));
     if (out.Get() < 0)
         return errno;
     int error = 0;
@@ -110,9 +112,10 @@ int CopyToNewFile(const QByteArray &source, const QByteArray &target, const stru
         if (count <= 0 || error)
             break;
     }
-    const struct timespec times[2] = { info.st_atim, info.st_mtim };
-    if (!error && (::fchmod(out.Get(), info.st_mode & 07777) != 0 || ::futimens(out.Get(), times) != 0
-                   || ::fsync(out.Get()) != 0))
+    const struct timespec times[2] = {info.st_atim, info.st_mtim};
+    if (!error
+        && (::fchmod(out.Get(), info.st_mode & 07777) != 0 || ::futimens(out.Get(), times) != 0
+            || ::fsync(out.Get()) != 0))
         error = errno;
     if (const int closeError = out.Close(); !error)
         error = closeError;
@@ -134,7 +137,7 @@ int MoveNoReplace(const QString &source, const QString &target)
     // copy into a file created exclusively, then remove the source.
     if (error != EXDEV && error != EINVAL && error != ENOSYS)
         return error;
-    struct stat info {};
+    struct stat info { };
     if (::lstat(from.constData(), &info) != 0)
         return errno;
     if (!S_ISREG(info.st_mode))
@@ -290,7 +293,7 @@ void TTempDir::AddFile(const QString &fileName)
     if (!FDontCreateList)
         TFileList::AddFile(fileName);
     ++FFileCount;
-    struct stat info {};
+    struct stat info { };
     if (::lstat(Native(fileName).constData(), &info) == 0 && S_ISREG(info.st_mode))
         FTotalSize += static_cast<std::uint64_t>(info.st_size);
 }

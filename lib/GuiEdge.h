@@ -25,6 +25,7 @@
 #pragma once
 
 #include <QString>
+
 #include <exception>
 #include <functional>
 #include <type_traits>
@@ -56,7 +57,7 @@ template<class F> auto GuiEdge(F action)
 {
     return [action = std::move(action)](
                auto &&...args) mutable -> decltype(std::invoke(action, std::forward<decltype(args)>(args)...),
-                                           void()) {
+                                                   void()) {
         RunAtGuiEdge([&] { std::invoke(action, std::forward<decltype(args)>(args)...); });
     };
 }

@@ -14,8 +14,7 @@ const QString &Scheme()
 
 } // namespace
 
-THelpBrowser::THelpBrowser(QWidget *parent)
-    : QTextBrowser(parent)
+THelpBrowser::THelpBrowser(QWidget *parent) : QTextBrowser(parent)
 {
     setOpenLinks(true);
     setOpenExternalLinks(false);
@@ -56,7 +55,8 @@ QVariant THelpBrowser::loadResource(int type, const QUrl &name)
     case QTextDocument::HtmlResource:
     case QTextDocument::MarkdownResource:
         if (!bytes)
-            return tr("<html><body><h2>Раздел не найден</h2><p>В файле справки нет раздела «%1».</p></body></html>")
+            return tr("<html><body><h2>Раздел не найден</h2><p>В файле справки нет раздела "
+                      "«%1».</p></body></html>")
                 .arg(name.path().toHtmlEscaped());
         return DecodeHelpText(*bytes);
     case QTextDocument::StyleSheetResource:
@@ -69,7 +69,8 @@ QVariant THelpBrowser::loadResource(int type, const QUrl &name)
 void THelpBrowser::doSetSource(const QUrl &name, QTextDocument::ResourceType type)
 {
     const QString scheme = name.scheme();
-    if (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto")) {
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https")
+        || scheme == QLatin1String("mailto")) {
         QDesktopServices::openUrl(name);
         return;
     }

@@ -2,10 +2,12 @@
 
 #include "KStrings.h"
 
+#include <chm_lib.h>
+
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringDecoder>
-#include <chm_lib.h>
+
 #include <cstring>
 
 namespace {
@@ -81,8 +83,7 @@ void THelpChmFile::TCloser::operator()(chmFile *file) const
 }
 
 THelpChmFile::THelpChmFile(const QString &fileName)
-    : m_fileName(fileName)
-    , m_file(chm_open(QFile::encodeName(fileName).constData()))
+    : m_fileName(fileName), m_file(chm_open(QFile::encodeName(fileName).constData()))
 {
     if (!m_file)
         return;
@@ -95,7 +96,8 @@ THelpChmFile::~THelpChmFile() = default;
 bool THelpChmFile::Exists(const QString &path) const
 {
     chmUnitInfo info;
-    return m_file && chm_resolve_object(m_file.get(), path.toUtf8().constData(), &info) == CHM_RESOLVE_SUCCESS;
+    return m_file
+        && chm_resolve_object(m_file.get(), path.toUtf8().constData(), &info) == CHM_RESOLVE_SUCCESS;
 }
 
 std::optional<QByteArray> THelpChmFile::Read(const QString &path) const
@@ -104,8 +106,8 @@ std::optional<QByteArray> THelpChmFile::Read(const QString &path) const
     if (!m_file || chm_resolve_object(m_file.get(), path.toUtf8().constData(), &info) != CHM_RESOLVE_SUCCESS)
         return std::nullopt;
     QByteArray bytes(qsizetype(info.length), Qt::Uninitialized);
-    const LONGINT64 read = chm_retrieve_object(m_file.get(), &info, reinterpret_cast<unsigned char *>(bytes.data()), 0,
-                                               LONGINT64(info.length));
+    const LONGINT64 read = chm_retrieve_object(
+        m_file.get(), &info, reinterpret_cast<unsigned char *>(bytes.data()), 0, LONGINT64(info.length));
     if (read != LONGINT64(info.length))
         return std::nullopt;
     return bytes;
@@ -192,7 +194,7 @@ QString THelpChmFile::FirstPathEndingWith(const QString &extension) const
     struct TSearch {
         QByteArray extension;
         QByteArray found;
-    } search{extension.toUtf8(), {}};
+    } search {extension.toUtf8(), {}};
     const auto visit = [](chmFile *, chmUnitInfo *info, void *context) -> int {
         auto *search = static_cast<TSearch *>(context);
         const QByteArray path(info->path);

@@ -10,11 +10,7 @@ namespace {
 // Sets the manager's current file for the length of one request.
 class TCurrentFile {
 public:
-    TCurrentFile(QString &slot, const QString &file)
-        : m_slot(slot)
-    {
-        m_slot = file;
-    }
+    TCurrentFile(QString &slot, const QString &file) : m_slot(slot) { m_slot = file; }
     ~TCurrentFile() { m_slot.clear(); }
     TCurrentFile(const TCurrentFile &) = delete;
     TCurrentFile &operator=(const TCurrentFile &) = delete;
@@ -91,8 +87,9 @@ bool THelpManager::ShowKeyword(const QString &keyword)
 
 bool THelpManager::ShowTopic(const QString &topic)
 {
-    const auto it = std::find_if(m_viewers.begin(), m_viewers.end(),
-                                 [&topic](const TEntry &entry) { return entry.viewer->UnderstandsTopic(topic); });
+    const auto it = std::find_if(m_viewers.begin(), m_viewers.end(), [&topic](const TEntry &entry) {
+        return entry.viewer->UnderstandsTopic(topic);
+    });
     if (it == m_viewers.end())
         return false;
     it->viewer->DisplayTopic(topic);

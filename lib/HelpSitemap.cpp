@@ -8,7 +8,8 @@ namespace {
 // and numeric ones.
 QString DecodeEntities(const QString &value)
 {
-    static const QRegularExpression reference(QStringLiteral("&(#[0-9]+|#[xX][0-9A-Fa-f]+|amp|lt|gt|quot|apos|nbsp);"));
+    static const QRegularExpression reference(
+        QStringLiteral("&(#[0-9]+|#[xX][0-9A-Fa-f]+|amp|lt|gt|quot|apos|nbsp);"));
     QString result;
     qsizetype from = 0;
     for (auto it = reference.globalMatch(value); it.hasNext();) {
@@ -40,7 +41,8 @@ QString DecodeEntities(const QString &value)
 
 QString Attribute(const QString &attributes, QLatin1String name)
 {
-    static const QRegularExpression attribute(QStringLiteral(R"re(([A-Za-z_:-]+)\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s"'>]+)))re"));
+    static const QRegularExpression attribute(
+        QStringLiteral(R"re(([A-Za-z_:-]+)\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s"'>]+)))re"));
     for (auto it = attribute.globalMatch(attributes); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
         if (match.captured(1).compare(name, Qt::CaseInsensitive) != 0)
@@ -82,8 +84,9 @@ std::vector<THelpSitemapItem> ParseHelpSitemap(const QString &html)
             }
         } else if (name == QLatin1String("object")) {
             if (!closing) {
-                inEntry = Attribute(attributes, QLatin1String("type")).compare(QLatin1String("text/sitemap"),
-                                                                               Qt::CaseInsensitive) == 0;
+                inEntry = Attribute(attributes, QLatin1String("type"))
+                              .compare(QLatin1String("text/sitemap"), Qt::CaseInsensitive)
+                    == 0;
                 entry = THelpSitemapItem();
             } else if (inEntry) {
                 inEntry = false;
@@ -98,7 +101,8 @@ std::vector<THelpSitemapItem> ParseHelpSitemap(const QString &html)
                     entry.name = value;
                 else
                     entry.titles.append(value);
-            } else if (parameter.compare(QLatin1String("Local"), Qt::CaseInsensitive) == 0 && !value.isEmpty()) {
+            } else if (parameter.compare(QLatin1String("Local"), Qt::CaseInsensitive) == 0
+                       && !value.isEmpty()) {
                 entry.locals.append(value);
                 if (entry.titles.size() < entry.locals.size())
                     entry.titles.append(entry.titles.isEmpty() ? entry.name : entry.titles.constLast());

@@ -47,12 +47,12 @@ bool FilterItem(QTreeWidgetItem *item, const QString &needle, bool ancestorMatch
 } // namespace
 
 THelpWindow::THelpWindow(QWidget *parent)
-    : QWidget(parent, Qt::Window)
-    , m_tabs(new QTabWidget)
-    , m_contents(NewSitemapTree(QStringLiteral("helpContents")))
-    , m_indexFilter(new QLineEdit)
-    , m_index(NewSitemapTree(QStringLiteral("helpIndex")))
-    , m_browser(new THelpBrowser)
+    : QWidget(parent, Qt::Window),
+      m_tabs(new QTabWidget),
+      m_contents(NewSitemapTree(QStringLiteral("helpContents"))),
+      m_indexFilter(new QLineEdit),
+      m_index(NewSitemapTree(QStringLiteral("helpIndex"))),
+      m_browser(new THelpBrowser)
 {
     setWindowTitle(tr("Справка"));
     resize(1000, 700);
@@ -67,8 +67,8 @@ THelpWindow::THelpWindow(QWidget *parent)
     toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     QAction *back = toolBar->addAction(style()->standardIcon(QStyle::SP_ArrowBack), tr("Назад"), m_browser,
                                        &QTextBrowser::backward);
-    QAction *forward = toolBar->addAction(style()->standardIcon(QStyle::SP_ArrowForward), tr("Вперёд"), m_browser,
-                                          &QTextBrowser::forward);
+    QAction *forward = toolBar->addAction(style()->standardIcon(QStyle::SP_ArrowForward), tr("Вперёд"),
+                                          m_browser, &QTextBrowser::forward);
     back->setEnabled(false);
     forward->setEnabled(false);
     connect(m_browser, &QTextBrowser::backwardAvailable, back, &QAction::setEnabled);
@@ -211,7 +211,8 @@ void THelpWindow::Present()
 
 void THelpWindow::ShowMessage(const QString &text)
 {
-    m_browser->setHtml(tr("<html><body><h2>Справка недоступна</h2><p>%1</p></body></html>").arg(text.toHtmlEscaped()));
+    m_browser->setHtml(
+        tr("<html><body><h2>Справка недоступна</h2><p>%1</p></body></html>").arg(text.toHtmlEscaped()));
     Present();
 }
 
@@ -233,7 +234,8 @@ void THelpWindow::FillContents(const std::vector<THelpSitemapItem> &items, QTree
         node->setText(0, item.name);
         node->setToolTip(0, item.name);
         node->setData(0, TopicRole, item.locals.value(0));
-        node->setIcon(0, style()->standardIcon(item.children.empty() ? QStyle::SP_FileIcon : QStyle::SP_DirIcon));
+        node->setIcon(
+            0, style()->standardIcon(item.children.empty() ? QStyle::SP_FileIcon : QStyle::SP_DirIcon));
         FillContents(item.children, node);
     }
 }

@@ -35,9 +35,7 @@ bool IsInput(QEvent::Type type)
 } // namespace
 
 TBusyOperation::TBusyOperation(QAbstractButton *stopButton)
-    : FOuter(CurrentOperation)
-    , FStopButton(stopButton)
-    , FModalAtStart(QApplication::activeModalWidget())
+    : FOuter(CurrentOperation), FStopButton(stopButton), FModalAtStart(QApplication::activeModalWidget())
 {
     CurrentOperation = this;
     qApp->installEventFilter(this);

@@ -22,14 +22,14 @@ using TConvTable = std::array<std::uint8_t, 256>;
 struct TConsoleState {
     TConsoleState();
 
-    bool ReadConversion = true;   // input CP866 -> Windows-1251
-    bool WriteConversion = true;  // output Windows-1251 -> CP866
-    bool NoErrors = false;        // HaltError writes no line
-    bool NoDone = false;          // ShowDone writes nothing
-    QByteArray OperationName;     // named in the default "done" line
-    QByteArray ErrorText;         // the last error given to HaltError
-    TConvTable InputTable {};     // CP866 -> Windows-1251
-    TConvTable OutputTable {};    // Windows-1251 -> CP866
+    bool ReadConversion = true; // input CP866 -> Windows-1251
+    bool WriteConversion = true; // output Windows-1251 -> CP866
+    bool NoErrors = false; // HaltError writes no line
+    bool NoDone = false; // ShowDone writes nothing
+    QByteArray OperationName; // named in the default "done" line
+    QByteArray ErrorText; // the last error given to HaltError
+    TConvTable InputTable {}; // CP866 -> Windows-1251
+    TConvTable OutputTable {}; // Windows-1251 -> CP866
 };
 
 TConsoleState &ConsoleState();

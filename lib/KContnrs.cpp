@@ -5,7 +5,7 @@
 
 // TPointerList ------------------------------------------------------------------
 
-TPointerList::TPointerList(Deleter deleter) : m_deleter(deleter), m_owns(deleter != nullptr) {}
+TPointerList::TPointerList(Deleter deleter) : m_deleter(deleter), m_owns(deleter != nullptr) { }
 
 TPointerList::~TPointerList()
 {
@@ -101,7 +101,7 @@ void *TObjectListWrapper::ExtractAt(int index)
         TPointerList &list;
         const bool owns;
         ~OwnershipRestorer() { list.SetOwnsObjects(owns); }
-    } restorer { FList, FList.OwnsObjects() };
+    } restorer {FList, FList.OwnsObjects()};
 
     void *item = FList.At(index);
     FList.SetOwnsObjects(false);

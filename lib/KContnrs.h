@@ -99,10 +99,7 @@ public:
     int Count() const { return FList.Count(); }
 
 protected:
-    explicit TObjectListWrapper(TPointerList::Deleter deleter)
-        : FList(deleter)
-    {
-    }
+    explicit TObjectListWrapper(TPointerList::Deleter deleter) : FList(deleter) { }
 
     // Takes entry index out without destroying its element and hands the
     // element to the caller. Ownership is switched off for the removal and
@@ -125,10 +122,7 @@ public:
     using reference = T *;
 
     TypedIterator() = default;
-    explicit TypedIterator(Base it)
-        : m_it(it)
-    {
-    }
+    explicit TypedIterator(Base it) : m_it(it) { }
     T *operator*() const { return static_cast<T *>(*m_it); }
     TypedIterator &operator++()
     {
@@ -198,10 +192,7 @@ class TTypedObjectList : public KContnrsDetail::TypedAccess<T, TObjectListWrappe
 public:
     using Owner = std::unique_ptr<T, Deleter>;
 
-    TTypedObjectList()
-        : Base(&DeleteItem)
-    {
-    }
+    TTypedObjectList() : Base(&DeleteItem) { }
 
     // Appends item and keeps it; returns it.
     T *Add(Owner item)

@@ -30,17 +30,17 @@ struct ButtonInfo {
 
 // In the order the buttons stand in the box.
 const ButtonInfo kButtons[] = {
-    { mbYes, QMessageBox::Yes, QMessageBox::YesRole, "&Да", mrYes },
-    { mbNo, QMessageBox::No, QMessageBox::NoRole, "&Нет", mrNo },
-    { mbOK, QMessageBox::Ok, QMessageBox::AcceptRole, "OK", mrOk },
-    { mbCancel, QMessageBox::Cancel, QMessageBox::RejectRole, "Отмена", mrCancel },
-    { mbAbort, QMessageBox::Abort, QMessageBox::RejectRole, "&Прервать", mrAbort },
-    { mbRetry, QMessageBox::Retry, QMessageBox::AcceptRole, "П&овторить", mrRetry },
-    { mbIgnore, QMessageBox::Ignore, QMessageBox::AcceptRole, "&Пропустить", mrIgnore },
-    { mbAll, QMessageBox::NoButton, QMessageBox::YesRole, "&Все", mrAll },
-    { mbNoToAll, QMessageBox::NoToAll, QMessageBox::NoRole, "Н&ет для всех", mrNoToAll },
-    { mbYesToAll, QMessageBox::YesToAll, QMessageBox::YesRole, "Д&а для всех", mrYesToAll },
-    { mbHelp, QMessageBox::Help, QMessageBox::HelpRole, "&Справка", mrNone },
+    {mbYes, QMessageBox::Yes, QMessageBox::YesRole, "&Да", mrYes},
+    {mbNo, QMessageBox::No, QMessageBox::NoRole, "&Нет", mrNo},
+    {mbOK, QMessageBox::Ok, QMessageBox::AcceptRole, "OK", mrOk},
+    {mbCancel, QMessageBox::Cancel, QMessageBox::RejectRole, "Отмена", mrCancel},
+    {mbAbort, QMessageBox::Abort, QMessageBox::RejectRole, "&Прервать", mrAbort},
+    {mbRetry, QMessageBox::Retry, QMessageBox::AcceptRole, "П&овторить", mrRetry},
+    {mbIgnore, QMessageBox::Ignore, QMessageBox::AcceptRole, "&Пропустить", mrIgnore},
+    {mbAll, QMessageBox::NoButton, QMessageBox::YesRole, "&Все", mrAll},
+    {mbNoToAll, QMessageBox::NoToAll, QMessageBox::NoRole, "Н&ет для всех", mrNoToAll},
+    {mbYesToAll, QMessageBox::YesToAll, QMessageBox::YesRole, "Д&а для всех", mrYesToAll},
+    {mbHelp, QMessageBox::Help, QMessageBox::HelpRole, "&Справка", mrNone},
 };
 
 // Closing the window picks no button (a plain message box would count it as
@@ -170,12 +170,13 @@ int MessageDlg(const QString &msg, TMsgDlgType type, TMsgDlgButtons buttons, int
 
 void ShowErrMessage(const QString &msg)
 {
-    MessageDlg(msg, mtError, { mbOK }, 0);
+    MessageDlg(msg, mtError, {mbOK}, 0);
 }
 
-bool ShowBooleanDialog(const QString &msg, TMsgDlgBtn first, TMsgDlgBtn second, int trueResult, TMsgDlgType type)
+bool ShowBooleanDialog(const QString &msg, TMsgDlgBtn first, TMsgDlgBtn second, int trueResult,
+                       TMsgDlgType type)
 {
-    return MessageDlg(msg, type, { first, second }, 0) == trueResult;
+    return MessageDlg(msg, type, {first, second}, 0) == trueResult;
 }
 
 bool ShowYesNoDialog(const QString &msg, TMsgDlgType type)
@@ -233,8 +234,9 @@ std::unique_ptr<QFileDialog> CreateOpenDialog(QWidget *owner, const QString &fil
     return dialog;
 }
 
-std::unique_ptr<QFileDialog> CreateSaveDialog(QWidget *owner, const QString &filter, const QString &defaultExt,
-                                              const QString &fileName, const QString &title)
+std::unique_ptr<QFileDialog> CreateSaveDialog(QWidget *owner, const QString &filter,
+                                              const QString &defaultExt, const QString &fileName,
+                                              const QString &title)
 {
     auto dialog = NewFileDialog(owner, filter, title);
     dialog->setAcceptMode(QFileDialog::AcceptSave);

@@ -89,7 +89,8 @@ QString MsgDlgCaption(TMsgDlgType type);
 int MessageDlg(const QString &msg, TMsgDlgType type, TMsgDlgButtons buttons, int helpCtx = 0);
 void ShowErrMessage(const QString &msg);
 // Two buttons; true when the pressed button's code is trueResult.
-bool ShowBooleanDialog(const QString &msg, TMsgDlgBtn first, TMsgDlgBtn second, int trueResult, TMsgDlgType type);
+bool ShowBooleanDialog(const QString &msg, TMsgDlgBtn first, TMsgDlgBtn second, int trueResult,
+                       TMsgDlgType type);
 // Yes and No; true exactly when Yes was pressed.
 bool ShowYesNoDialog(const QString &msg, TMsgDlgType type = mtConfirmation);
 
@@ -98,8 +99,9 @@ bool ShowYesNoDialog(const QString &msg, TMsgDlgType type = mtConfirmation);
 // empty means "Все файлы (*.*)|*.*".
 std::unique_ptr<QFileDialog> CreateOpenDialog(QWidget *owner, const QString &filter, const QString &fileName,
                                               const QString &title);
-std::unique_ptr<QFileDialog> CreateSaveDialog(QWidget *owner, const QString &filter, const QString &defaultExt,
-                                              const QString &fileName, const QString &title);
+std::unique_ptr<QFileDialog> CreateSaveDialog(QWidget *owner, const QString &filter,
+                                              const QString &defaultExt, const QString &fileName,
+                                              const QString &title);
 // The name filters of the dialogs for a filter in the form above. "*.*"
 // becomes "*", so it matches names without a dot too.
 QStringList FileDialogFilters(const QString &filter);
@@ -126,7 +128,10 @@ TDialogAnswerer SetDialogAnswerer(TDialogAnswerer answerer);
 // Installs an answerer for its lifetime and puts the previous one back.
 class TDialogAnswererScope {
 public:
-    explicit TDialogAnswererScope(TDialogAnswerer answerer) : m_previous(SetDialogAnswerer(std::move(answerer))) {}
+    explicit TDialogAnswererScope(TDialogAnswerer answerer)
+        : m_previous(SetDialogAnswerer(std::move(answerer)))
+    {
+    }
     ~TDialogAnswererScope() { SetDialogAnswerer(std::move(m_previous)); }
     TDialogAnswererScope(const TDialogAnswererScope &) = delete;
     TDialogAnswererScope &operator=(const TDialogAnswererScope &) = delete;

@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QSaveFile>
+
 #include <stdexcept>
 
 namespace {
@@ -31,17 +32,14 @@ QString ChosenFile(QFileDialog &dialog)
 
 std::string WriteError(const QString &fileName, const QSaveFile &file)
 {
-    return QString(
-        QStringLiteral("Не удалось записать файл ") + fileName + QLatin1String(": ") + file.errorString())
+    return QString(QStringLiteral("Не удалось записать файл ") + fileName + QLatin1String(": ")
+                   + file.errorString())
         .toStdString();
 }
 
 } // namespace
 
-TKDocForm::TKDocForm(QWidget *parent)
-    : QWidget(parent)
-{
-}
+TKDocForm::TKDocForm(QWidget *parent) : QWidget(parent) { }
 
 void TKDocForm::SetBaseCaption(const QString &caption)
 {
@@ -69,8 +67,8 @@ bool TKDocForm::DocAskClear()
 {
     if (!FModified)
         return true;
-    switch (MessageDlg(
-        QStringLiteral("Документ изменён, сохранить?"), mtConfirmation, { mbYes, mbNo, mbCancel })) {
+    switch (
+        MessageDlg(QStringLiteral("Документ изменён, сохранить?"), mtConfirmation, {mbYes, mbNo, mbCancel})) {
     case mrYes:
         return DocSave(FFileName);
     case mrNo:

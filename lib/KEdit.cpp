@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTreeView>
+
 #include <algorithm>
 #include <vector>
 
@@ -141,7 +142,10 @@ class TAligner : public QObject {
     Q_OBJECT
 
 public:
-    explicit TAligner(QWidget *parent) : QObject(parent), m_parent(parent) { parent->installEventFilter(this); }
+    explicit TAligner(QWidget *parent) : QObject(parent), m_parent(parent)
+    {
+        parent->installEventFilter(this);
+    }
 
     static TAligner *Of(QWidget *parent)
     {
@@ -159,7 +163,7 @@ public:
         int top = area.top();
         int right = area.left() + area.width();
         int bottom = area.top() + area.height();
-        for (const TAlign align : { alTop, alBottom, alLeft, alRight, alClient }) {
+        for (const TAlign align : {alTop, alBottom, alLeft, alRight, alClient}) {
             std::vector<QWidget *> controls;
             for (QObject *child : m_parent->children()) {
                 auto *w = qobject_cast<QWidget *>(child);
@@ -307,7 +311,7 @@ void DockForm(QWidget *form, QWidget *parent, TAlign align)
 
 // TDockForm -------------------------------------------------------------------
 
-TDockForm::TDockForm(QWidget *parent) : QWidget(parent), FDocked(parent != nullptr) {}
+TDockForm::TDockForm(QWidget *parent) : QWidget(parent), FDocked(parent != nullptr) { }
 
 void TDockForm::DockIn(QWidget *parent)
 {
@@ -335,7 +339,7 @@ void TDockForm::DockIn(QWidget *parent)
 
 // TEditFrame ------------------------------------------------------------------
 
-TEditFrame::TEditFrame(QWidget *parent) : TDockForm(parent), FChangesHandler(new TChangesHandler(this)) {}
+TEditFrame::TEditFrame(QWidget *parent) : TDockForm(parent), FChangesHandler(new TChangesHandler(this)) { }
 
 void TEditFrame::closeEvent(QCloseEvent *event)
 {

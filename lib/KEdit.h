@@ -71,8 +71,8 @@ public:
     void DockIn(QWidget *parent);
 
 protected:
-    virtual void DoDockIn() {}
-    virtual void DoDockOut() {}
+    virtual void DoDockIn() { }
+    virtual void DoDockOut() { }
 
 private:
     bool FDocked = false;

@@ -75,8 +75,7 @@ bool CutFileFront(QFileDevice *file, std::int64_t n, std::int64_t size)
 
 // Runs a file operation; errors of the platform or of the operation become
 // false.
-template<class Step>
-bool Guarded(Step step)
+template<class Step> bool Guarded(Step step)
 {
     try {
         return step();
@@ -218,14 +217,16 @@ bool SaveToFile(const QString &fileName, QIODevice *stream)
 {
     if (!stream)
         return false;
-    return SaveToFile(fileName, TStreamOperation([stream](QIODevice *file) { return CopyWhole(stream, file); }));
+    return SaveToFile(fileName,
+                      TStreamOperation([stream](QIODevice *file) { return CopyWhole(stream, file); }));
 }
 
 bool LoadFromFile(const QString &fileName, QIODevice *stream)
 {
     if (!stream)
         return false;
-    return LoadFromFile(fileName, TStreamOperation([stream](QIODevice *file) { return CopyWhole(file, stream); }));
+    return LoadFromFile(fileName,
+                        TStreamOperation([stream](QIODevice *file) { return CopyWhole(file, stream); }));
 }
 
 bool SaveToFile(const QString &fileName, const TStreamOperation &writer)

@@ -76,8 +76,8 @@ bool LoadFromFile(const QString &fileName, const TStreamOperation &reader);
 // The forms for writers and readers that return nothing: they succeed unless
 // they throw.
 template<class Procedure>
-    requires std::invocable<Procedure &, QIODevice *>
-    && std::is_void_v<std::invoke_result_t<Procedure &, QIODevice *>>
+requires std::invocable<Procedure &,
+                        QIODevice *> && std::is_void_v<std::invoke_result_t<Procedure &, QIODevice *>>
 bool SaveToFile(const QString &fileName, Procedure writer)
 {
     const std::function<void(QIODevice *)> procedure(std::move(writer));
@@ -88,8 +88,8 @@ bool SaveToFile(const QString &fileName, Procedure writer)
 }
 
 template<class Procedure>
-    requires std::invocable<Procedure &, QIODevice *>
-    && std::is_void_v<std::invoke_result_t<Procedure &, QIODevice *>>
+requires std::invocable<Procedure &,
+                        QIODevice *> && std::is_void_v<std::invoke_result_t<Procedure &, QIODevice *>>
 bool LoadFromFile(const QString &fileName, Procedure reader)
 {
     const std::function<void(QIODevice *)> procedure(std::move(reader));

@@ -1,9 +1,11 @@
 #include "KStrings.h"
 
+#include <iconv.h>
+
 #include <QHash>
+
 #include <algorithm>
 #include <array>
-#include <iconv.h>
 
 namespace {
 
@@ -234,7 +236,7 @@ int GetHexN(char c)
 
 QByteArray ByteToHex(std::uint8_t b)
 {
-    const char digits[2] = { HexDigits[b >> 4], HexDigits[b & 0x0F] };
+    const char digits[2] = {HexDigits[b >> 4], HexDigits[b & 0x0F]};
     return QByteArray(digits, 2);
 }
 
@@ -398,10 +400,10 @@ struct TMaskElement {
 TMaskElement MatchMaskElement(QStringView mask, qsizetype m, QChar c, bool sets)
 {
     if (mask[m] == u'?')
-        return { 1, true };
+        return {1, true};
     const qsizetype close = sets && mask[m] == u'[' ? mask.indexOf(u']', m + 2) : -1;
     if (close < 0)
-        return { 1, mask[m] == c };
+        return {1, mask[m] == c};
     qsizetype i = m + 1;
     const bool negated = mask[i] == u'!' && close > i + 1;
     if (negated)
@@ -415,7 +417,7 @@ TMaskElement MatchMaskElement(QStringView mask, qsizetype m, QChar c, bool sets)
             inSet = inSet || c == mask[i];
         }
     }
-    return { close - m + 1, inSet != negated };
+    return {close - m + 1, inSet != negated};
 }
 
 bool MatchMask(QStringView text, QStringView mask, bool sets)

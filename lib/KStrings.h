@@ -13,6 +13,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
+
 #include <cstdint>
 
 // True when low <= c <= high, compared as byte values.

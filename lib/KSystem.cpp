@@ -20,7 +20,7 @@ namespace {
 
 class CurrentDirRestorer {
 public:
-    CurrentDirRestorer() : m_saved(QDir::currentPath()) {}
+    CurrentDirRestorer() : m_saved(QDir::currentPath()) { }
     ~CurrentDirRestorer() { QDir::setCurrent(m_saved); }
     CurrentDirRestorer(const CurrentDirRestorer &) = delete;
     CurrentDirRestorer &operator=(const CurrentDirRestorer &) = delete;
@@ -39,8 +39,8 @@ bool LoadPackagesFromDir(const QString &dir, QStringList *failures)
     const CurrentDirRestorer restorer;
     QDir::setCurrent(folder.path());
 
-    const QStringList names = folder.entryList({ QStringLiteral("*.so") },
-                                               QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    const QStringList names =
+        folder.entryList({QStringLiteral("*.so")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QString &name : names) {
         const QString path = folder.absoluteFilePath(name);
         if (QFileInfo(path).isDir())
@@ -109,7 +109,7 @@ int ExecuteFile(const QString &file, const QString &params, const QString &dir, 
         return QDesktopServices::openUrl(url) ? erSuccess : erNoAssociation;
     if (info.exists() && !(info.isFile() && info.isExecutable()))
         return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath())) ? erSuccess
-                                                                                        : erNoAssociation;
+                                                                                       : erNoAssociation;
     // The named file itself, or a program found in PATH.
     const QString program = info.exists() ? info.absoluteFilePath() : ResolveProgram(file, dir);
     if (program.isEmpty())
@@ -163,8 +163,8 @@ bool ShutdownComputer()
 // Version information -------------------------------------------------------
 
 const char *const TVersionInfo::KeyNames[10] = {
-    "CompanyName",      "FileDescription", "FileVersion",    "InternalName",   "LegalCopyright",
-    "LegalTradeMarks",  "OriginalFileName", "ProductName",   "ProductVersion", "Comments",
+    "CompanyName",     "FileDescription",  "FileVersion", "InternalName",   "LegalCopyright",
+    "LegalTradeMarks", "OriginalFileName", "ProductName", "ProductVersion", "Comments",
 };
 
 bool TVersionInfo::RefreshInfo(const QString &)

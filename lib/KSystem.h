@@ -50,8 +50,9 @@ using TProcessHandle = std::unique_ptr<QProcess, TProcessRelease>;
 // Starts the program file (a path, relative ones to dir, or a name without
 // a folder, looked up in PATH only) with params
 // in dir, without a shell; none when it cannot be started.
-TProcessHandle RunProcess(const QString &file, const QString &params = QString(), const QString &dir = QString(),
-                          int showMode = kShowNormal, QWidget *parent = nullptr);
+TProcessHandle RunProcess(const QString &file, const QString &params = QString(),
+                          const QString &dir = QString(), int showMode = kShowNormal,
+                          QWidget *parent = nullptr);
 
 // The exit code of a program still running after the time-out.
 constexpr int kStillActive = 259;

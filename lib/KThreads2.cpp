@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+
 #include <algorithm>
 #include <chrono>
 #include <deque>
@@ -50,7 +51,7 @@ void CallOnGuiThread(const std::function<void()> &fn)
         return;
     }
     GuiCalls &calls = Calls();
-    GuiCall call { &fn, nullptr };
+    GuiCall call {&fn, nullptr};
     {
         const std::lock_guard lock(calls.lock);
         calls.pending.push_back(&call);
@@ -225,10 +226,7 @@ void SetMutexRef(TMutexRef &ref, const TSharedObject *object)
 
 // TSharedObject ---------------------------------------------------------------
 
-TSharedObject::TSharedObject()
-    : FMutex(new TMutex)
-{
-}
+TSharedObject::TSharedObject() : FMutex(new TMutex) { }
 
 TSharedObject::~TSharedObject()
 {
@@ -328,7 +326,7 @@ void TTask::DoExecProc()
     struct Ended {
         std::atomic<bool> &terminated;
         ~Ended() { terminated = true; }
-    } ended { FTerminated };
+    } ended {FTerminated};
     FResult = ExecProc();
 }
 
@@ -352,10 +350,7 @@ bool TTask::Execute()
 
 // TNThread --------------------------------------------------------------------
 
-TNThread::TNThread(QObject *parent)
-    : QThread(parent)
-{
-}
+TNThread::TNThread(QObject *parent) : QThread(parent) { }
 
 void TNThread::Stop(bool wait)
 {
@@ -380,8 +375,7 @@ void TNThread::Execute()
 
 // TTaskThread -----------------------------------------------------------------
 
-TTaskThread::TTaskThread(TTask *task, QObject *parent)
-    : QThread(parent)
+TTaskThread::TTaskThread(TTask *task, QObject *parent) : QThread(parent)
 {
     SetTask(task);
 }
@@ -552,10 +546,7 @@ int TTaskQueue::Count() const
 
 // TTaskQueueThread ------------------------------------------------------------
 
-TTaskQueueThread::TTaskQueueThread(QObject *parent)
-    : TNThread(parent)
-{
-}
+TTaskQueueThread::TTaskQueueThread(QObject *parent) : TNThread(parent) { }
 
 TTaskQueueThread::~TTaskQueueThread()
 {

@@ -26,6 +26,7 @@
 #include "KContnrs.h"
 
 #include <QThread>
+
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -83,8 +84,8 @@ private:
     std::condition_variable FReleased;
     std::thread::id FOwner;
     int FUseCount = 0;
-    std::atomic<int> FRefCount { 0 };
-    std::atomic<bool> FDead { false };
+    std::atomic<int> FRefCount {0};
+    std::atomic<bool> FDead {false};
 };
 
 // Holds one reference to a mutex, or none.
@@ -93,10 +94,7 @@ public:
     TMutexRef() = default;
     explicit TMutexRef(TMutex *mutex) { Reset(mutex); }
     TMutexRef(const TMutexRef &other) { Reset(other.FMutex); }
-    TMutexRef(TMutexRef &&other) noexcept
-        : FMutex(std::exchange(other.FMutex, nullptr))
-    {
-    }
+    TMutexRef(TMutexRef &&other) noexcept : FMutex(std::exchange(other.FMutex, nullptr)) { }
     TMutexRef &operator=(const TMutexRef &other)
     {
         Reset(other.FMutex);
@@ -233,11 +231,11 @@ protected:
 private:
     friend class TTaskThread;
 
-    std::atomic<bool> FTerminated { false };
+    std::atomic<bool> FTerminated {false};
     bool FFreeWhenDone = false;
-    std::atomic<bool> FResult { false };
+    std::atomic<bool> FResult {false};
     TTaskNotify FOnDone;
-    std::atomic<TTaskThread *> FThread { nullptr };
+    std::atomic<TTaskThread *> FThread {nullptr};
     TTask *FParent = nullptr;
     TMutexRef FParentMutex;
     TTask *FRoot = nullptr;
@@ -268,7 +266,7 @@ protected:
     virtual void WakeUp() { }
 
 private:
-    std::atomic<int> FStopCount { 0 };
+    std::atomic<int> FStopCount {0};
 };
 
 // Runs one task on a thread of its own. The task runs under its mutex; the
@@ -374,7 +372,7 @@ private:
     TTaskQueue *FQueue = nullptr;
     TSharedPtr<TTaskQueue> FOwnQueue;
     std::shared_ptr<TWakeEvent> FWake;
-    std::atomic<TTask *> FCurrent { nullptr };
+    std::atomic<TTask *> FCurrent {nullptr};
 };
 
 // A worker whose tasks run on the GUI thread; it waits for each.

@@ -2,15 +2,18 @@
 
 #include "KStrings.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+
 #include <cerrno>
 #include <ctime>
-#include <fcntl.h>
+
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 QString LogDir;
 
@@ -33,11 +36,7 @@ const QString TypeWarning = QStringLiteral("warning");
 // never write between the checks and writes of this one.
 class FileLock {
 public:
-    explicit FileLock(int fd)
-        : FFd(fd)
-    {
-        ::flock(FFd, LOCK_EX);
-    }
+    explicit FileLock(int fd) : FFd(fd) { ::flock(FFd, LOCK_EX); }
     ~FileLock() { ::flock(FFd, LOCK_UN); }
     FileLock(const FileLock &) = delete;
     FileLock &operator=(const FileLock &) = delete;
@@ -81,8 +80,7 @@ QString LogDateFormat()
 
 // TLogger ---------------------------------------------------------------------
 
-TLogger::TLogger()
-    : FFileName(PrepLogFileName(QStringLiteral("default.log")))
+TLogger::TLogger() : FFileName(PrepLogFileName(QStringLiteral("default.log")))
 {
     GenMarker();
     SetSessionDate(QDateTime::currentDateTime());
@@ -109,8 +107,8 @@ bool TLogger::InitLocked(bool clear)
         const FileLock fileLock(FFile);
         TruncateTo(FFile, 0);
     }
-    WriteLocked(
-        TypeSession, FSessionDateText, QStringLiteral("begin"), QStringLiteral("Сеанс открыт"), QString());
+    WriteLocked(TypeSession, FSessionDateText, QStringLiteral("begin"), QStringLiteral("Сеанс открыт"),
+                QString());
     return true;
 }
 
@@ -124,8 +122,8 @@ void TLogger::CloseLocked()
 {
     if (FFile < 0)
         return;
-    WriteLocked(
-        TypeSession, FSessionDateText, QStringLiteral("end"), QStringLiteral("Сеанс завершён"), QString());
+    WriteLocked(TypeSession, FSessionDateText, QStringLiteral("end"), QStringLiteral("Сеанс завершён"),
+                QString());
     ::close(FFile);
     FFile = -1;
 }
@@ -149,8 +147,8 @@ void TLogger::CheckFileSize()
         return;
     InitLocked(true);
     WriteLocked(TypeInfo, QStringLiteral("log"), QFileInfo(FFileName).fileName(),
-        QStringLiteral("Лог очищен"),
-        QStringLiteral("Лог-файл очищен по причине превышения максимального размера"));
+                QStringLiteral("Лог очищен"),
+                QStringLiteral("Лог-файл очищен по причине превышения максимального размера"));
 }
 
 bool TLogger::CheckErrors()
@@ -160,7 +158,7 @@ bool TLogger::CheckErrors()
 }
 
 bool TLogger::Write(const QString &type, const QString &source, const QString &detail,
-    const QString &shortText, const QString &fullText)
+                    const QString &shortText, const QString &fullText)
 {
     const std::lock_guard lock(FLock);
     return WriteLocked(type, source, detail, shortText, fullText);
@@ -175,7 +173,7 @@ bool TLogger::Write(TMessageType type, const QString &shortText, const QString &
 }
 
 bool TLogger::WriteLocked(const QString &type, const QString &source, const QString &detail,
-    const QString &shortText, const QString &fullText)
+                          const QString &shortText, const QString &fullText)
 {
     if (FFile < 0)
         return false;
@@ -186,8 +184,8 @@ bool TLogger::WriteLocked(const QString &type, const QString &source, const QStr
         FDateSecond = second;
         FDateText = DateText(QDateTime::currentDateTime());
     }
-    const QString fields[]
-        = { QString::fromLatin1(FMarker), FDateText, type, source, detail, shortText, fullText };
+    const QString fields[] = {
+        QString::fromLatin1(FMarker), FDateText, type, source, detail, shortText, fullText};
     QByteArray line;
     line.reserve(256);
     for (const QString &field : fields) {
@@ -220,7 +218,7 @@ void TLogger::GenMarker()
     ::clock_gettime(CLOCK_MONOTONIC, &now);
     const auto ticks = static_cast<quint32>(static_cast<quint64>(now.tv_sec) * 1000u + now.tv_nsec / 1000000);
     FMarker.clear();
-    for (const quint32 value : { days, ticks }) {
+    for (const quint32 value : {days, ticks}) {
         for (int i = 0; i < 4; ++i)
             FMarker += ByteToHex(static_cast<std::uint8_t>(value >> (8 * i)));
     }
@@ -323,7 +321,7 @@ void TLogSessions::CheckItem(const TLogItem &item)
 {
     TLogSession *session = FindByMarker(item.Marker);
     if (!session) {
-        session = AddNew(TLogSession { item.Marker, item.DateText, false });
+        session = AddNew(TLogSession {item.Marker, item.DateText, false});
         FLast = Count() - 1;
     }
     if (item.MessageType == lmtSession && item.Detail == QLatin1String("end"))
@@ -355,7 +353,7 @@ TLogItem TLogData::ReadLine(const QByteArray &line)
     if (date.isValid())
         item.Date = date;
     const QString type = item.TypeText.toLower();
-    const QString *const words[] = { &TypeSession, &TypeInfo, &TypeError, &TypeWarning };
+    const QString *const words[] = {&TypeSession, &TypeInfo, &TypeError, &TypeWarning};
     for (int i = 0; i < 4; ++i) {
         if (type == *words[i])
             item.MessageType = static_cast<TLogMessageType>(i);

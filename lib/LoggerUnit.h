@@ -16,6 +16,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+
 #include <mutex>
 
 class QIODevice;
@@ -57,7 +58,7 @@ public:
     // One record; false when closed or when not every byte was written (a
     // partial record is cut off again).
     bool Write(const QString &type, const QString &source, const QString &detail, const QString &shortText,
-        const QString &fullText);
+               const QString &fullText);
     // A record of type "info", "error" or "warning", source "message".
     bool Write(TMessageType type, const QString &shortText, const QString &fullText);
 
@@ -78,7 +79,7 @@ private:
     bool InitLocked(bool clear);
     void CloseLocked();
     bool WriteLocked(const QString &type, const QString &source, const QString &detail,
-        const QString &shortText, const QString &fullText);
+                     const QString &shortText, const QString &fullText);
 
     mutable std::recursive_mutex FLock;
     int FFile = -1;

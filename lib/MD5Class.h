@@ -24,7 +24,7 @@ using TMD5Bytes = std::array<std::uint8_t, 16>;
 // The state of one digest computation.
 class TMD5Context {
 public:
-    TMD5Context() : FHash(QCryptographicHash::Md5) {}
+    TMD5Context() : FHash(QCryptographicHash::Md5) { }
 
 private:
     friend class TMD5Class;
@@ -60,7 +60,7 @@ class TMD5Digest {
 public:
     // All bytes zero.
     TMD5Digest() = default;
-    explicit TMD5Digest(const TMD5Bytes &digest) : FDigest(digest) {}
+    explicit TMD5Digest(const TMD5Bytes &digest) : FDigest(digest) { }
     // Exactly 32 upper-case hexadecimal digits; any other text gives zeros.
     explicit TMD5Digest(const QByteArray &hex);
 

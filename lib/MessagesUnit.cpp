@@ -2,11 +2,13 @@
 
 #include "KStrings.h"
 
+#include <cxxabi.h>
+
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+
 #include <cstdlib>
-#include <cxxabi.h>
 
 namespace {
 
@@ -17,7 +19,7 @@ QString Placeholder(const QString &name)
     return QLatin1Char('%') + name + QLatin1Char('%');
 }
 
-const char *const TypeWords[] = { "info", "error", "warning" };
+const char *const TypeWords[] = {"info", "error", "warning"};
 
 } // namespace
 
@@ -50,9 +52,7 @@ void TMessageData::TransmitAndFree(std::unique_ptr<TMessageData> message, TMessa
 }
 
 TSimpleMessage::TSimpleMessage(TMessageType type, const QString &shortText, const QString &fullText)
-    : TMessageData(type)
-    , FFull(fullText)
-    , FShort(shortText)
+    : TMessageData(type), FFull(fullText), FShort(shortText)
 {
 }
 
@@ -70,15 +70,12 @@ void TSimpleMessage::SetParam(const QString &name, const QString &value)
 // Handlers --------------------------------------------------------------------
 
 TMessageHandler::TMessageHandler(const void *owner, TMessageNotify onMessage)
-    : FOwner(owner)
-    , FOnMessage(std::move(onMessage))
+    : FOwner(owner), FOnMessage(std::move(onMessage))
 {
 }
 
 TMessageHandler::TMessageHandler(const void *owner, TMessageTransmitNotify onTransmit, TMutex *mutex)
-    : FOwner(owner)
-    , FOnTransmit(std::move(onTransmit))
-    , FMutex(mutex)
+    : FOwner(owner), FOnTransmit(std::move(onTransmit)), FMutex(mutex)
 {
 }
 
@@ -97,10 +94,7 @@ void TMessageHandler::Process(TMessageData &message)
     }
 }
 
-TMessageHandlers::TMessageHandlers()
-    : FMutex(new TMutex)
-{
-}
+TMessageHandlers::TMessageHandlers() : FMutex(new TMutex) { }
 
 TMessageHandlers::~TMessageHandlers()
 {
@@ -206,8 +200,8 @@ void TMessageHandlers::DoMessage(TMessageType type, const QString &text)
 void TMessageHandlers::DoException(const QString &text, const std::exception &error, const QString &context)
 {
     DoMessage(TMessageType::mtError, text,
-        text + context + QStringLiteral(" (") + ExceptionClassName(error) + QStringLiteral("): ")
-            + ExceptionText(error));
+              text + context + QStringLiteral(" (") + ExceptionClassName(error) + QStringLiteral("): ")
+                  + ExceptionText(error));
 }
 
 void TMessageHandlers::DoDic(const QString &key)
@@ -225,8 +219,8 @@ void TMessageHandlers::DoDic(const QString &key, const QString &name, const QStr
     DefDictionary()->TransmitMessage(this, key, name, value);
 }
 
-void TMessageHandlers::DoDic(
-    const QString &key, const QString &name, const QString &value, const std::exception &error)
+void TMessageHandlers::DoDic(const QString &key, const QString &name, const QString &value,
+                             const std::exception &error)
 {
     DefDictionary()->TransmitMessage(this, key, name, value, &error);
 }
@@ -239,7 +233,7 @@ void TMessageParams::SetParam(const QString &name, const QString &value)
         param->Value = value;
         return;
     }
-    AddNew(TMessageParam { value, name, false });
+    AddNew(TMessageParam {value, name, false});
 }
 
 QString TMessageParams::GetParam(const QString &name) const
@@ -265,8 +259,8 @@ QString TMessageParams::GetLines(bool all) const
     QStringList lines;
     for (const TMessageParam *param : *this) {
         if (all || !param->Applied)
-            lines.append(
-                param->Name.isEmpty() ? param->Value : param->Name + QLatin1Char('=') + param->Value);
+            lines.append(param->Name.isEmpty() ? param->Value
+                                               : param->Name + QLatin1Char('=') + param->Value);
     }
     return lines.join(LineBreak);
 }
@@ -291,8 +285,8 @@ QString TMessageTmp::GetFull()
 std::unique_ptr<TSimpleMessage> TMessageTmp::CreateSimpleMessage()
 {
     const QString shortText = GetShort();
-    return std::make_unique<TSimpleMessage>(
-        FItem ? FItem->MessageType : TMessageType::mtInfo, shortText, GetFull());
+    return std::make_unique<TSimpleMessage>(FItem ? FItem->MessageType : TMessageType::mtInfo, shortText,
+                                            GetFull());
 }
 
 // Dictionary ------------------------------------------------------------------
@@ -307,14 +301,14 @@ std::unique_ptr<TMessageTmp> TDictionary::CreateMessageTmp(const QString &key) c
     return std::make_unique<TMessageTmp>(key, Find(key));
 }
 
-TDictionaryItem *TDictionary::Add(
-    const QString &name, const QString &shortText, const QString &fullText, TMessageType type)
+TDictionaryItem *TDictionary::Add(const QString &name, const QString &shortText, const QString &fullText,
+                                  TMessageType type)
 {
-    return AddNew(TDictionaryItem { name, fullText, shortText, type });
+    return AddNew(TDictionaryItem {name, fullText, shortText, type});
 }
 
 void TDictionary::TransmitMessage(TMessageHandlers *handlers, const QString &key, const QString &name,
-    const QString &value, const std::exception *error) const
+                                  const QString &value, const std::exception *error) const
 {
     if (key.isEmpty())
         return;
@@ -343,8 +337,8 @@ bool TDictionary::LoadLine(const QByteArray &line)
         return false;
     if (!parts[0].isEmpty()) {
         const QByteArray word = parts[0].toLower();
-        const auto found = std::find_if(
-            std::begin(TypeWords), std::end(TypeWords), [&word](const char *w) { return word == w; });
+        const auto found = std::find_if(std::begin(TypeWords), std::end(TypeWords),
+                                        [&word](const char *w) { return word == w; });
         if (found == std::end(TypeWords))
             return false;
         item->MessageType = static_cast<TMessageType>(found - std::begin(TypeWords));
@@ -397,8 +391,8 @@ bool TDictionary::LoadFromDir(const QString &dir)
     const QDir folder(dir);
     if (!folder.exists())
         return false;
-    const QStringList names = folder.entryList(
-        { QStringLiteral("*.ndc") }, QDir::Files | QDir::Hidden | QDir::Readable, QDir::Name);
+    const QStringList names =
+        folder.entryList({QStringLiteral("*.ndc")}, QDir::Files | QDir::Hidden | QDir::Readable, QDir::Name);
     for (const QString &name : names)
         LoadFromFile(folder.filePath(name));
     return true;
@@ -409,7 +403,7 @@ QByteArrayList TDictionary::SaveLines() const
     QByteArrayList lines;
     for (const TDictionaryItem *item : *this) {
         lines.append(ToWin1251(item->Name) + '(' + TypeWords[static_cast<int>(item->MessageType)] + ','
-            + ExpandStr(ToWin1251(item->Short)) + ',' + ExpandStr(ToWin1251(item->Full)) + ')');
+                     + ExpandStr(ToWin1251(item->Short)) + ',' + ExpandStr(ToWin1251(item->Full)) + ')');
     }
     return lines;
 }

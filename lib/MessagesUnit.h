@@ -18,6 +18,7 @@
 
 #include <QString>
 #include <QStringList>
+
 #include <exception>
 #include <functional>
 #include <initializer_list>
@@ -41,7 +42,7 @@ public:
     }
     static constexpr TMessageTypes All()
     {
-        return { TMessageType::mtInfo, TMessageType::mtError, TMessageType::mtWarning };
+        return {TMessageType::mtInfo, TMessageType::mtError, TMessageType::mtWarning};
     }
     constexpr bool Contains(TMessageType type) const { return FBits & (1u << static_cast<unsigned>(type)); }
     constexpr bool operator==(const TMessageTypes &) const = default;
@@ -62,10 +63,7 @@ class TMessageHandlers;
 // A message in transit.
 class TMessageData {
 public:
-    explicit TMessageData(TMessageType type = TMessageType::mtInfo)
-        : FMessageType(type)
-    {
-    }
+    explicit TMessageData(TMessageType type = TMessageType::mtInfo) : FMessageType(type) { }
     virtual ~TMessageData() = default;
     TMessageData(const TMessageData &) = delete;
     TMessageData &operator=(const TMessageData &) = delete;
@@ -106,8 +104,8 @@ private:
     QString FShort;
 };
 
-using TMessageNotify
-    = std::function<void(TMessageType type, const QString &shortText, const QString &fullText)>;
+using TMessageNotify =
+    std::function<void(TMessageType type, const QString &shortText, const QString &fullText)>;
 using TMessageTransmitNotify = std::function<void(TMessageData &message)>;
 
 // One subscription.
@@ -218,11 +216,7 @@ public:
 // A message being prepared from a template.
 class TMessageTmp {
 public:
-    TMessageTmp(const QString &key, const TDictionaryItem *item)
-        : FKey(key)
-        , FItem(item)
-    {
-    }
+    TMessageTmp(const QString &key, const TDictionaryItem *item) : FKey(key), FItem(item) { }
 
     const QString &Key() const { return FKey; }
     const TDictionaryItem *Item() const { return FItem; }
@@ -248,8 +242,8 @@ public:
     // The first template called key (letter case counts), or none.
     const TDictionaryItem *Find(const QString &key) const;
     std::unique_ptr<TMessageTmp> CreateMessageTmp(const QString &key) const;
-    TDictionaryItem *Add(
-        const QString &name, const QString &shortText, const QString &fullText, TMessageType type);
+    TDictionaryItem *Add(const QString &name, const QString &shortText, const QString &fullText,
+                         TMessageType type);
 
     // Loading appends; it never clears the dictionary. Every "*.ndc" file of
     // dir, in name order, letter case of the extension ignored; a failing
@@ -270,7 +264,7 @@ public:
     // A message from template key, with the parameter name=value (when
     // either is given) and Ex/ExText of error (when given), to handlers.
     void TransmitMessage(TMessageHandlers *handlers, const QString &key, const QString &name = QString(),
-        const QString &value = QString(), const std::exception *error = nullptr) const;
+                         const QString &value = QString(), const std::exception *error = nullptr) const;
 
 private:
     bool LoadFromBytes(const QByteArray &data);

@@ -18,7 +18,7 @@ QPixmap PaintedPixmap(const TIconPainting &paint, int size, qreal ratio, qreal g
 QIcon PaintedIcon(const TIconPainting &paint, int size, qreal grid)
 {
     QIcon icon;
-    for (const qreal ratio : { 1.0, 2.0 })
+    for (const qreal ratio : {1.0, 2.0})
         icon.addPixmap(PaintedPixmap(paint, size, ratio, grid));
     return icon;
 }

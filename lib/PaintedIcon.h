@@ -8,6 +8,7 @@
 
 #include <QIcon>
 #include <QPixmap>
+
 #include <functional>
 
 class QPainter;

@@ -4,6 +4,7 @@
 
 #include <QStringDecoder>
 #include <QStringList>
+
 #include <algorithm>
 #include <optional>
 
@@ -151,7 +152,7 @@ std::optional<QString> DecodeFile(const QByteArray &data)
         return text;
     }
     QStringDecoder decoder(encoding == TEncoding::Utf16Le ? QStringDecoder::Utf16LE : QStringDecoder::Utf8,
-        QStringDecoder::Flag::Stateless);
+                           QStringDecoder::Flag::Stateless);
     QString text = decoder.decode(QByteArrayView(data).sliced(encoding == TEncoding::Utf16Le ? 2 : 0));
     // The UTF-16 decoder lets lone surrogates through.
     if (decoder.hasError() || !text.isValidUtf16())
@@ -196,8 +197,8 @@ TRegValue TRegValue::FromBinary(const QString &name, const QByteArray &bytes)
 
 int TRegKey::IndexOf(const QString &name) const
 {
-    const auto it = std::find_if(
-        m_values.begin(), m_values.end(), [&name](const TRegValue &v) { return SameName(v.name, name); });
+    const auto it = std::find_if(m_values.begin(), m_values.end(),
+                                 [&name](const TRegValue &v) { return SameName(v.name, name); });
     return it == m_values.end() ? -1 : static_cast<int>(it - m_values.begin());
 }
 
@@ -239,8 +240,8 @@ QString TRegHive::NormalizePath(const QString &path)
 TRegKey *TRegHive::Key(const QString &path)
 {
     const QString normal = NormalizePath(path);
-    const auto it = std::find_if(
-        m_keys.begin(), m_keys.end(), [&normal](const TRegKey &k) { return SameName(k.Path(), normal); });
+    const auto it = std::find_if(m_keys.begin(), m_keys.end(),
+                                 [&normal](const TRegKey &k) { return SameName(k.Path(), normal); });
     return it == m_keys.end() ? nullptr : &*it;
 }
 
@@ -398,8 +399,8 @@ QByteArray TRegHive::Serialize() const
                         out += line + QLatin1String("\\\n");
                         line = QStringLiteral("  ");
                     }
-                    line += QStringLiteral("%1").arg(
-                        static_cast<uchar>(v.bytes.at(b)), 2, 16, QLatin1Char('0'));
+                    line +=
+                        QStringLiteral("%1").arg(static_cast<uchar>(v.bytes.at(b)), 2, 16, QLatin1Char('0'));
                     if (b + 1 < v.bytes.size())
                         line += u',';
                 }

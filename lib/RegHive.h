@@ -19,6 +19,7 @@
 
 #include <QByteArray>
 #include <QString>
+
 #include <vector>
 
 struct TRegValue {
@@ -39,10 +40,7 @@ struct TRegValue {
 
 class TRegKey {
 public:
-    explicit TRegKey(QString path)
-        : m_path(std::move(path))
-    {
-    }
+    explicit TRegKey(QString path) : m_path(std::move(path)) { }
 
     // The path below the root, parts separated by "\"; empty for the root.
     const QString &Path() const { return m_path; }
@@ -64,10 +62,7 @@ private:
 class TRegHive {
 public:
     // rootName is the root key's name in the file, e.g. "HKEY_CURRENT_USER".
-    explicit TRegHive(QString rootName)
-        : m_rootName(std::move(rootName))
-    {
-    }
+    explicit TRegHive(QString rootName) : m_rootName(std::move(rootName)) { }
 
     const QString &RootName() const { return m_rootName; }
     const std::vector<TRegKey> &Keys() const { return m_keys; }

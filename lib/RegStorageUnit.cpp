@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QtDebug>
 #include <QtEndian>
+
 #include <cstring>
 #include <exception>
 #include <vector>
@@ -20,9 +21,7 @@
 // TStorageItem ------------------------------------------------------------------
 
 TStorageItem::TStorageItem(TStorage *storage, const QString &name)
-    : FName(name)
-    , FStorage(storage)
-    , FKeyName(name.toUpper())
+    : FName(name), FStorage(storage), FKeyName(name.toUpper())
 {
 }
 
@@ -97,10 +96,7 @@ TStorageItem *TStorageList::Find(const QString &name, const std::type_info &item
 
 // TStorage ----------------------------------------------------------------------
 
-TStorage::TStorage(QObject *owner)
-    : QObject(owner)
-{
-}
+TStorage::TStorage(QObject *owner) : QObject(owner) { }
 
 TStorage::~TStorage()
 {
@@ -320,11 +316,7 @@ double DoubleFromBytes(const QByteArray &bytes)
 } // namespace
 
 struct TRegStorage::Registry {
-    Registry(const QString &fileName, const QString &rootName)
-        : fileName(fileName)
-        , hive(rootName)
-    {
-    }
+    Registry(const QString &fileName, const QString &rootName) : fileName(fileName), hive(rootName) { }
 
     QString fileName;
     TRegHive hive;
@@ -338,10 +330,7 @@ struct TRegStorage::Registry {
     std::vector<std::pair<const TStorageItem *, std::optional<TRegValue>>> synced;
 };
 
-TRegStorage::TRegStorage(QObject *owner)
-    : TStorage(owner)
-{
-}
+TRegStorage::TRegStorage(QObject *owner) : TStorage(owner) { }
 
 TRegStorage::~TRegStorage()
 {
@@ -393,10 +382,10 @@ void TRegStorage::Open()
         } else {
             QString error;
             if (!registry->hive.Parse(file.readAll(), &error))
-                registry->parseError
-                    = QStringLiteral("Не удалось разобрать файл настроек \"%1\" (%2). "
-                                     "Настройки взяты по умолчанию, файл оставлен без изменений.")
-                          .arg(registry->fileName, error);
+                registry->parseError =
+                    QStringLiteral("Не удалось разобрать файл настроек \"%1\" (%2). "
+                                   "Настройки взяты по умолчанию, файл оставлен без изменений.")
+                        .arg(registry->fileName, error);
         }
     }
     FRegistry = std::move(registry);

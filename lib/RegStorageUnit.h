@@ -31,6 +31,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -41,10 +42,7 @@ class TStorage;
 // UTF-8 message, shown to the user as it stands.
 class ERegStorageError : public std::runtime_error {
 public:
-    explicit ERegStorageError(const QString &message)
-        : std::runtime_error(message.toStdString())
-    {
-    }
+    explicit ERegStorageError(const QString &message) : std::runtime_error(message.toStdString()) { }
     QString Message() const { return QString::fromUtf8(what()); }
 };
 

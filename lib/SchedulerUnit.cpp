@@ -3,6 +3,7 @@
 #include "GuiEdge.h"
 
 #include <QTimeZone>
+
 #include <algorithm>
 
 namespace {
@@ -72,8 +73,7 @@ QString ValueMessage(const char *text, int value)
 
 // TSchedule -------------------------------------------------------------------
 
-TSchedule::TSchedule(const QDateTime &now)
-    : FStartDate(now)
+TSchedule::TSchedule(const QDateTime &now) : FStartDate(now)
 {
     const QDate tomorrow = now.date().addDays(1);
     FDay = tomorrow.day();
@@ -83,7 +83,7 @@ TSchedule::TSchedule(const QDateTime &now)
 }
 
 QString TSchedule::Validate(const QDateTime &startDate, const QDateTime &endDate, bool noEnd,
-    TScheduleType type, int minute, int hour, int day, int month, int year)
+                            TScheduleType type, int minute, int hour, int day, int month, int year)
 {
     QStringList messages;
     if (!startDate.isValid()) {
@@ -99,7 +99,7 @@ QString TSchedule::Validate(const QDateTime &startDate, const QDateTime &endDate
         if (interval < MinuteMs)
             messages.append(QStringLiteral("Интервал выполнения задания меньше минуты"));
         else if (!noEnd && startDate.isValid() && endDate.isValid()
-            && interval > Wall(endDate) - Wall(startDate))
+                 && interval > Wall(endDate) - Wall(startDate))
             messages.append(QStringLiteral("Интервал выполнения превышает период действия задания"));
         return messages.join(LineBreak);
     }
@@ -122,7 +122,7 @@ QString TSchedule::Validate(const QDateTime &startDate, const QDateTime &endDate
 }
 
 QString TSchedule::SetValues(bool test, const QDateTime &startDate, const QDateTime &endDate, bool noEnd,
-    TScheduleType type, int minute, int hour, int day, int month, int year)
+                             TScheduleType type, int minute, int hour, int day, int month, int year)
 {
     const QString messages = Validate(startDate, endDate, noEnd, type, minute, hour, day, month, year);
     if (messages.isEmpty() && !test) {
@@ -260,8 +260,7 @@ QDateTime TSchedules::GetNextDate(const QDateTime &x) const
 
 // TScheduler ------------------------------------------------------------------
 
-TScheduler::TScheduler(QObject *parent, TClock clock)
-    : QObject(parent)
+TScheduler::TScheduler(QObject *parent, TClock clock) : QObject(parent)
 {
     if (clock)
         FClock = std::move(clock);
@@ -311,7 +310,7 @@ bool TScheduler::Check()
             if (active)
                 scheduler->SetActive(true);
         }
-    } restore { this, now, FTimer.isActive() };
+    } restore {this, now, FTimer.isActive()};
     FTimer.stop();
     bool due = false;
     for (int i = 0; i < FSchedules.Count(); ++i) {

@@ -28,6 +28,7 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+
 #include <functional>
 
 // The things a schedule starts (the names of KThreads2's tasks are taken).
@@ -93,7 +94,7 @@ public:
     // the values are stored when there are none and test is false. For an
     // interval schedule day, hour and minute make up the interval.
     QString SetValues(bool test, const QDateTime &startDate, const QDateTime &endDate, bool noEnd,
-        TScheduleType type, int minute, int hour, int day, int month, int year);
+                      TScheduleType type, int minute, int hour, int day, int month, int year);
     QString TestSelf() const;
 
     // The fixed date and time; invalid when the values make none.
@@ -110,7 +111,7 @@ public:
 
 private:
     static QString Validate(const QDateTime &startDate, const QDateTime &endDate, bool noEnd,
-        TScheduleType type, int minute, int hour, int day, int month, int year);
+                            TScheduleType type, int minute, int hour, int day, int month, int year);
     // The first run time strictly after wall-clock time x, in wall-clock ms.
     bool NextAfter(qint64 x, qint64 &next) const;
     qint64 IntervalMs() const;

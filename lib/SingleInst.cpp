@@ -1,5 +1,8 @@
 #include "SingleInst.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -10,9 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include <fcntl.h>
 #include <sys/file.h>
-#include <unistd.h>
 
 namespace {
 
@@ -50,11 +51,13 @@ bool TSingleInst::Lock()
         const QString fileName = LockFileName(FName);
         if (fileName.isEmpty() || !QDir().mkpath(QFileInfo(fileName).path()))
             return false;
-        FHandle = ::open(QFile::encodeName(fileName).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        FHandle =
+            ::open(QFile::encodeName(fileName).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (FHandle < 0)
             return false;
     }
-    const QDeadlineTimer deadline = FTimeout < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(FTimeout);
+    const QDeadlineTimer deadline =
+        FTimeout < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(FTimeout);
     for (;;) {
         if (::flock(FHandle, LOCK_EX | LOCK_NB) == 0) {
             FLocked = true;

@@ -1,6 +1,7 @@
 #include "SplitterSizes.h"
 
 #include <QSplitter>
+
 #include <algorithm>
 #include <numeric>
 
@@ -10,5 +11,5 @@ void SetFirstSize(QSplitter *splitter, int size)
     const int extent = splitter->orientation() == Qt::Horizontal ? splitter->width() : splitter->height();
     const int handles = splitter->handleWidth() * std::max<int>(splitter->count() - 1, 0);
     const int total = std::max(std::accumulate(sizes.begin(), sizes.end(), 0), extent - handles);
-    splitter->setSizes({ size, std::max(total - size, 1) });
+    splitter->setSizes({size, std::max(total - size, 1)});
 }

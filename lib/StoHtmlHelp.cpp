@@ -2,11 +2,11 @@
 
 #include "HelpWindow.h"
 
+#include <dlfcn.h>
+
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
-
-#include <dlfcn.h>
 
 #include <memory>
 
@@ -176,7 +176,8 @@ bool TStoHtmlHelpViewer::IsChmFile(const QString &fileName)
     return Extension(fileName).compare(QLatin1String(".chm"), Qt::CaseInsensitive) == 0;
 }
 
-void TStoHtmlHelpViewer::HtmlHelp(const QString &location, TCommand command, const QString &keyword, int context)
+void TStoHtmlHelpViewer::HtmlHelp(const QString &location, TCommand command, const QString &keyword,
+                                  int context)
 {
     if (command == TCommand::CloseAll) {
         delete m_window;

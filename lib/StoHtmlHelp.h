@@ -67,7 +67,8 @@ private:
     };
 
     // location is the help file, or the file, "::/" and a topic.
-    void HtmlHelp(const QString &location, TCommand command, const QString &keyword = QString(), int context = 0);
+    void HtmlHelp(const QString &location, TCommand command, const QString &keyword = QString(),
+                  int context = 0);
     THelpWindow *EnsureWindow();
 
     int m_viewerId = 0;

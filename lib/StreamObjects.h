@@ -37,8 +37,7 @@ bool LoadElements(QIODevice *stream, const std::function<bool()> &loadOne);
 
 } // namespace StreamObjectsDetail
 
-template<class T>
-class TStreamObjectListWrapper : public TTypedObjectList<T> {
+template<class T> class TStreamObjectListWrapper : public TTypedObjectList<T> {
 public:
     virtual bool LoadFromStream(QIODevice *stream)
     {
@@ -61,7 +60,8 @@ public:
 protected:
     // A new, empty element and the operation that reads it from stream;
     // false when none can be made.
-    virtual bool MakeElementForLoading(QIODevice *stream, std::unique_ptr<T> &element, TStreamOperation &loader) = 0;
+    virtual bool MakeElementForLoading(QIODevice *stream, std::unique_ptr<T> &element,
+                                       TStreamOperation &loader) = 0;
     // The operation that writes element index, or none.
     virtual TStreamOperation ElementSaver(int index) = 0;
 };

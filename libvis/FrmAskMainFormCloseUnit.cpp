@@ -1,6 +1,7 @@
 #include "FrmAskMainFormCloseUnit.h"
 
 #include <KDialogs.h>
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,16 +11,16 @@
 
 TFrmAskMainFormClose::TFrmAskMainFormClose(QWidget *owner)
     : QDialog(owner,
-        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-            | Qt::WindowCloseButtonHint)
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                  | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(QStringLiteral("Подтверждение"));
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(32, 32));
-    Label1
-        = new QLabel(QStringLiteral("Вы закрываете главное окно!\nВыберите соответствующее действие:"), this);
+    Label1 =
+        new QLabel(QStringLiteral("Вы закрываете главное окно!\nВыберите соответствующее действие:"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
 
     const auto newButton = [this](const char *name, const QString &caption, int result) {
@@ -37,7 +38,7 @@ TFrmAskMainFormClose::TFrmAskMainFormClose(QWidget *owner)
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    for (QPushButton *button : { BtnExit, BtnMinimize, BtnCancel })
+    for (QPushButton *button : {BtnExit, BtnMinimize, BtnCancel})
         buttons->addWidget(button);
     buttons->addStretch();
     auto *layout = new QGridLayout(this);
@@ -52,7 +53,7 @@ void TFrmAskMainFormClose::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (QWidget *owner = parentWidget())
         move(owner->window()->frameGeometry().center()
-            - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
+             - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
     BtnMinimize->setFocus();
 }
 

@@ -2,6 +2,7 @@
 
 #include <BoldCaption.h>
 #include <GuiEdge.h>
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -24,8 +25,7 @@ const QString &NextRunCaption()
 
 } // namespace
 
-TFrmCommand::TFrmCommand(QWidget *parent)
-    : QWidget(parent)
+TFrmCommand::TFrmCommand(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Команда"));
@@ -134,8 +134,8 @@ void TFrmCommand::RefreshInfo()
         LblInterval->setText(NextRunCaption() + QStringLiteral("не используется"));
     } else {
         const auto interval = static_cast<qint64>(FCommand->Interval() * 86400000.0);
-        const qint64 left
-            = lastRun.isValid() ? QDateTime::currentDateTime().msecsTo(lastRun.addMSecs(interval)) : 0;
+        const qint64 left =
+            lastRun.isValid() ? QDateTime::currentDateTime().msecsTo(lastRun.addMSecs(interval)) : 0;
         LblInterval->setText(NextRunCaption() + FormatTimeLeft(left));
     }
     EdEnabled->setChecked(FCommand->Enabled());

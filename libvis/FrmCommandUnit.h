@@ -7,6 +7,7 @@
 #pragma once
 
 #include <CommandsUnit.h>
+
 #include <QWidget>
 
 class QCheckBox;

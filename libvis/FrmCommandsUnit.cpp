@@ -3,11 +3,11 @@
 #include "FrmCommandUnit.h"
 
 #include <CommandsUnit.h>
+
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-TFrmCommands::TFrmCommands(QWidget *parent)
-    : QWidget(parent)
+TFrmCommands::TFrmCommands(QWidget *parent) : QWidget(parent)
 {
     setWindowTitle(QStringLiteral("Команды"));
     resize(480, 320);

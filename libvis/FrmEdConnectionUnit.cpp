@@ -3,6 +3,7 @@
 #include <BusyCursor.h>
 #include <ChangesHandlerUnit.h>
 #include <GuiEdge.h>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -20,11 +21,7 @@ constexpr int DockedHeight = 134;
 // A button that stays disabled for a scope.
 class TDisabled {
 public:
-    explicit TDisabled(QWidget *button)
-        : FButton(button)
-    {
-        FButton->setEnabled(false);
-    }
+    explicit TDisabled(QWidget *button) : FButton(button) { FButton->setEnabled(false); }
     ~TDisabled() { FButton->setEnabled(true); }
     TDisabled(const TDisabled &) = delete;
     TDisabled &operator=(const TDisabled &) = delete;
@@ -35,8 +32,7 @@ private:
 
 } // namespace
 
-TFrmEdConnection::TFrmEdConnection(QWidget *parent)
-    : TEditFrame(parent)
+TFrmEdConnection::TFrmEdConnection(QWidget *parent) : TEditFrame(parent)
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -91,8 +87,8 @@ void TFrmEdConnection::RunTest()
             LogAdd(ErrorMessage(std::current_exception()));
         }
     }
-    LogAdd(
-        connected ? QStringLiteral("Подключение успешно завершено!") : QStringLiteral("Ошибка подключения!"));
+    LogAdd(connected ? QStringLiteral("Подключение успешно завершено!")
+                     : QStringLiteral("Ошибка подключения!"));
 }
 
 void TFrmEdConnection::Place(const TRowLabel &caption, QWidget *field)
@@ -140,8 +136,8 @@ QCheckBox *TFrmEdConnection::AddCheck(const TRowLabel &label, const char *name)
 
 void TFrmEdConnection::AddUserRows(const QStringList &users)
 {
-    EdUser = AddCombo({ "Label4", QStringLiteral("Имя пользователя:") }, "EdUser", users);
-    EdPassword = AddPassword({ "Label5", QStringLiteral("Пароль:") }, "EdPassword");
+    EdUser = AddCombo({"Label4", QStringLiteral("Имя пользователя:")}, "EdUser", users);
+    EdPassword = AddPassword({"Label5", QStringLiteral("Пароль:")}, "EdPassword");
 }
 
 QString TFrmEdConnection::GetParamUserName() const

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <KEdit.h>
+
 #include <QString>
 
 class QCheckBox;

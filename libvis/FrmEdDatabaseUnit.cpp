@@ -13,16 +13,15 @@ const QString &LocalHost()
 
 } // namespace
 
-TFrmEdDatabase::TFrmEdDatabase(QWidget *parent)
-    : TFrmEdConnection(parent)
+TFrmEdDatabase::TFrmEdDatabase(QWidget *parent) : TFrmEdConnection(parent)
 {
     setWindowTitle(QStringLiteral("Настройки базы данных"));
-    EdLib = AddCombo({ "Label1", QStringLiteral("Клиентская библиотека:") }, "EdLib",
-        { QStringLiteral("libfbclient.so.2"), QStringLiteral("libfbclient.so") });
-    EdHost = AddCombo({ "Label2", QStringLiteral("Сервер базы данных:") }, "EdHost",
-        { LocalHost(), QStringLiteral("192.168.1.10") });
-    EdDB = AddCombo({ "Label3", QStringLiteral("База данных:") }, "EdDB", {});
-    AddUserRows({ QStringLiteral("sysdba") });
+    EdLib = AddCombo({"Label1", QStringLiteral("Клиентская библиотека:")}, "EdLib",
+                     {QStringLiteral("libfbclient.so.2"), QStringLiteral("libfbclient.so")});
+    EdHost = AddCombo({"Label2", QStringLiteral("Сервер базы данных:")}, "EdHost",
+                      {LocalHost(), QStringLiteral("192.168.1.10")});
+    EdDB = AddCombo({"Label3", QStringLiteral("База данных:")}, "EdDB", {});
+    AddUserRows({QStringLiteral("sysdba")});
 }
 
 QString TFrmEdDatabase::GetParamClientLib() const

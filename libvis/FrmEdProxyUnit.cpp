@@ -4,15 +4,14 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-TFrmEdProxy::TFrmEdProxy(QWidget *parent)
-    : TFrmEdConnection(parent)
+TFrmEdProxy::TFrmEdProxy(QWidget *parent) : TFrmEdConnection(parent)
 {
     setWindowTitle(QStringLiteral("Настройки proxy-сервера"));
-    EdEnabled = AddCheck({ "Label1", QStringLiteral("Использовать Proxy:") }, "EdEnabled");
-    EdHost = AddCombo(
-        { "Label2", QStringLiteral("Адрес Proxy-сервера:") }, "EdHost", { QStringLiteral("192.168.1.1") });
-    EdPort = AddCombo({ "Label3", QStringLiteral("Порт HTTPS:") }, "EdPort",
-        { QStringLiteral("80"), QStringLiteral("3128") });
+    EdEnabled = AddCheck({"Label1", QStringLiteral("Использовать Proxy:")}, "EdEnabled");
+    EdHost = AddCombo({"Label2", QStringLiteral("Адрес Proxy-сервера:")}, "EdHost",
+                      {QStringLiteral("192.168.1.1")});
+    EdPort = AddCombo({"Label3", QStringLiteral("Порт HTTPS:")}, "EdPort",
+                      {QStringLiteral("80"), QStringLiteral("3128")});
     AddUserRows({});
 }
 

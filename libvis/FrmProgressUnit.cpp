@@ -1,17 +1,17 @@
 #include "FrmProgressUnit.h"
 
 #include <GuiEdge.h>
+
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
 #include <QVBoxLayout>
+
 #include <memory>
 
-TFrmProgress::TFrmProgress(QWidget *owner)
-    : QWidget(owner, Qt::Window)
-    , FMutex(new TMutex)
+TFrmProgress::TFrmProgress(QWidget *owner) : QWidget(owner, Qt::Window), FMutex(new TMutex)
 {
     setWindowTitle(QStringLiteral("Прогресс"));
     resize(420, 130);
@@ -82,7 +82,7 @@ void TFrmProgress::Show(const TProgressMess &message)
     if (position != ProgressBar1->value())
         ProgressBar1->setValue(position);
     LblAction->setText(FController.Text() + QLatin1String(" (") + QString::number(FController.Current())
-        + QStringLiteral(" из ") + QString::number(FController.Count()) + u')');
+                       + QStringLiteral(" из ") + QString::number(FController.Count()) + u')');
     // Repaint during the work; a message that comes meanwhile is shown
     // without processing events again, and the window may be closed or
     // destroyed by the user meanwhile.

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <ExtMessagesUnit.h>
+
 #include <QWidget>
 
 class QGroupBox;

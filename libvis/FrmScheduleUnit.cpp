@@ -1,6 +1,7 @@
 #include "FrmScheduleUnit.h"
 
 #include <GuiEdge.h>
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,6 +15,7 @@
 #include <QTimeEdit>
 #include <QTimer>
 #include <QVBoxLayout>
+
 #include <optional>
 
 namespace {
@@ -21,12 +23,12 @@ namespace {
 constexpr int DockedHeight = 303;
 constexpr int MinWidth = 512;
 
-const char *const TypeNames[]
-    = { "Дата", "Интервал", "Каждый час", "Каждый день", "Каждую неделю", "Каждый месяц", "Каждый год" };
-const char *const MonthNames[] = { "Январь", "Февраль", "Март", "Апрель", "Май", "Июнь", "Июль", "Август",
-    "Сентябрь", "Октябрь", "Ноябрь", "Декабрь" };
-const char *const WeekdayNames[]
-    = { "Понедельник", "Вторник", "Среда", "Четверг", "Пятница", "Суббота", "Воскресение" };
+const char *const TypeNames[] = {"Дата",          "Интервал",     "Каждый час", "Каждый день",
+                                 "Каждую неделю", "Каждый месяц", "Каждый год"};
+const char *const MonthNames[] = {"Январь", "Февраль", "Март",     "Апрель",  "Май",    "Июнь",
+                                  "Июль",   "Август",  "Сентябрь", "Октябрь", "Ноябрь", "Декабрь"};
+const char *const WeekdayNames[] = {"Понедельник", "Вторник", "Среда",      "Четверг",
+                                    "Пятница",     "Суббота", "Воскресение"};
 
 // Which fields a type uses, from the minute to the period of validity.
 struct TFields {
@@ -37,19 +39,19 @@ TFields FieldsOf(int type)
 {
     switch (type) {
     case stFixedDate:
-        return { true, true, true, true, true, false };
+        return {true, true, true, true, true, false};
     case stInterval:
     case stEveryWeek:
     case stEveryMonth:
-        return { true, true, true, false, false, true };
+        return {true, true, true, false, false, true};
     case stEveryHour:
-        return { true, false, false, false, false, true };
+        return {true, false, false, false, false, true};
     case stEveryDay:
-        return { true, true, false, false, false, true };
+        return {true, true, false, false, false, true};
     case stEveryYear:
-        return { true, true, true, true, false, true };
+        return {true, true, true, true, false, true};
     default:
-        return { false, false, false, false, false, false };
+        return {false, false, false, false, false, false};
     }
 }
 
@@ -90,8 +92,7 @@ std::optional<int> IntegerOf(const QString &text)
 
 } // namespace
 
-TFrmSchedule::TFrmSchedule(QWidget *parent)
-    : TDockForm(parent)
+TFrmSchedule::TFrmSchedule(QWidget *parent) : TDockForm(parent)
 {
     setWindowTitle(QStringLiteral("Параметры задания"));
 
@@ -113,7 +114,7 @@ TFrmSchedule::TFrmSchedule(QWidget *parent)
 
     GroupBox1 = new QGroupBox(QStringLiteral("Время"), this);
     EdHour = NewCombo(GroupBox1, "EdHour", true, Numbers(0, 23));
-    EdMinute = NewCombo(GroupBox1, "EdMinute", true, { "0", "10", "20", "30", "40", "50" });
+    EdMinute = NewCombo(GroupBox1, "EdMinute", true, {"0", "10", "20", "30", "40", "50"});
     LblHour = NewLabel(GroupBox1, "LblHour", "Часы:", EdHour);
     LblMinute = NewLabel(GroupBox1, "LblMinute", "Минуты:", EdMinute);
     auto *time = new QGridLayout(GroupBox1);
@@ -218,13 +219,13 @@ TFrmSchedule::TFrmSchedule(QWidget *parent)
         Edited();
     });
     connect(EdName, &QLineEdit::textEdited, this, &TFrmSchedule::Edited);
-    for (QComboBox *box : { EdHour, EdMinute, EdDay, EdMonth, EdYear }) {
+    for (QComboBox *box : {EdHour, EdMinute, EdDay, EdMonth, EdYear}) {
         connect(box, &QComboBox::currentIndexChanged, this, &TFrmSchedule::Edited);
         connect(box, &QComboBox::editTextChanged, this, &TFrmSchedule::Edited);
     }
-    for (QDateEdit *edit : { EdBegin, EdEnd })
+    for (QDateEdit *edit : {EdBegin, EdEnd})
         connect(edit, &QDateEdit::dateChanged, this, &TFrmSchedule::Edited);
-    for (QTimeEdit *edit : { EdBeginTime, EdEndTime })
+    for (QTimeEdit *edit : {EdBeginTime, EdEndTime})
         connect(edit, &QTimeEdit::timeChanged, this, &TFrmSchedule::Edited);
     connect(EdInfinitely, &QCheckBox::toggled, this, [this] {
         RefreshEnDis();
@@ -269,19 +270,19 @@ void TFrmSchedule::Edited()
 void TFrmSchedule::RefreshEnDis()
 {
     const TFields fields = FieldsOf(TypeIndex());
-    const std::pair<QWidget *, QWidget *> boxes[] = { { LblMinute, EdMinute }, { LblHour, EdHour },
-        { LblDay, EdDay }, { LblMonth, EdMonth }, { LblYear, EdYear } };
-    const bool on[] = { fields.minute, fields.hour, fields.day, fields.month, fields.year };
+    const std::pair<QWidget *, QWidget *> boxes[] = {
+        {LblMinute, EdMinute}, {LblHour, EdHour}, {LblDay, EdDay}, {LblMonth, EdMonth}, {LblYear, EdYear}};
+    const bool on[] = {fields.minute, fields.hour, fields.day, fields.month, fields.year};
     for (int i = 0; i < int(std::size(boxes)); ++i) {
         boxes[i].first->setEnabled(on[i]);
         boxes[i].second->setEnabled(on[i]);
     }
     GroupBox2->setEnabled(fields.day);
     EdBegin->setEnabled(fields.period);
-    for (QWidget *control : std::initializer_list<QWidget *> { LblBegin, EdBeginTime, EdInfinitely })
+    for (QWidget *control : std::initializer_list<QWidget *> {LblBegin, EdBeginTime, EdInfinitely})
         control->setEnabled(fields.period);
     const bool end = fields.period && !EdInfinitely->isChecked();
-    for (QWidget *control : std::initializer_list<QWidget *> { EdEnd, EdEndTime, LblEnd })
+    for (QWidget *control : std::initializer_list<QWidget *> {EdEnd, EdEndTime, LblEnd})
         control->setEnabled(end);
 }
 
@@ -333,8 +334,8 @@ void TFrmSchedule::RefreshInfo()
         EdName->setText(FSchedule->Name());
         EdBegin->setDate(FSchedule->StartDate().date());
         EdBeginTime->setTime(FSchedule->StartDate().time());
-        EdEnd->setDate(
-            FSchedule->EndDate().isValid() ? FSchedule->EndDate().date() : FSchedule->StartDate().date());
+        EdEnd->setDate(FSchedule->EndDate().isValid() ? FSchedule->EndDate().date()
+                                                      : FSchedule->StartDate().date());
         EdEndTime->setTime(FSchedule->EndDate().isValid() ? FSchedule->EndDate().time() : QTime(0, 0));
         EdInfinitely->setChecked(FSchedule->NoEnd());
         RefreshEnDis();
@@ -388,9 +389,10 @@ bool TFrmSchedule::SetValues(bool test, QString &errors)
             messages << QStringLiteral("Ошибочное значение (год=") + EdYear->currentText() + u')';
     }
     if (messages.isEmpty()) {
-        const QString own = FSchedule->SetValues(test, QDateTime(EdBegin->date(), EdBeginTime->time()),
-            QDateTime(EdEnd->date(), EdEndTime->time()), EdInfinitely->isChecked(),
-            static_cast<TScheduleType>(type), *minute, *hour, day, month, *year);
+        const QString own =
+            FSchedule->SetValues(test, QDateTime(EdBegin->date(), EdBeginTime->time()),
+                                 QDateTime(EdEnd->date(), EdEndTime->time()), EdInfinitely->isChecked(),
+                                 static_cast<TScheduleType>(type), *minute, *hour, day, month, *year);
         if (!own.isEmpty())
             messages << own;
     }

@@ -5,6 +5,8 @@
 #include <GuiEdge.h>
 #include <KDialogs.h>
 #include <PaintedIcon.h>
+#include <SchedulerUnit.h>
+
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -14,14 +16,13 @@
 #include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <SchedulerUnit.h>
 
 namespace {
 
 // 0 waiting for its date, 1 periodic or disabled, 2 past.
 QIcon StatePicture(int index)
 {
-    static const QColor colours[] = { QColor(50, 110, 220), QColor(60, 170, 60), QColor(160, 160, 160) };
+    static const QColor colours[] = {QColor(50, 110, 220), QColor(60, 170, 60), QColor(160, 160, 160)};
     const QColor colour = colours[index];
     return PaintedIcon(
         [colour](QPainter &painter) {
@@ -53,15 +54,14 @@ QPushButton *NewButton(QWidget *parent, const char *name, const char *caption)
 
 } // namespace
 
-TFrmSchedules::TFrmSchedules(QWidget *parent)
-    : TDockForm(parent)
+TFrmSchedules::TFrmSchedules(QWidget *parent) : TDockForm(parent)
 {
     setWindowTitle(QStringLiteral("Запланированные задания"));
     resize(820, 460);
 
     SchList = new QTreeWidget(this);
     SchList->setObjectName(QStringLiteral("SchList"));
-    SchList->setHeaderLabels({ QStringLiteral("Задание") });
+    SchList->setHeaderLabels({QStringLiteral("Задание")});
     SchList->setRootIsDecorated(false);
     SchList->setSelectionMode(QAbstractItemView::SingleSelection);
     SchList->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -104,7 +104,7 @@ TFrmSchedules::TFrmSchedules(QWidget *parent)
     layout->addWidget(side, 2);
 
     connect(SchList, &QTreeWidget::currentItemChanged, this,
-        GuiEdge([this] { FFrmSchedule->SetSchedule(Current()); }));
+            GuiEdge([this] { FFrmSchedule->SetSchedule(Current()); }));
     connect(BtnAdd, &QPushButton::clicked, this, GuiEdge(this, &TFrmSchedules::Add));
     connect(BtnDelete, &QPushButton::clicked, this, GuiEdge(this, &TFrmSchedules::Delete));
     connect(BtnApply, &QPushButton::clicked, this, GuiEdge(this, &TFrmSchedules::Apply));

@@ -5,6 +5,7 @@
 #include <KDialogs.h>
 #include <KStrings.h>
 #include <KSystem.h>
+
 #include <QAction>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -26,8 +27,7 @@ QPushButton *NewButton(QWidget *parent, const char *name, const QString &caption
 
 } // namespace
 
-TFrmTempDirs::TFrmTempDirs(QWidget *parent)
-    : QWidget(parent, Qt::Window)
+TFrmTempDirs::TFrmTempDirs(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Временные файлы"));
@@ -40,8 +40,9 @@ TFrmTempDirs::TFrmTempDirs(QWidget *parent)
     ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListView1->setHeaderLabels({ QStringLiteral("Описание"), QStringLiteral("Путь"),
-        QStringLiteral("Привязка"), QStringLiteral("Файлы"), QStringLiteral("Объём") });
+    ListView1->setHeaderLabels({QStringLiteral("Описание"), QStringLiteral("Путь"),
+                                QStringLiteral("Привязка"), QStringLiteral("Файлы"),
+                                QStringLiteral("Объём")});
     ListView1->headerItem()->setTextAlignment(colBinding, Qt::AlignCenter);
     ListView1->headerItem()->setTextAlignment(colFiles, Qt::AlignRight | Qt::AlignVCenter);
     ListView1->headerItem()->setTextAlignment(colSize, Qt::AlignRight | Qt::AlignVCenter);
@@ -66,7 +67,7 @@ TFrmTempDirs::TFrmTempDirs(QWidget *parent)
     BitBtn4 = NewButton(this, "BitBtn4", QStringLiteral("Обновить"));
 
     auto *buttons = new QHBoxLayout;
-    for (QPushButton *button : { BitBtn1, BitBtn2, BitBtn3 })
+    for (QPushButton *button : {BitBtn1, BitBtn2, BitBtn3})
         buttons->addWidget(button);
     buttons->addStretch();
     buttons->addWidget(BitBtn4);
@@ -84,11 +85,11 @@ TFrmTempDirs::TFrmTempDirs(QWidget *parent)
     connect(ADel, &QAction::triggered, this, GuiEdge([this] { DeleteFiles(SelectedRows()); }));
     connect(BitBtn2, &QPushButton::clicked, ADel, &QAction::trigger);
     connect(BitBtn3, &QPushButton::clicked, this, GuiEdge([this] {
-        QList<int> all;
-        for (int row = 0; row < FDirs.size(); ++row)
-            all << row;
-        DeleteFiles(all);
-    }));
+                QList<int> all;
+                for (int row = 0; row < FDirs.size(); ++row)
+                    all << row;
+                DeleteFiles(all);
+            }));
     connect(BitBtn4, &QPushButton::clicked, this, GuiEdge(this, &TFrmTempDirs::RefreshInfo));
     connect(Timer1, &QTimer::timeout, this, GuiEdge(this, &TFrmTempDirs::RefreshInfo));
 }
@@ -124,12 +125,13 @@ void TFrmTempDirs::RefreshItem(int row)
     QTreeWidgetItem *item = ListView1->topLevelItem(row);
     item->setText(colDescription, folder->Description());
     item->setText(colPath,
-        folder->Path().isEmpty() ? QStringLiteral("не задан") : folder->Path() + u'/' + folder->GetMask());
+                  folder->Path().isEmpty() ? QStringLiteral("не задан")
+                                           : folder->Path() + u'/' + folder->GetMask());
     item->setText(colBinding, folder->Binding());
     item->setText(colFiles, QString::number(folder->FileCount()));
     item->setText(colSize,
-        QString::fromLatin1(IntToStr_Group3(static_cast<std::int64_t>(folder->TotalSize())))
-            + QStringLiteral(" байт"));
+                  QString::fromLatin1(IntToStr_Group3(static_cast<std::int64_t>(folder->TotalSize())))
+                      + QStringLiteral(" байт"));
 }
 
 QList<int> TFrmTempDirs::SelectedRows() const

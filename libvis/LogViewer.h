@@ -8,8 +8,10 @@
 #pragma once
 
 #include <LoggerUnit.h>
+
 #include <QString>
 #include <QWidget>
+
 #include <memory>
 
 class QAction;

@@ -1,6 +1,7 @@
 #include "MessagesFrmUnit.h"
 
 #include <KThreads2.h>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
@@ -32,8 +33,8 @@ void DestroyInstance()
 
 QPixmap TypePicture(TMessageType type, const QStyle *style)
 {
-    static const QStyle::StandardPixmap pictures[]
-        = { QStyle::SP_MessageBoxInformation, QStyle::SP_MessageBoxCritical, QStyle::SP_MessageBoxWarning };
+    static const QStyle::StandardPixmap pictures[] = {
+        QStyle::SP_MessageBoxInformation, QStyle::SP_MessageBoxCritical, QStyle::SP_MessageBoxWarning};
     QPixmap picture(PictureSize, PictureSize);
     picture.fill(Qt::white);
     QPainter painter(&picture);
@@ -44,8 +45,7 @@ QPixmap TypePicture(TMessageType type, const QStyle *style)
 
 } // namespace
 
-TMessagesFrm::TMessagesFrm()
-    : QWidget(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint)
+TMessagesFrm::TMessagesFrm() : QWidget(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint)
 {
     setWindowTitle(QStringLiteral("Сообщение"));
 
@@ -73,7 +73,7 @@ TMessagesFrm::TMessagesFrm()
     BitBtn1->setDefault(true);
     BitBtn2 = new QPushButton(QStringLiteral("Подробно"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    for (QPushButton *button : { BitBtn1, BitBtn2 })
+    for (QPushButton *button : {BitBtn1, BitBtn2})
         button->resize(qMax(100, button->sizeHint().width()), button->sizeHint().height());
 
     connect(BitBtn1, &QPushButton::clicked, this, &QWidget::close);

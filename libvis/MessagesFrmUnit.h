@@ -10,7 +10,9 @@
 #pragma once
 
 #include <MessagesUnit.h>
+
 #include <QWidget>
+
 #include <condition_variable>
 #include <mutex>
 

@@ -71,7 +71,7 @@ QString CatalogSchemaScript(TCatalogTextColumns columns)
     QString script = CatalogSchemaScript();
     if (columns == TCatalogTextColumns::NoCharacterSet) {
         static const QRegularExpression win1251(QStringLiteral("character set win1251( collate pxw_cyrl)?"),
-            QRegularExpression::CaseInsensitiveOption);
+                                                QRegularExpression::CaseInsensitiveOption);
         script.replace(win1251, QStringLiteral("character set none"));
     }
     return script;

@@ -1,6 +1,7 @@
 #include "PartsTreeIcons.h"
 
 #include <PaintedIcon.h>
+
 #include <QFont>
 #include <QPainter>
 #include <QPainterPath>

@@ -11,12 +11,14 @@
 #include <KBusy.h>
 #include <KDialogs.h>
 #include <PlexaUnit.h>
+
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
 #include <unordered_set>
 
 namespace {
@@ -27,12 +29,7 @@ const QString DoubleClickPath = QStringLiteral("Двойной клик\\Дер�
 // made by the rebuild) are blocked meanwhile.
 class TRebuildScope {
 public:
-    TRebuildScope(bool &flag, QObject *tree)
-        : FFlag(flag)
-        , FBlocker(tree)
-    {
-        FFlag = true;
-    }
+    TRebuildScope(bool &flag, QObject *tree) : FFlag(flag), FBlocker(tree) { FFlag = true; }
     ~TRebuildScope() { FFlag = false; }
     TRebuildScope(const TRebuildScope &) = delete;
     TRebuildScope &operator=(const TRebuildScope &) = delete;
@@ -54,14 +51,14 @@ bool IsInside(const QModelIndex &index, const QModelIndex &ancestor)
 } // namespace
 
 TPartsTreePanel::TPartsTreePanel(TPlexa &app, TEnvPartsTree &partsTree, TEnvInteger &catItem, QWidget *parent)
-    : QWidget(parent)
-    , FApp(app)
-    , FPartsTree(partsTree)
-    , FCatItem(catItem)
-    , FToolBar(new QToolBar(this))
-    , FLabel1(new QLabel(this))
-    , FTree(new TPartsTreeView(this))
-    , FNodes(new TPartsTreeNodes(DmPartsBase()->TreeIcons(), this))
+    : QWidget(parent),
+      FApp(app),
+      FPartsTree(partsTree),
+      FCatItem(catItem),
+      FToolBar(new QToolBar(this)),
+      FLabel1(new QLabel(this)),
+      FTree(new TPartsTreeView(this)),
+      FNodes(new TPartsTreeNodes(DmPartsBase()->TreeIcons(), this))
 {
     FToolBar->setObjectName(QStringLiteral("ToolBar"));
     FToolBar->setIconSize(QSize(24, 24));
@@ -70,21 +67,21 @@ TPartsTreePanel::TPartsTreePanel(TPlexa &app, TEnvPartsTree &partsTree, TEnvInte
     FTree->setModel(FNodes);
 
     FBtnRefresh = AddToolButton(QStringLiteral("BtnRefresh"), PartsTreeToolIcon(TPartsTreeTool::Refresh),
-        QStringLiteral("Обновить (перечитать) дерево каталога"));
+                                QStringLiteral("Обновить (перечитать) дерево каталога"));
     FToolBar->addSeparator();
-    const QString levelHints[4] = { QStringLiteral("Свернуть всё"),
-        QStringLiteral("Развернуть до групп деталей"), QStringLiteral("Развернуть до подгрупп деталей"),
-        QStringLiteral("Развернуть до деталей и узлов") };
+    const QString levelHints[4] = {
+        QStringLiteral("Свернуть всё"), QStringLiteral("Развернуть до групп деталей"),
+        QStringLiteral("Развернуть до подгрупп деталей"), QStringLiteral("Развернуть до деталей и узлов")};
     for (int level = 1; level <= 4; ++level) {
         const auto tool = TPartsTreeTool(int(TPartsTreeTool::Level1) + level - 1);
         FBtnLevel[level - 1] = AddToolButton(QStringLiteral("BtnLevel") + QString::number(level),
-            PartsTreeToolIcon(tool), levelHints[level - 1]);
+                                             PartsTreeToolIcon(tool), levelHints[level - 1]);
         connect(FBtnLevel[level - 1], &QToolButton::clicked, this,
-            GuiEdge([this, level] { BtnLevelClick(level); }));
+                GuiEdge([this, level] { BtnLevelClick(level); }));
     }
     FToolBar->addSeparator();
     FBtnCollapse = AddToolButton(QStringLiteral("BtnCollapse"), PartsTreeToolIcon(TPartsTreeTool::Collapse),
-        QStringLiteral("Свернуть всё кроме текущего элемента"));
+                                 QStringLiteral("Свернуть всё кроме текущего элемента"));
     connect(FBtnRefresh, &QToolButton::clicked, this, GuiEdge(this, &TPartsTreePanel::BtnRefreshClick));
     connect(FBtnCollapse, &QToolButton::clicked, this, GuiEdge(this, &TPartsTreePanel::BtnCollapseClick));
 
@@ -99,9 +96,9 @@ TPartsTreePanel::TPartsTreePanel(TPlexa &app, TEnvPartsTree &partsTree, TEnvInte
     connect(FTree, &QTreeView::collapsed, this, GuiEdge(this, &TPartsTreePanel::TreeItemCollapse));
     connect(FTree, &TPartsTreeView::DoubleClicked, this, GuiEdge(this, &TPartsTreePanel::TreeDblClick));
     connect(FTree->selectionModel(), &QItemSelectionModel::currentChanged, this, GuiEdge([this] {
-        if (!FRebuilding)
-            TreeItemFocused();
-    }));
+                if (!FRebuilding)
+                    TreeItemFocused();
+            }));
 }
 
 TPartsTreePanel::~TPartsTreePanel() = default;
@@ -140,13 +137,13 @@ void TPartsTreePanel::UpdateItem(const TEnvPartsTreeItem &item, TPartsTreeNode &
     node.Text = item.Value_();
     node.Text2 = item.Value2();
     node.ImageIndex = DmPartsBase()->GetImageIndex(item.ID_DICGROUP());
-    node.SelectedIndex
-        = node.ImageIndex == TDmPartsBase::ClosedGroupImage ? int(TDmPartsBase::OpenGroupImage) : -1;
+    node.SelectedIndex =
+        node.ImageIndex == TDmPartsBase::ClosedGroupImage ? int(TDmPartsBase::OpenGroupImage) : -1;
     node.ShowButton = item.SubitemsCount() > 0;
 }
 
-TPartsTreeNode *TPartsTreePanel::CreateItem(
-    TEnvPartsTreeItem &item, TPartsTreeNode &parent, TExpandList &expand) const
+TPartsTreeNode *TPartsTreePanel::CreateItem(TEnvPartsTreeItem &item, TPartsTreeNode &parent,
+                                            TExpandList &expand) const
 {
     TPartsTreeNode *node = parent.AddChild();
     UpdateItem(item, *node);
@@ -226,8 +223,8 @@ void TPartsTreePanel::TreeItemExpand(const QModelIndex &index)
         FNodes->NodeChanged(node);
         item->SetExpanded(true);
         TExpandList expand;
-        FNodes->AddChildren(
-            node, [&](TPartsTreeNode &staging) { CreateItems(item->Subitems(), staging, expand); });
+        FNodes->AddChildren(node,
+                            [&](TPartsTreeNode &staging) { CreateItems(item->Subitems(), staging, expand); });
         ExpandNodes(expand);
     } catch (...) {
         const QSignalBlocker blocker(FTree);

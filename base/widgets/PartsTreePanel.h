@@ -15,6 +15,7 @@
 #pragma once
 
 #include <QWidget>
+
 #include <functional>
 #include <vector>
 

@@ -21,8 +21,7 @@ public:
 
 } // namespace
 
-TPartsTreeView::TPartsTreeView(QWidget *parent)
-    : QTreeView(parent)
+TPartsTreeView::TPartsTreeView(QWidget *parent) : QTreeView(parent)
 {
     setItemDelegate(new TRowDelegate(this));
     setUniformRowHeights(true);
@@ -58,8 +57,8 @@ void TPartsTreeView::mouseDoubleClickEvent(QMouseEvent *event)
         Q_EMIT DoubleClicked();
 }
 
-void TPartsTreeView::drawRow(
-    QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void TPartsTreeView::drawRow(QPainter *painter, const QStyleOptionViewItem &option,
+                             const QModelIndex &index) const
 {
     QTreeView::drawRow(painter, option, index);
     DrawGridLines(*this, *painter, option.rect);

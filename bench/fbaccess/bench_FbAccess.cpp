@@ -9,22 +9,26 @@
 #include <BenchFloor.h>
 #include <CatalogSchema.h>
 #include <FbAccess.h>
+#include <spawn.h>
+
+#include <benchmark/benchmark.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
+
 #include <chrono>
 #include <cstdio>
 #include <memory>
-#include <spawn.h>
+
 #include <sys/wait.h>
 
 extern char **environ;
 
 namespace {
 
-const QString DetailQuery
-    = QStringLiteral("select id_detail, code1, code2, code3, code4, name, spare_part from detail");
+const QString DetailQuery =
+    QStringLiteral("select id_detail, code1, code2, code3, code4, name, spare_part from detail");
 
 TFbDatabase &Attach(TFbDatabase &db, const QString &path)
 {
@@ -46,8 +50,8 @@ public:
         if (!ok || count <= 0)
             count = 300000;
         if (m_path.isEmpty()) {
-            m_dir
-                = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/catalog-bench-XXXXXX"));
+            m_dir =
+                std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/catalog-bench-XXXXXX"));
             m_path = m_dir->filePath(QStringLiteral("details.fdb"));
         }
         Build(count);
@@ -69,26 +73,28 @@ public:
 private:
     void Build(int count)
     {
-        static const char *const names[] = { "Гильза цилиндра", "Кольцо уплотнительное", "Болт М10х1,25",
-            "Шайба пружинная", "Картер сцепления", "Прокладка головки блока" };
+        static const char *const names[] = {"Гильза цилиндра",  "Кольцо уплотнительное",
+                                            "Болт М10х1,25",    "Шайба пружинная",
+                                            "Картер сцепления", "Прокладка головки блока"};
         std::fprintf(stderr, "Filling %d details into %s\n", count, qPrintable(m_path));
         TFbDatabase db;
         db.SetDatabaseName(m_path);
         db.SetUserName(QStringLiteral("SYSDBA"));
         CreateCatalogDatabase(db);
         TFbTransaction write(db, TFbTransaction::Mode::Write);
-        TFbQuery insert(db, write,
+        TFbQuery insert(
+            db, write,
             QStringLiteral("insert into detail (id_detail, code1, code2, code3, code4, name, spare_part)"
                            " values (:id, :c1, :c2, :c3, :c4, :name, :spare)"));
         for (int id = 1; id <= count; ++id) {
             insert.SetParam(QStringLiteral("id"), id);
             insert.SetParam(QStringLiteral("c1"), QString::number(5320 + id % 7));
             insert.SetParam(QStringLiteral("c2"), QStringLiteral("%1").arg(1000000 + id % 900000));
-            insert.SetParam(
-                QStringLiteral("c3"), QStringLiteral("%1").arg(id % 100, 2, 10, QLatin1Char('0')));
+            insert.SetParam(QStringLiteral("c3"),
+                            QStringLiteral("%1").arg(id % 100, 2, 10, QLatin1Char('0')));
             insert.SetParam(QStringLiteral("c4"), id % 5 == 0 ? QStringLiteral("01") : QString());
             insert.SetParam(QStringLiteral("name"),
-                QString(QString::fromUtf8(names[id % 6]) + QStringLiteral(" %1").arg(id)));
+                            QString(QString::fromUtf8(names[id % 6]) + QStringLiteral(" %1").arg(id)));
             insert.SetParam(QStringLiteral("spare"), id % 3 == 0 ? 1 : 0);
             insert.Exec();
         }
@@ -123,8 +129,8 @@ void BM_DetailsThroughIsql(benchmark::State &state)
     }
     const QByteArray path = QFile::encodeName(File().Path());
     const QByteArray input = QFile::encodeName(script);
-    const char *argv[] = { "isql-fb", "-q", "-ch", "WIN1251", "-user", "SYSDBA", "-o", "/dev/null", "-i",
-        input.constData(), path.constData(), nullptr };
+    const char *argv[] = {"isql-fb", "-q",        "-ch", "WIN1251",         "-user",          "SYSDBA",
+                          "-o",      "/dev/null", "-i",  input.constData(), path.constData(), nullptr};
     double total = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -160,7 +166,7 @@ void BM_DetailsThroughFbAccess(benchmark::State &state)
         rows = 0;
         for (q.Exec(); !q.Eof(); q.Next()) {
             benchmark::DoNotOptimize(q.FieldByName(QStringLiteral("id_detail")).AsInteger());
-            for (const char *name : { "code1", "code2", "code3", "code4", "name" })
+            for (const char *name : {"code1", "code2", "code3", "code4", "name"})
                 benchmark::DoNotOptimize(q.FieldByName(QString::fromLatin1(name)).AsString());
             benchmark::DoNotOptimize(q.FieldByName(QStringLiteral("spare_part")).AsInteger());
             ++rows;

@@ -19,11 +19,14 @@
 #include "HotSpotViewUnit.h"
 
 #include <BenchFloor.h>
+
+#include <benchmark/benchmark.h>
+
 #include <QApplication>
 #include <QBuffer>
 #include <QImageReader>
 #include <QTimer>
-#include <benchmark/benchmark.h>
+
 #include <cstdlib>
 
 namespace {
@@ -51,18 +54,17 @@ const QByteArray &Stored(const char *format)
     return file;
 }
 
-const char *const Formats[] = { "tiff", "gif", "jpeg", "bmp" };
+const char *const Formats[] = {"tiff", "gif", "jpeg", "bmp"};
 
 TMemoryHotSpotSource MakeSource(const char *format)
 {
     TMemoryHotSpotSource source;
-    source.drawings[1] = { Stored(format), QStringLiteral("Двигатель"), QString() };
+    source.drawings[1] = {Stored(format), QStringLiteral("Двигатель"), QString()};
     std::vector<THotSpotRow> rows;
     for (int i = 0; i < 60; ++i) {
         const int x = 200 + (i % 10) * 560;
         const int y = 200 + (i / 10) * 600;
-        rows.push_back(
-            { 100 + i, i % 6 == 5 ? 1000 + i : 0, x, y, x + 120, y + 100, QString::number(i + 1) });
+        rows.push_back({100 + i, i % 6 == 5 ? 1000 + i : 0, x, y, x + 120, y + 100, QString::number(i + 1)});
     }
     source.hotSpots[1] = rows;
     return source;
@@ -137,7 +139,7 @@ void LargeJpegDecode(benchmark::State &state)
 void OpenLargeJpeg(benchmark::State &state)
 {
     TMemoryHotSpotSource source;
-    source.drawings[1] = { LargeJpeg(), QStringLiteral("Рама"), QString() };
+    source.drawings[1] = {LargeJpeg(), QStringLiteral("Рама"), QString()};
     THotSpotView view;
     view.SetSource(&source);
     view.resize(ScreenSize);

@@ -5,10 +5,11 @@
 #include "KStrings.h"
 #include "LoggerUnit.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -41,7 +42,7 @@ void BM_Floor_Write2(benchmark::State &state)
     QTemporaryDir dir;
     const QByteArray record = RecordBytes(dir.path());
     const int fd = ::open(QFile::encodeName(dir.filePath(QStringLiteral("floor.log"))).constData(),
-        O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+                          O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         if (::write(fd, record.constData(), size_t(record.size())) != record.size())

@@ -67,8 +67,8 @@ template<bool Locked> void BM_Transmit(benchmark::State &state)
             handlers.Add(owners.back().get(), Counter(sink));
         }
     }
-    TSimpleMessage message(
-        TMessageType::mtInfo, QStringLiteral("Сообщение"), QStringLiteral("Полный текст сообщения"));
+    TSimpleMessage message(TMessageType::mtInfo, QStringLiteral("Сообщение"),
+                           QStringLiteral("Полный текст сообщения"));
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
         handlers.Transmit(message);

@@ -4,13 +4,16 @@
 #include <BenchFloor.h>
 #include <KDialogs.h>
 #include <LogViewer.h>
+
+#include <benchmark/benchmark.h>
+
 #include <QApplication>
 #include <QFileInfo>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTreeWidget>
-#include <benchmark/benchmark.h>
+
 #include <cstdio>
 
 namespace {
@@ -28,7 +31,7 @@ const QString &LogFile()
             logger.Init();
             for (int i = 0; i < 2000; ++i)
                 logger.Write(static_cast<TMessageType>(i % 3), QStringLiteral("Обработан пакет %1").arg(i),
-                    QStringLiteral("Пакет %1 сеанса %2 обработан без ошибок").arg(i).arg(session));
+                             QStringLiteral("Пакет %1 сеанса %2 обработан без ошибок").arg(i).arg(session));
         }
         return name;
     }();

@@ -13,14 +13,17 @@
 // index is written to CATALOG_BENCH_INDEX when set (and kept), else beside.
 #include <BenchFloor.h>
 #include <FbAccess.h>
+#include <QuickFindDirect.h>
+#include <QuickFindIndex.h>
+
+#include <benchmark/benchmark.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QuickFindDirect.h>
-#include <QuickFindIndex.h>
-#include <benchmark/benchmark.h>
+
 #include <memory>
 #include <stdexcept>
 
@@ -38,16 +41,16 @@ public:
             int scale = qEnvironmentVariableIntValue("CATALOG_BENCH_SCALE", &ok);
             if (!ok || scale < 0)
                 scale = 100;
-            const QString tool
-                = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/catalog-demo");
-            if (QProcess::execute(tool, { QStringLiteral("--scale"), QString::number(scale), FPath }) != 0)
+            const QString tool =
+                QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/catalog-demo");
+            if (QProcess::execute(tool, {QStringLiteral("--scale"), QString::number(scale), FPath}) != 0)
                 throw std::runtime_error("catalog-demo failed");
         }
         FDatabase.SetDatabaseName(FPath);
         FDatabase.SetUserName(QStringLiteral("SYSDBA"));
         FDatabase.Connect();
-        FIndexPath
-            = qEnvironmentVariable("CATALOG_BENCH_INDEX", FDir.filePath(QStringLiteral("index.sqlite")));
+        FIndexPath =
+            qEnvironmentVariable("CATALOG_BENCH_INDEX", FDir.filePath(QStringLiteral("index.sqlite")));
     }
 
     TFbDatabase &Database() { return FDatabase; }
@@ -69,17 +72,17 @@ public:
     void Build()
     {
         TFbTransaction read(FDatabase, TFbTransaction::Mode::Read);
-        const std::atomic_bool cancel { false };
+        const std::atomic_bool cancel {false};
         BuildQuickFindIndex(FDatabase, read, FKey, FIndexPath, {}, cancel);
         read.Commit();
     }
 
 private:
-    QTemporaryDir FDir { QDir::tempPath() + QStringLiteral("/catalog-bench-XXXXXX") };
+    QTemporaryDir FDir {QDir::tempPath() + QStringLiteral("/catalog-bench-XXXXXX")};
     QString FPath;
     QString FIndexPath;
     TFbDatabase FDatabase;
-    const TQuickFindCatalogKey FKey { QStringLiteral("bench"), QStringLiteral("01.01.2026") };
+    const TQuickFindCatalogKey FKey {QStringLiteral("bench"), QStringLiteral("01.01.2026")};
     std::unique_ptr<TQuickFindIndex> FIndex;
 };
 
@@ -104,9 +107,9 @@ void BM_ReadDetailAndDictree(benchmark::State &state)
         const auto start = std::chrono::steady_clock::now();
         TFbTransaction read(db, TFbTransaction::Mode::Read);
         rows = 0;
-        for (const char *sql : { "select id_detail, code1, code2, code3, code4, name from detail",
-                 "select t.id_dictree, t.id_parent, l.value_, l.value2 from dictree t"
-                 " join dicline l on l.id_dicline = t.id_dicline" }) {
+        for (const char *sql : {"select id_detail, code1, code2, code3, code4, name from detail",
+                                "select t.id_dictree, t.id_parent, l.value_, l.value2 from dictree t"
+                                " join dicline l on l.id_dicline = t.id_dicline"}) {
             TFbQuery query(db, read, QString::fromLatin1(sql));
             for (query.Exec(); !query.Eof(); query.Next()) {
                 for (int i = 0; i < query.FieldCount(); ++i)

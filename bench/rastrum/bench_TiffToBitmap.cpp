@@ -12,18 +12,21 @@
 #include "TiffToBitmap.h"
 
 #include <BenchFloor.h>
+
+#include <benchmark/benchmark.h>
+
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QImageWriter>
+
 #include <array>
-#include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
 
 namespace {
 
-const char *const Kinds[] = { "bilevel G4", "RGB LZW", "grey LZW" };
+const char *const Kinds[] = {"bilevel G4", "RGB LZW", "grey LZW"};
 
 const QByteArray &File(int kind)
 {
@@ -37,8 +40,7 @@ const QByteArray &File(int kind)
         writer.write(drawing.convertToFormat(QImage::Format_Grayscale8));
         return std::array<QByteArray, 3> {
             EncodePicture(drawing.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither), "tiff"),
-            EncodePicture(drawing, "tiff"), grey
-        };
+            EncodePicture(drawing, "tiff"), grey};
     }();
     return files[std::size_t(kind)];
 }

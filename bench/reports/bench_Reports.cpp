@@ -7,12 +7,15 @@
 #include <FbAccess.h>
 #include <FbReportDataSource.h>
 #include <FbTestDatabase.h>
+#include <ReportDocument.h>
+#include <ReportPages.h>
+
+#include <benchmark/benchmark.h>
+
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
-#include <ReportDocument.h>
-#include <ReportPages.h>
-#include <benchmark/benchmark.h>
+
 #include <chrono>
 #include <memory>
 
@@ -36,20 +39,23 @@ public:
             "insert into dictree (id_dictree, id_dicline) values (1, 1);"
             "insert into picture (id_pic, id_dicline, descr) values (1, 1, 'Коробка передач в сборе');");
         for (int i = 1; i <= Positions; ++i)
-            script += QStringLiteral(
-                "insert into hot_spot (id_spot, id_pic, x1, y1, x2, y2, caption, pos_num) values (%1, 1, 0, "
-                "0, 9, 9, '%1', %1);"
-                "insert into detail (id_detail, code1, code2, code3, code4, name) values (%1, '5320', "
-                "'17%1', '10', null, 'Шестерня %1');"
-                "insert into det4spot (id_spot, id_detail, id_option, quan, descr, num_notice, date1) values "
-                "(%1, %1, 2, 2, 'Описание позиции %1', 'И-%1', '2001-03-15');")
-                          .arg(i);
+            script +=
+                QStringLiteral(
+                    "insert into hot_spot (id_spot, id_pic, x1, y1, x2, y2, caption, pos_num) values (%1, 1, "
+                    "0, "
+                    "0, 9, 9, '%1', %1);"
+                    "insert into detail (id_detail, code1, code2, code3, code4, name) values (%1, '5320', "
+                    "'17%1', '10', null, 'Шестерня %1');"
+                    "insert into det4spot (id_spot, id_detail, id_option, quan, descr, num_notice, date1) "
+                    "values "
+                    "(%1, %1, 2, 2, 'Описание позиции %1', 'И-%1', '2001-03-15');")
+                    .arg(i);
         Db.ExecScript(script);
     }
 
     TFbTestDatabase Db;
-    TFbTransaction Read { Db.Database(), TFbTransaction::Mode::Read };
-    TFbReportDataSource Source { Db.Database(), Read };
+    TFbTransaction Read {Db.Database(), TFbTransaction::Mode::Read};
+    TFbReportDataSource Source {Db.Database(), Read};
 };
 
 TBenchCatalogue &Catalogue()
@@ -60,8 +66,8 @@ TBenchCatalogue &Catalogue()
 
 std::unique_ptr<TReport> Specification()
 {
-    auto report = std::make_unique<TReport>(
-        TReportTemplate::FromFile(QStringLiteral(SPEC_TEMPLATE)), &Catalogue().Source);
+    auto report = std::make_unique<TReport>(TReportTemplate::FromFile(QStringLiteral(SPEC_TEMPLATE)),
+                                            &Catalogue().Source);
     report->SetVariable(QStringLiteral("ID_DICTREE"), Item);
     return report;
 }

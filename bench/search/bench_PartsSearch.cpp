@@ -45,17 +45,20 @@
 #include <PlexaAction.h>
 #include <PlexaUnit.h>
 #include <PlexaView.h>
+#include <SearchLikePattern.h>
+
+#include <benchmark/benchmark.h>
+
 #include <QApplication>
 #include <QComboBox>
-#include <QLineEdit>
-#include <QStandardItemModel>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QProcess>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
-#include <SearchLikePattern.h>
-#include <benchmark/benchmark.h>
+
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -64,40 +67,41 @@
 namespace {
 
 // The search's own line condition.
-const QString LineCondition = QString(QStringLiteral(" where g.for_tree = 1 and (")
-    + SearchFoldedColumn(QStringLiteral("l.value_")) + QStringLiteral(" like :pattern or ")
-    + SearchFoldedColumn(QStringLiteral("l.value2")) + QStringLiteral(" like :pattern)"));
+const QString LineCondition =
+    QString(QStringLiteral(" where g.for_tree = 1 and (") + SearchFoldedColumn(QStringLiteral("l.value_"))
+            + QStringLiteral(" like :pattern or ") + SearchFoldedColumn(QStringLiteral("l.value2"))
+            + QStringLiteral(" like :pattern)"));
 
-const QString Lines
-    = QString(QStringLiteral(" from dicline l join dicgroup g on g.id_dicgroup = l.id_dicgroup") + LineCondition);
+const QString Lines = QString(
+    QStringLiteral(" from dicline l join dicgroup g on g.id_dicgroup = l.id_dicgroup") + LineCondition);
 
-const QString FloorBlock
-    = QString(QStringLiteral("execute block (pattern varchar(4000) character set win1251 = :pattern)"
-                             " returns (places integer) as"
-                             " declare variable id_dicline integer;"
-                             " declare variable id_dictree integer;"
-                             " declare variable master_name type of column dicline.value_;"
-                             " begin"
-                             "  places = 0;"
-                             "  for select l.id_dicline")
-        + Lines
-        + QStringLiteral("   order by l.value_ into :id_dicline"
-                         "  do for select p.id_dictree, ml.value_ from get_items_by_dicline(:id_dicline) p"
-                         "        join dictree m on m.id_dictree = p.id_master"
-                         "        join dicline ml on ml.id_dicline = m.id_dicline"
-                         "       order by ml.value_ into :id_dictree, :master_name"
-                         "     do places = places + 1;"
-                         "  suspend;"
-                         " end"));
+const QString FloorBlock = QString(
+    QStringLiteral("execute block (pattern varchar(4000) character set win1251 = :pattern)"
+                   " returns (places integer) as"
+                   " declare variable id_dicline integer;"
+                   " declare variable id_dictree integer;"
+                   " declare variable master_name type of column dicline.value_;"
+                   " begin"
+                   "  places = 0;"
+                   "  for select l.id_dicline")
+    + Lines
+    + QStringLiteral("   order by l.value_ into :id_dicline"
+                     "  do for select p.id_dictree, ml.value_ from get_items_by_dicline(:id_dicline) p"
+                     "        join dictree m on m.id_dictree = p.id_master"
+                     "        join dicline ml on ml.id_dicline = m.id_dicline"
+                     "       order by ml.value_ into :id_dictree, :master_name"
+                     "     do places = places + 1;"
+                     "  suspend;"
+                     " end"));
 
-const QString JoinedQuery = QString(QStringLiteral(
-    "select l.value_, l.value2, g.name as group_name, l.id_dicgroup, p.id_dictree,"
-    " ml.value_ as master_name"
-    " from dicline l join dicgroup g on g.id_dicgroup = l.id_dicgroup"
-    " left join get_items_by_dicline(l.id_dicline) p on 1 = 1"
-    " join dictree m on m.id_dictree = p.id_master"
-    " join dicline ml on ml.id_dicline = m.id_dicline")
-    + LineCondition + QStringLiteral(" order by l.value_, ml.value_"));
+const QString JoinedQuery =
+    QString(QStringLiteral("select l.value_, l.value2, g.name as group_name, l.id_dicgroup, p.id_dictree,"
+                           " ml.value_ as master_name"
+                           " from dicline l join dicgroup g on g.id_dicgroup = l.id_dicgroup"
+                           " left join get_items_by_dicline(l.id_dicline) p on 1 = 1"
+                           " join dictree m on m.id_dictree = p.id_master"
+                           " join dicline ml on ml.id_dicline = m.id_dicline")
+            + LineCondition + QStringLiteral(" order by l.value_, ml.value_"));
 
 class TBenchCatalogue {
 public:
@@ -106,8 +110,8 @@ public:
         m_path = qEnvironmentVariable("CATALOG_BENCH_SEARCH_DB");
         if (m_path.isEmpty() || !QFile::exists(m_path)) {
             if (m_path.isEmpty()) {
-                m_dir = std::make_unique<QTemporaryDir>(
-                    QDir::tempPath() + QStringLiteral("/catalog-bench-XXXXXX"));
+                m_dir = std::make_unique<QTemporaryDir>(QDir::tempPath()
+                                                        + QStringLiteral("/catalog-bench-XXXXXX"));
                 m_path = m_dir->filePath(QStringLiteral("search.fdb"));
             }
             Build();
@@ -122,7 +126,7 @@ private:
         int scale = qEnvironmentVariableIntValue("CATALOG_BENCH_SEARCH_SCALE", &ok);
         if (!ok || scale < 0)
             scale = 5;
-        QStringList arguments { QStringLiteral("--scale"), QString::number(scale) };
+        QStringList arguments {QStringLiteral("--scale"), QString::number(scale)};
         if (qEnvironmentVariableIntValue("CATALOG_BENCH_SORTED") == 1)
             arguments << QStringLiteral("--sorted-places");
         arguments << m_path;
@@ -192,9 +196,9 @@ void BM_JoinedQuery(benchmark::State &state)
         const auto start = std::chrono::steady_clock::now();
         int places = 0;
         for (joined.Exec(); !joined.Eof(); joined.Next()) {
-            for (const char *name : { "value_", "value2", "group_name", "master_name" })
+            for (const char *name : {"value_", "value2", "group_name", "master_name"})
                 benchmark::DoNotOptimize(joined.FieldByName(QString::fromLatin1(name)).AsString());
-            for (const char *name : { "id_dicgroup", "id_dictree" })
+            for (const char *name : {"id_dicgroup", "id_dictree"})
                 benchmark::DoNotOptimize(joined.FieldByName(QString::fromLatin1(name)).AsInteger());
             ++places;
         }
@@ -256,11 +260,11 @@ void BM_View(benchmark::State &state)
     TFrmPartsSearch &view = SearchView();
     QElapsedTimer clock;
     qint64 firstRows = -1;
-    const QMetaObject::Connection shown
-        = QObject::connect(&view.Results(), &QAbstractItemModel::rowsInserted, [&] {
-              if (firstRows < 0)
-                  firstRows = clock.elapsed();
-          });
+    const QMetaObject::Connection shown =
+        QObject::connect(&view.Results(), &QAbstractItemModel::rowsInserted, [&] {
+            if (firstRows < 0)
+                firstRows = clock.elapsed();
+        });
     double total = 0;
     double firstTotal = 0;
     for (auto _ : state) {
@@ -288,15 +292,16 @@ QString DetailName()
 // query of each detail, both run in the engine, the places counted.
 QString DetailFloorBlock(const TDetSearchQuery &criteria, int limit)
 {
-    return QString(QStringLiteral("execute block (v0 varchar(4000) character set win1251 = :v0)"
-                                  " returns (details integer, places integer) as"
-                                  " declare variable id_detail integer;"
-                                  " declare variable id_dictree integer;"
-                                  " declare variable caption varchar(20);"
-                                  " declare variable name type of column dicline.value_;"
-                                  " declare variable master_name type of column dicline.value_;"
-                                  " begin details = 0; places = 0;"
-                                  "  for select id_detail from (")
+    return QString(
+        QStringLiteral("execute block (v0 varchar(4000) character set win1251 = :v0)"
+                       " returns (details integer, places integer) as"
+                       " declare variable id_detail integer;"
+                       " declare variable id_dictree integer;"
+                       " declare variable caption varchar(20);"
+                       " declare variable name type of column dicline.value_;"
+                       " declare variable master_name type of column dicline.value_;"
+                       " begin details = 0; places = 0;"
+                       "  for select id_detail from (")
         + criteria.Sql(qint64(limit) + 1)
         + QStringLiteral(") into :id_detail do begin"
                          "   details = details + 1;"
@@ -348,7 +353,8 @@ void BM_DetailView(benchmark::State &state)
     Catalogue();
     const int limit = int(state.range(0));
     SearchView();
-    auto *view = dynamic_cast<TFrmPartsDetSearch *>(PlexaViewClass<TFrmPartsDetSearch>().GetInstance(*Catalog));
+    auto *view =
+        dynamic_cast<TFrmPartsDetSearch *>(PlexaViewClass<TFrmPartsDetSearch>().GetInstance(*Catalog));
     if (!view) {
         state.SkipWithError("the detail search view was not made");
         return;

@@ -19,11 +19,14 @@
 #include <PartsBaseUnit.h>
 #include <PartsTreeNodes.h>
 #include <PartsTreePanel.h>
+
+#include <benchmark/benchmark.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
+
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -47,15 +50,15 @@ public:
             if (!ok || models <= 0)
                 models = 100;
             if (m_path.isEmpty()) {
-                m_dir = std::make_unique<QTemporaryDir>(
-                    QDir::tempPath() + QStringLiteral("/catalog-bench-XXXXXX"));
+                m_dir = std::make_unique<QTemporaryDir>(QDir::tempPath()
+                                                        + QStringLiteral("/catalog-bench-XXXXXX"));
                 m_path = m_dir->filePath(QStringLiteral("tree.fdb"));
             }
             Build(models);
         }
         DmPartsBase()->Connect(QString(), m_path, QStringLiteral("SYSDBA"), QString());
         TFbQuery count(DmPartsBase()->Database(), DmPartsBase()->TrRead(),
-            QStringLiteral("select count(*) from dictree"));
+                       QStringLiteral("select count(*) from dictree"));
         count.Exec();
         m_nodes = count.Fields(0).AsInt64();
     }
@@ -72,8 +75,8 @@ private:
         CreateCatalogDatabase(db);
         TFbTransaction write(db, TFbTransaction::Mode::Write);
         TFbQuery groups(db, write,
-            QStringLiteral("insert into dicgroup (id_dicgroup, name, for_tree)"
-                           " values (:id, :name, :for_tree)"));
+                        QStringLiteral("insert into dicgroup (id_dicgroup, name, for_tree)"
+                                       " values (:id, :name, :for_tree)"));
         for (int group = 1; group <= 4; ++group) {
             groups.SetParam(QStringLiteral("id"), group);
             groups.SetParam(QStringLiteral("name"), QStringLiteral("Уровень %1").arg(group));
@@ -86,11 +89,11 @@ private:
         groups.SetParam(QStringLiteral("for_tree"), 0);
         groups.Exec();
         TFbQuery line(db, write,
-            QStringLiteral("insert into dicline (id_dicline, id_dicgroup, value_, value2)"
-                           " values (:id, :grp, :value_, :value2)"));
+                      QStringLiteral("insert into dicline (id_dicline, id_dicgroup, value_, value2)"
+                                     " values (:id, :grp, :value_, :value2)"));
         TFbQuery node(db, write,
-            QStringLiteral("insert into dictree (id_dictree, id_dicline, id_parent, expanded)"
-                           " values (:id, :id, :parent, 0)"));
+                      QStringLiteral("insert into dictree (id_dictree, id_dicline, id_parent, expanded)"
+                                     " values (:id, :id, :parent, 0)"));
         int next = 0;
         const auto add = [&](int parent, int level, const QString &text, const QString &number) {
             const int id = ++next;
@@ -105,18 +108,18 @@ private:
             return id;
         };
         for (int m = 0; m < models; ++m) {
-            const int model
-                = add(0, 1, QStringLiteral("Автомобиль ДЕМО-%1").arg(5000 + m), QString::number(5000 + m));
+            const int model =
+                add(0, 1, QStringLiteral("Автомобиль ДЕМО-%1").arg(5000 + m), QString::number(5000 + m));
             for (int a = 1; a <= 20; ++a) {
-                const int assembly
-                    = add(model, 2, QStringLiteral("Агрегат %1").arg(a), QString::number(a * 100));
+                const int assembly =
+                    add(model, 2, QStringLiteral("Агрегат %1").arg(a), QString::number(a * 100));
                 for (int g = 1; g <= 9; ++g) {
                     const QString groupNumber = QString::number(a * 100 + g);
-                    const int group
-                        = add(assembly, 3, QStringLiteral("Группа %1").arg(groupNumber), groupNumber);
+                    const int group =
+                        add(assembly, 3, QStringLiteral("Группа %1").arg(groupNumber), groupNumber);
                     for (int s = 1; s <= 10; ++s) {
-                        const QString number
-                            = groupNumber + QStringLiteral("%1").arg(s, 3, 10, QLatin1Char('0'));
+                        const QString number =
+                            groupNumber + QStringLiteral("%1").arg(s, 3, 10, QLatin1Char('0'));
                         add(group, 4, QStringLiteral("Подгруппа деталей %1").arg(number), number);
                     }
                 }
@@ -147,9 +150,7 @@ std::unique_ptr<TEnvPartsTree> NewModel()
 class TBenchPanel {
 public:
     TBenchPanel()
-        : FModel(NewModel())
-        , FCatItem(QStringLiteral("CatItem"))
-        , FPanel(*Catalog, *FModel, FCatItem)
+        : FModel(NewModel()), FCatItem(QStringLiteral("CatItem")), FPanel(*Catalog, *FModel, FCatItem)
     {
         FPanel.resize(600, 800);
         FPanel.show();
@@ -214,9 +215,9 @@ void BM_Floor_AllNodesWithLines(benchmark::State &state)
         const auto start = std::chrono::steady_clock::now();
         rows = 0;
         for (all.Exec(); !all.Eof(); all.Next()) {
-            for (const char *name : { "id_dictree", "id_dicline", "id_dicgroup", "expanded", "subitems_cnt" })
+            for (const char *name : {"id_dictree", "id_dicline", "id_dicgroup", "expanded", "subitems_cnt"})
                 benchmark::DoNotOptimize(all.FieldByName(QString::fromLatin1(name)).AsInteger());
-            for (const char *name : { "value_", "value2" })
+            for (const char *name : {"value_", "value2"})
                 benchmark::DoNotOptimize(all.FieldByName(QString::fromLatin1(name)).AsString());
             ++rows;
         }

@@ -1,12 +1,11 @@
 #include "DetailsExport.h"
 
 #include <KStrings.h>
+#include <xlsxwriter.h>
 
 #include <QFile>
 #include <QSaveFile>
 #include <QTemporaryDir>
-
-#include <xlsxwriter.h>
 
 #include <memory>
 
@@ -20,7 +19,8 @@ const char LineEnd[] = "\r\n";
 void WriteWholeFile(const QString &fileName, const QByteArray &bytes)
 {
     QSaveFile file(fileName);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(bytes) == bytes.size() && file.commit())
+    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(bytes) == bytes.size()
+        && file.commit())
         return;
     const QString reason = file.error() != QFileDevice::NoError ? file.errorString()
                                                                 : QStringLiteral("файл записан не полностью");
@@ -48,7 +48,8 @@ QByteArray WorkbookBytes(const QList<TBasketLine> &rows)
         throw fail(dir.errorString());
     const QString path = dir.filePath(QStringLiteral("Details.xlsx"));
 
-    std::unique_ptr<lxw_workbook, WorkbookDeleter> workbook(workbook_new(QFile::encodeName(path).constData()));
+    std::unique_ptr<lxw_workbook, WorkbookDeleter> workbook(
+        workbook_new(QFile::encodeName(path).constData()));
     if (!workbook)
         throw fail(QStringLiteral("нет памяти"));
     lxw_worksheet *sheet = workbook_add_worksheet(workbook.get(), "Details");

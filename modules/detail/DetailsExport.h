@@ -15,7 +15,7 @@
 // UTF-8 message, shown to the user as it stands.
 class EDetailsExportError : public std::runtime_error {
 public:
-    explicit EDetailsExportError(const QString &message) : std::runtime_error(message.toStdString()) {}
+    explicit EDetailsExportError(const QString &message) : std::runtime_error(message.toStdString()) { }
     QString Message() const { return QString::fromUtf8(what()); }
 };
 

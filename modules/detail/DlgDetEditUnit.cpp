@@ -3,6 +3,7 @@
 #include <BasketLine.h>
 #include <GuiEdge.h>
 #include <KDialogs.h>
+
 #include <QApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -92,7 +93,8 @@ void TDlgDetEdit::BtnCancelClick()
     reject();
 }
 
-std::optional<int> EditDetail(const QString &name, const QString &fullNumber, const QString &quantity, QWidget *owner)
+std::optional<int> EditDetail(const QString &name, const QString &fullNumber, const QString &quantity,
+                              QWidget *owner)
 {
     TDlgDetEdit dialog(owner ? owner->window() : QApplication::activeWindow());
     dialog.SetDetail(name, fullNumber, quantity);

@@ -9,6 +9,11 @@
 #include <HelpContext.h>
 #include <KDialogs.h>
 #include <KEdit.h>
+#include <QuickSearchMask.h>
+#include <RegStorageUnit.h>
+#include <SearchLikePattern.h>
+#include <SplitterSizes.h>
+
 #include <QCollator>
 #include <QComboBox>
 #include <QFileDialog>
@@ -21,10 +26,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QuickSearchMask.h>
-#include <RegStorageUnit.h>
-#include <SearchLikePattern.h>
-#include <SplitterSizes.h>
+
 #include <algorithm>
 
 namespace {
@@ -96,10 +98,10 @@ TFrmPartsDetail::TFrmPartsDetail()
     connect(FBtnChange, &QPushButton::clicked, this, GuiEdge(this, &TFrmPartsDetail::BtnChangeClick));
     connect(FBtnPrint, &QPushButton::clicked, this, GuiEdge(this, &TFrmPartsDetail::BtnPrintClick));
     connect(FBitBtn1, &QPushButton::clicked, this, GuiEdge(this, &TFrmPartsDetail::BitBtn1Click));
-    connect(
-        FDetails, &QTableWidget::cellDoubleClicked, this, GuiEdge(this, &TFrmPartsDetail::DetailsDblClick));
+    connect(FDetails, &QTableWidget::cellDoubleClicked, this,
+            GuiEdge(this, &TFrmPartsDetail::DetailsDblClick));
     connect(FEdFastSearch, &QComboBox::editTextChanged, this,
-        GuiEdge(this, &TFrmPartsDetail::EdFastSearchChange));
+            GuiEdge(this, &TFrmPartsDetail::EdFastSearchChange));
     connect(FTimer2, &QTimer::timeout, this, GuiEdge(this, &TFrmPartsDetail::Timer2Timer));
 }
 
@@ -138,8 +140,9 @@ void TFrmPartsDetail::CreateDetails()
 {
     FDetails = new QTableWidget(0, 3, this);
     FDetails->setObjectName(QStringLiteral("Details"));
-    FDetails->setHorizontalHeaderLabels(
-        {QStringLiteral("Наименование детали"), QStringLiteral("Полный номер детали"), QStringLiteral("Количество")});
+    FDetails->setHorizontalHeaderLabels({QStringLiteral("Наименование детали"),
+                                         QStringLiteral("Полный номер детали"),
+                                         QStringLiteral("Количество")});
     FDetails->setSelectionBehavior(QAbstractItemView::SelectRows);
     FDetails->setSelectionMode(QAbstractItemView::SingleSelection);
     FDetails->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -248,7 +251,8 @@ void TFrmPartsDetail::ChangeDetail()
     if (row < 0)
         return;
     const TBasketLine line = Row(row);
-    if (const std::optional<int> quantity = PartsDetailPlugin->EditDetail(line.Name, line.FullNumber, line.Quantity))
+    if (const std::optional<int> quantity =
+            PartsDetailPlugin->EditDetail(line.Name, line.FullNumber, line.Quantity))
         FDetails->item(row, QuantityColumn)->setText(QString::number(*quantity));
     SaveDetails();
 }
@@ -284,7 +288,8 @@ void TFrmPartsDetail::DetailsDblClick()
 
 void TFrmPartsDetail::BtnPrintClick()
 {
-    const std::unique_ptr<QFileDialog> dialog = CreateSaveDialog(this, SaveFilter(), QString(), QString(), QString());
+    const std::unique_ptr<QFileDialog> dialog =
+        CreateSaveDialog(this, SaveFilter(), QString(), QString(), QString());
     if (ExecDialog(dialog.get()) != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return;
     const QString fileName = dialog->selectedFiles().first();
@@ -295,7 +300,8 @@ void TFrmPartsDetail::BtnPrintClick()
         else
             SaveDetailsText(fileName, Rows());
     } catch (const EDetailsExportError &error) {
-        ShowErrMessage(spreadsheet ? QStringLiteral("Ошибка сохранения лог-файла в формате excel!") : error.Message());
+        ShowErrMessage(spreadsheet ? QStringLiteral("Ошибка сохранения лог-файла в формате excel!")
+                                   : error.Message());
     }
 }
 

@@ -14,9 +14,9 @@
 TPartsDetailPlugin *PartsDetailPlugin = nullptr;
 
 TPartsDetailPlugin::TPartsDetailPlugin(TPlexa &app, TStorage &storage)
-    : FDetail(app.Env().Require<TEnvInteger>(PartsEnv::Detail, this))
-    , FLeftPanelWidth(storage.Reg(QStringLiteral("LeftPanelWidth"), qint32(225)))
-    , FDetails(RegBasket(storage))
+    : FDetail(app.Env().Require<TEnvInteger>(PartsEnv::Detail, this)),
+      FLeftPanelWidth(storage.Reg(QStringLiteral("LeftPanelWidth"), qint32(225))),
+      FDetails(RegBasket(storage))
 {
 }
 
@@ -30,7 +30,8 @@ std::optional<int> TPartsDetailPlugin::EditDetail(const QString &name, const QSt
 // in: the registration stays at global scope.
 static const TPlexaModuleRegistrar registrar(QStringLiteral("PartsDetail"), Catalog, [](TPlexa &app) {
     Q_INIT_RESOURCE(PartsDetail);
-    RegisterShowView<TFrmPartsDetail>(app, QStringLiteral("PartsDetail.Show"), QStringLiteral("PartsDetail"),
-                                      ViewMenuPaths(QStringLiteral("Корзина(priority=12000;image=PartsDetail.Show)")));
+    RegisterShowView<TFrmPartsDetail>(
+        app, QStringLiteral("PartsDetail.Show"), QStringLiteral("PartsDetail"),
+        ViewMenuPaths(QStringLiteral("Корзина(priority=12000;image=PartsDetail.Show)")));
     PartsDetailPlugin = app.Plugins().AddNew<TPartsDetailPlugin>(app, Catalog->Storage());
 });

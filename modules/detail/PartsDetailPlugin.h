@@ -27,7 +27,8 @@ public:
     TEnvInteger *Detail() const { return FDetail; }
 
     // The quantity editor (see EditDetail in DlgDetEditUnit.h).
-    std::optional<int> EditDetail(const QString &name, const QString &fullNumber, const QString &quantity) const;
+    std::optional<int> EditDetail(const QString &name, const QString &fullNumber,
+                                  const QString &quantity) const;
 
 private:
     TEnvInteger *FDetail;

@@ -13,6 +13,10 @@
 #include <HelpContext.h>
 #include <KDialogs.h>
 #include <KEdit.h>
+#include <RegStorageUnit.h>
+#include <SearchLikePattern.h>
+#include <SplitterSizes.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -32,9 +36,7 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <RegStorageUnit.h>
-#include <SearchLikePattern.h>
-#include <SplitterSizes.h>
+
 #include <algorithm>
 
 namespace {
@@ -98,10 +100,10 @@ TFrmPartsDetEnt::TFrmPartsDetEnt()
     layout->addWidget(FSplitter1);
 
     connect(FSplitter1, &QSplitter::splitterMoved, this, GuiEdge(this, &TFrmPartsDetEnt::Splitter1Moved));
-    for (QComboBox *field : { FEdEntNum, FEdName }) {
+    for (QComboBox *field : {FEdEntNum, FEdName}) {
         connect(field, &QComboBox::editTextChanged, this, GuiEdge(this, &TFrmPartsDetEnt::EdEntNumChange));
         connect(field->lineEdit(), &QLineEdit::returnPressed, this,
-            GuiEdge(this, &TFrmPartsDetEnt::EdEntNumKeyPress));
+                GuiEdge(this, &TFrmPartsDetEnt::EdEntNumKeyPress));
     }
     connect(FBtnEntSearch, &QPushButton::clicked, this, GuiEdge(this, &TFrmPartsDetEnt::BtnEntSearchClick));
     FEdEntNum->installEventFilter(this);
@@ -162,8 +164,7 @@ QWidget *TFrmPartsDetEnt::CreateDetailSide()
     FEntList = new QTreeWidget(side);
     FEntList->setObjectName(QStringLiteral("EntList"));
     FEntList->setColumnCount(2);
-    FEntList->setHeaderLabels(
-        { QStringLiteral("Код изготовителя"), QStringLiteral("Название изготовителя") });
+    FEntList->setHeaderLabels({QStringLiteral("Код изготовителя"), QStringLiteral("Название изготовителя")});
     FEntList->setRootIsDecorated(false);
     FEntList->setItemsExpandable(false);
     FEntList->setUniformRowHeights(true);
@@ -200,8 +201,9 @@ QWidget *TFrmPartsDetEnt::CreatePropSide()
     FPropEntList->horizontalHeader()->setStretchLastSection(true);
     QFont bold = FPropEntList->font();
     bold.setBold(true);
-    const QStringList captions { QStringLiteral("Код изготовителя по ТРЕЗу"),
-        QStringLiteral("Название изготовителя"), QStringLiteral("Дополнительная информация") };
+    const QStringList captions {QStringLiteral("Код изготовителя по ТРЕЗу"),
+                                QStringLiteral("Название изготовителя"),
+                                QStringLiteral("Дополнительная информация")};
     for (int row = 0; row < captions.size(); ++row) {
         FPropEntList->setItem(row, 0, new QTableWidgetItem(captions.at(row)));
         auto *value = new QTableWidgetItem;
@@ -217,8 +219,9 @@ QWidget *TFrmPartsDetEnt::CreatePropSide()
     copy->setObjectName(QStringLiteral("MToClipboard"));
     connect(copy, &QAction::triggered, this, GuiEdge(this, &TFrmPartsDetEnt::MToClipboardClick));
     FPropEntList->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(FPropEntList, &QWidget::customContextMenuRequested, this,
-        GuiEdge([this](const QPoint &at) { FPropMenu->popup(FPropEntList->viewport()->mapToGlobal(at)); }));
+    connect(FPropEntList, &QWidget::customContextMenuRequested, this, GuiEdge([this](const QPoint &at) {
+                FPropMenu->popup(FPropEntList->viewport()->mapToGlobal(at));
+            }));
     splitter->addWidget(FPropEntList);
 
     FEntPic = new TLogoPicture(splitter);
@@ -228,7 +231,7 @@ QWidget *TFrmPartsDetEnt::CreatePropSide()
     splitter->addWidget(FEntPic);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 0);
-    splitter->setSizes({ 400, 125 });
+    splitter->setSizes({400, 125});
     layout->addWidget(splitter, 1);
     return side;
 }
@@ -266,8 +269,8 @@ void TFrmPartsDetEnt::RefreshView()
         ClearPropEnt();
         FillEntList(
             QString(QStringLiteral("select id_ent, name, ent_num, addr1 from enterprise where id_ent in (")
-                + (keys.isEmpty() ? QStringLiteral("0") : keys.join(u','))
-                + QStringLiteral(") order by name")),
+                    + (keys.isEmpty() ? QStringLiteral("0") : keys.join(u','))
+                    + QStringLiteral(") order by name")),
             {});
         FocusFirstEnt();
         return;
@@ -287,7 +290,8 @@ void TFrmPartsDetEnt::FillPropDet(qint32 idDetail)
     ClearDetail();
     RunAtGuiEdge([&] {
         TDmPartsBase *dm = DmPartsBase();
-        TFbQuery qPropDet(dm->Database(), dm->TrRead(),
+        TFbQuery qPropDet(
+            dm->Database(), dm->TrRead(),
             QString(QStringLiteral("select * from detail where id_detail = ") + QString::number(idDetail)));
         qPropDet.Exec();
         if (qPropDet.Eof())
@@ -310,8 +314,8 @@ void TFrmPartsDetEnt::SearchEntByDetail(qint32 idDetail)
     ClearPropEnt();
     FillEntList(QString(QStringLiteral("select e.id_ent, e.name, e.ent_num, e.addr1 from enterprise e "
                                        "join det4ent d on d.id_ent = e.id_ent where d.id_detail = ")
-                    + QString::number(idDetail) + QStringLiteral(" order by e.name")),
-        {});
+                        + QString::number(idDetail) + QStringLiteral(" order by e.name")),
+                {});
     FocusFirstEnt();
 }
 
@@ -326,8 +330,8 @@ void TFrmPartsDetEnt::FillEntList(const QString &sql, const QList<std::pair<QStr
             query.ParamByName(name).SetString(value);
         QList<QTreeWidgetItem *> rows;
         for (query.Exec(); !query.Eof(); query.Next()) {
-            auto *row = new QTreeWidgetItem({ query.FieldByName(QStringLiteral("ent_num")).AsString(),
-                query.FieldByName(QStringLiteral("name")).AsString() });
+            auto *row = new QTreeWidgetItem({query.FieldByName(QStringLiteral("ent_num")).AsString(),
+                                             query.FieldByName(QStringLiteral("name")).AsString()});
             row->setData(0, Qt::UserRole, query.FieldByName(QStringLiteral("id_ent")).AsInteger());
             rows << row;
         }
@@ -368,9 +372,10 @@ void TFrmPartsDetEnt::FillPropEnt(qint32 idEnt)
     bool hasLogo = false;
     RunAtGuiEdge([&] {
         TDmPartsBase *dm = DmPartsBase();
-        TFbQuery query(dm->Database(), dm->TrRead(),
+        TFbQuery query(
+            dm->Database(), dm->TrRead(),
             QString(QStringLiteral("select ent_num, name, addr1, ent_pic from enterprise where id_ent = ")
-                + QString::number(idEnt)));
+                    + QString::number(idEnt)));
         query.Exec();
         if (query.Eof())
             return;
@@ -450,7 +455,7 @@ void TFrmPartsDetEnt::BtnEntSearchClick()
     ClearPropEnt();
     const QString entNum = FEdEntNum->currentText();
     const QString name = FEdName->currentText();
-    for (QComboBox *field : { FEdEntNum, FEdName }) {
+    for (QComboBox *field : {FEdEntNum, FEdName}) {
         const QString text = field->currentText();
         if (text.isEmpty())
             continue;
@@ -463,8 +468,9 @@ void TFrmPartsDetEnt::BtnEntSearchClick()
     QList<std::pair<QString, QString>> params;
     if (!entNum.isEmpty()) {
         const bool pattern = HasWildcards(entNum);
-        conditions << (pattern ? QStringLiteral("ent_num like :ent_num") : QStringLiteral("ent_num = :ent_num"));
-        params.append({ QStringLiteral("ent_num"), pattern ? WildcardLikePattern(entNum) : entNum });
+        conditions << (pattern ? QStringLiteral("ent_num like :ent_num")
+                               : QStringLiteral("ent_num = :ent_num"));
+        params.append({QStringLiteral("ent_num"), pattern ? WildcardLikePattern(entNum) : entNum});
     }
     if (!name.isEmpty()) {
         QString value = name.toUpper();
@@ -472,8 +478,8 @@ void TFrmPartsDetEnt::BtnEntSearchClick()
             value = QString(u'*' + value + u'*');
         const bool pattern = HasWildcards(value);
         conditions << QString(SearchFoldedColumn(QStringLiteral("name"))
-            + (pattern ? QStringLiteral(" like :name") : QStringLiteral(" = :name")));
-        params.append({ QStringLiteral("name"), pattern ? WildcardLikePattern(value) : value });
+                              + (pattern ? QStringLiteral(" like :name") : QStringLiteral(" = :name")));
+        params.append({QStringLiteral("name"), pattern ? WildcardLikePattern(value) : value});
     }
     QString sql = QStringLiteral("select id_ent, name, ent_num, addr1 from enterprise");
     if (!conditions.isEmpty())
@@ -503,8 +509,8 @@ void TFrmPartsDetEnt::MToClipboardClick()
     for (int row = 0; row < FPropEntList->rowCount(); ++row) {
         if (!selection->isRowSelected(row, QModelIndex()) && FPropEntList->currentRow() != row)
             continue;
-        lines << QString(
-            FPropEntList->item(row, 0)->text() + QStringLiteral(":   ") + FPropEntList->item(row, 1)->text());
+        lines << QString(FPropEntList->item(row, 0)->text() + QStringLiteral(":   ")
+                         + FPropEntList->item(row, 1)->text());
     }
     const QString text = lines.isEmpty() ? QStringLiteral("Не выбрана информация для копирования")
                                          : lines.join(QStringLiteral("\r\n")).trimmed();

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <PlexaView.h>
+
 #include <QList>
 #include <QString>
+
 #include <utility>
 
 class QComboBox;

@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-TLogoPicture::TLogoPicture(QWidget *parent) : QWidget(parent) {}
+TLogoPicture::TLogoPicture(QWidget *parent) : QWidget(parent) { }
 
 void TLogoPicture::SetPicture(const QImage &picture)
 {

@@ -12,10 +12,10 @@
 TPartsDetEntPlugin *PartsDetEntPlugin = nullptr;
 
 TPartsDetEntPlugin::TPartsDetEntPlugin(TPlexa &app, TStorage &storage)
-    : FDetail(app.Env().Require<TEnvInteger>(PartsEnv::Detail, this))
-    , FEnt(app.Env().Require<TEnvInteger>(PartsEnv::Ent, this))
-    , FEntList(app.Env().Require<TEnvStrings>(PartsEnv::EntList, this))
-    , FLeftPanelWidth(storage.Reg(QStringLiteral("LeftPanelWidth"), qint32(225)))
+    : FDetail(app.Env().Require<TEnvInteger>(PartsEnv::Detail, this)),
+      FEnt(app.Env().Require<TEnvInteger>(PartsEnv::Ent, this)),
+      FEntList(app.Env().Require<TEnvStrings>(PartsEnv::EntList, this)),
+      FLeftPanelWidth(storage.Reg(QStringLiteral("LeftPanelWidth"), qint32(225)))
 {
 }
 
@@ -23,7 +23,8 @@ TPartsDetEntPlugin::TPartsDetEntPlugin(TPlexa &app, TStorage &storage)
 // in: the registration stays at global scope.
 static const TPlexaModuleRegistrar registrar(QStringLiteral("PartsDetEnt"), Catalog, [](TPlexa &app) {
     Q_INIT_RESOURCE(PartsDetEnt);
-    RegisterShowView<TFrmPartsDetEnt>(app, QStringLiteral("PartsDetEnt.Show"), QStringLiteral("PartsDetEnt"),
+    RegisterShowView<TFrmPartsDetEnt>(
+        app, QStringLiteral("PartsDetEnt.Show"), QStringLiteral("PartsDetEnt"),
         ViewMenuPaths(QStringLiteral("Изготовители(priority=3000;image=PartsDetEnt.Show)")));
     PartsDetEntPlugin = app.Plugins().AddNew<TPartsDetEntPlugin>(app, Catalog->Storage());
 });

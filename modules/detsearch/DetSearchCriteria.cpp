@@ -23,7 +23,7 @@ QString GetValCode(const QString &s)
 QString ComposeFullCode(const TDetCodes &codes)
 {
     return QString(GetValCode(codes[0]) + u'-' + GetValCode(codes[1]) + u'-' + GetValCode(codes[2])
-        + GetValCode(codes[3]));
+                   + GetValCode(codes[3]));
 }
 
 TDetCodes SplitFullCode(const QString &fullCode)
@@ -84,8 +84,8 @@ void TDetSearchQuery::AddFullCode(const QString &value)
 
 void TDetSearchQuery::AddName(const QString &value)
 {
-    AddCondition(
-        SearchFoldedColumn(QStringLiteral("name")), QStringLiteral(" like "), SearchLikePattern(value));
+    AddCondition(SearchFoldedColumn(QStringLiteral("name")), QStringLiteral(" like "),
+                 SearchLikePattern(value));
 }
 
 void TDetSearchQuery::AddDetails(const QList<qint32> &ids)

@@ -15,6 +15,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+
 #include <array>
 
 class TFbQuery;
@@ -22,7 +23,7 @@ class TFbQuery;
 // The four pieces, in order; at most 5, 8, 2 and 2 characters.
 enum class TDetCode { Code1, Code2, Code3, Code4 };
 inline constexpr int DetCodeCount = 4;
-inline constexpr std::array<int, DetCodeCount> DetCodeMaxLength { 5, 8, 2, 2 };
+inline constexpr std::array<int, DetCodeCount> DetCodeMaxLength {5, 8, 2, 2};
 // The longest full number the search field takes.
 inline constexpr int DetFullCodeMaxLength = 19;
 

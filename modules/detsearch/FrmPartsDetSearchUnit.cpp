@@ -16,6 +16,11 @@
 #include <PlexaAction.h>
 #include <PlexaActionTree.h>
 #include <PlexaUnit.h>
+#include <RegStorageUnit.h>
+#include <SearchLikePattern.h>
+#include <SplitterSizes.h>
+#include <TreeFramePanel.h>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
@@ -31,10 +36,7 @@
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
-#include <RegStorageUnit.h>
-#include <SearchLikePattern.h>
-#include <SplitterSizes.h>
-#include <TreeFramePanel.h>
+
 #include <stdexcept>
 
 namespace {
@@ -47,12 +49,12 @@ constexpr int ColumnCount = 6;
 
 const QString DoubleClickPath = QStringLiteral("Двойной клик\\Дерево каталога");
 
-const std::array<QString, DetCodeCount> CodeCaptions { QStringLiteral("Модель"),
-    QStringLiteral("Технологический номер"), QStringLiteral("Индекс"),
-    QStringLiteral("Доп. обозначение KQ") };
-const std::array<QString, DetCodeCount> CodeHints { QStringLiteral("Длина 5 символов"),
-    QStringLiteral("Длина 8 символов"), QStringLiteral("Длина 2 символа"),
-    QStringLiteral("Длина 2 символа") };
+const std::array<QString, DetCodeCount> CodeCaptions {
+    QStringLiteral("Модель"), QStringLiteral("Технологический номер"), QStringLiteral("Индекс"),
+    QStringLiteral("Доп. обозначение KQ")};
+const std::array<QString, DetCodeCount> CodeHints {
+    QStringLiteral("Длина 5 символов"), QStringLiteral("Длина 8 символов"), QStringLiteral("Длина 2 символа"),
+    QStringLiteral("Длина 2 символа")};
 
 // Clears a field's text and its recent values.
 void ClearField(QComboBox *field)
@@ -67,8 +69,8 @@ void SetFieldColour(QComboBox *field, bool normal)
 {
     const QPalette &application = QApplication::palette();
     QPalette palette = field->palette();
-    palette.setColor(
-        QPalette::All, QPalette::Base, application.color(normal ? QPalette::Base : QPalette::ToolTipBase));
+    palette.setColor(QPalette::All, QPalette::Base,
+                     application.color(normal ? QPalette::Base : QPalette::ToolTipBase));
     field->setPalette(palette);
 }
 
@@ -116,18 +118,18 @@ QList<QStandardItem *> NewRow(const QStringList &texts)
     return row;
 }
 
-const QString PlacesSql
-    = QStringLiteral("select l.value_, l.value2, l.id_dicgroup, g.id_dictree, hs.caption, ds.quan, ds.descr,"
-                     " ds.date1, ds.date2, ds.id_spot, ds.id_option, ml.value_ as master_name"
-                     " from get_items_by_detail(:id_detail) g"
-                     " join hot_spot hs on hs.id_spot = g.id_spot"
-                     " join det4spot ds on ds.id_detail = g.id_detail and ds.id_spot = g.id_spot and "
-                     "ds.id_option = g.id_option"
-                     " join dicline l on l.id_dicline = g.id_dicline"
-                     " join dicline ol on ol.id_dicline = g.id_option"
-                     " join dictree m on m.id_dictree = g.id_master"
-                     " join dicline ml on ml.id_dicline = m.id_dicline"
-                     " order by l.value_, ml.value_");
+const QString PlacesSql =
+    QStringLiteral("select l.value_, l.value2, l.id_dicgroup, g.id_dictree, hs.caption, ds.quan, ds.descr,"
+                   " ds.date1, ds.date2, ds.id_spot, ds.id_option, ml.value_ as master_name"
+                   " from get_items_by_detail(:id_detail) g"
+                   " join hot_spot hs on hs.id_spot = g.id_spot"
+                   " join det4spot ds on ds.id_detail = g.id_detail and ds.id_spot = g.id_spot and "
+                   "ds.id_option = g.id_option"
+                   " join dicline l on l.id_dicline = g.id_dicline"
+                   " join dicline ol on ol.id_dicline = g.id_option"
+                   " join dictree m on m.id_dictree = g.id_master"
+                   " join dicline ml on ml.id_dicline = m.id_dicline"
+                   " order by l.value_, ml.value_");
 
 } // namespace
 
@@ -161,7 +163,7 @@ TFrmPartsDetSearch::TFrmPartsDetSearch()
     layout->addWidget(FTreeFrame);
 
     connect(FSplitter1, &QSplitter::splitterMoved, this,
-        GuiEdge([this] { FPlugin.LeftPanelWidth().SetValue(FLeftPanel->width()); }));
+            GuiEdge([this] { FPlugin.LeftPanelWidth().SetValue(FLeftPanel->width()); }));
 }
 
 TFrmPartsDetSearch::~TFrmPartsDetSearch() = default;
@@ -176,8 +178,8 @@ QWidget *TFrmPartsDetSearch::TreePanel() const
     return FTreeFrame->TreePanel();
 }
 
-QComboBox *TFrmPartsDetSearch::AddField(
-    const QString &caption, const QString &name, int maxLength, const QString &hint)
+QComboBox *TFrmPartsDetSearch::AddField(const QString &caption, const QString &name, int maxLength,
+                                        const QString &hint)
 {
     auto *layout = static_cast<QVBoxLayout *>(FLeftPanel->layout());
     auto *label = new QLabel(caption, FLeftPanel);
@@ -194,8 +196,8 @@ QComboBox *TFrmPartsDetSearch::AddField(
     // The combo box has the focus and hands keys and focus changes to its
     // line edit.
     field->installEventFilter(this);
-    connect(
-        field->lineEdit(), &QLineEdit::returnPressed, this, GuiEdge(this, &TFrmPartsDetSearch::EdKeyEnter));
+    connect(field->lineEdit(), &QLineEdit::returnPressed, this,
+            GuiEdge(this, &TFrmPartsDetSearch::EdKeyEnter));
     return field;
 }
 
@@ -214,24 +216,24 @@ QWidget *TFrmPartsDetSearch::CreateLeftPanel()
     layout->addWidget(criteria);
     for (int i = 0; i < DetCodeCount; ++i) {
         QComboBox *field = AddField(CodeCaptions[i], QStringLiteral("EdCode%1").arg(i + 1),
-            DetCodeMaxLength[i], QString(CodeHints[i] + u'\n' + WildcardHint()));
+                                    DetCodeMaxLength[i], QString(CodeHints[i] + u'\n' + WildcardHint()));
         FEdCode[i] = field;
         const auto change = [this] { EdCodeChange(); };
         connect(field->lineEdit(), &QLineEdit::textEdited, this, change);
         connect(field, &QComboBox::textActivated, this, change);
     }
-    FEdInteg
-        = AddField(QStringLiteral("Полный номер детали"), QStringLiteral("EdInteg"), DetFullCodeMaxLength,
-            QString(QStringLiteral("Поиск по совмещённому коду\n"
-                                   "Формат: КОД1-КОД2-КОД3-КОД4\n"
-                                   "Максимальное количество символов 5-8-2-2\n")
-                + WildcardHint()));
+    FEdInteg =
+        AddField(QStringLiteral("Полный номер детали"), QStringLiteral("EdInteg"), DetFullCodeMaxLength,
+                 QString(QStringLiteral("Поиск по совмещённому коду\n"
+                                        "Формат: КОД1-КОД2-КОД3-КОД4\n"
+                                        "Максимальное количество символов 5-8-2-2\n")
+                         + WildcardHint()));
     connect(FEdInteg->lineEdit(), &QLineEdit::textEdited, this,
-        GuiEdge(this, &TFrmPartsDetSearch::EdIntegChange));
+            GuiEdge(this, &TFrmPartsDetSearch::EdIntegChange));
     connect(FEdInteg, &QComboBox::textActivated, this, GuiEdge(this, &TFrmPartsDetSearch::EdIntegChange));
     FEdName = AddField(QStringLiteral("Название детали"), QStringLiteral("EdName"), 0, WildcardHint());
     connect(FEdName->lineEdit(), &QLineEdit::textEdited, this,
-        GuiEdge(this, &TFrmPartsDetSearch::CheckCondition));
+            GuiEdge(this, &TFrmPartsDetSearch::CheckCondition));
     connect(FEdName, &QComboBox::textActivated, this, GuiEdge(this, &TFrmPartsDetSearch::CheckCondition));
 
     layout->addSpacing(8);
@@ -264,12 +266,12 @@ QWidget *TFrmPartsDetSearch::CreateLeftPanel()
     buttons->addWidget(FBtnDetSearch);
     layout->addLayout(buttons);
     connect(FBtnClear, &QPushButton::clicked, this, GuiEdge(this, &TFrmPartsDetSearch::BtnClearClick));
-    connect(
-        FBtnDetSearch, &QPushButton::clicked, this, GuiEdge(this, &TFrmPartsDetSearch::BtnDetSearchClick));
+    connect(FBtnDetSearch, &QPushButton::clicked, this,
+            GuiEdge(this, &TFrmPartsDetSearch::BtnDetSearchClick));
 
     FLabel3 = new QLabel(QStringLiteral("Количество деталей, удовлетворяющих условиям поиска, больше чем "
                                         "количество отображаемых записей. Уточните условия поиска."),
-        FLeftPanel);
+                         FLeftPanel);
     FLabel3->setObjectName(QStringLiteral("Label3"));
     FLabel3->setWordWrap(true);
     FLabel3->hide();
@@ -283,9 +285,10 @@ void TFrmPartsDetSearch::CreateDetTree()
     FDetTree = new TPartsTreeView;
     FDetTree->setObjectName(QStringLiteral("DetTree"));
     FDetModel = new QStandardItemModel(0, ColumnCount, FDetTree);
-    FDetModel->setHorizontalHeaderLabels({ QStringLiteral("Название детали / Применяемость"),
-        QStringLiteral("Полный номер детали / Семейство"), QStringLiteral("Вкл. в запч. / Поз."),
-        QStringLiteral("Кол-во"), QStringLiteral("Описание"), QStringLiteral("Дата извещения") });
+    FDetModel->setHorizontalHeaderLabels({QStringLiteral("Название детали / Применяемость"),
+                                          QStringLiteral("Полный номер детали / Семейство"),
+                                          QStringLiteral("Вкл. в запч. / Поз."), QStringLiteral("Кол-во"),
+                                          QStringLiteral("Описание"), QStringLiteral("Дата извещения")});
     FDetTree->setModel(FDetModel);
     FDetTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FDetTree->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -300,13 +303,13 @@ void TFrmPartsDetSearch::CreateDetTree()
     connect(addDetail, &QAction::triggered, this, GuiEdge(this, &TFrmPartsDetSearch::AddDetailClick));
 
     connect(FDetTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
-        GuiEdge(this, &TFrmPartsDetSearch::SelectDetTreeItem));
+            GuiEdge(this, &TFrmPartsDetSearch::SelectDetTreeItem));
     connect(FDetTree, &QTreeView::clicked, this, GuiEdge(this, &TFrmPartsDetSearch::SelectDetTreeItem));
     connect(FDetTree, &QTreeView::doubleClicked, this, GuiEdge(this, &TFrmPartsDetSearch::DetTreeDblClick));
     connect(FDetTree, &QWidget::customContextMenuRequested, this,
-        GuiEdge(this, &TFrmPartsDetSearch::DetTreeContextMenu));
+            GuiEdge(this, &TFrmPartsDetSearch::DetTreeContextMenu));
     connect(FDetTree->header(), &QHeaderView::sectionResized, this,
-        GuiEdge(this, &TFrmPartsDetSearch::DetTreeHeaderColumnResize));
+            GuiEdge(this, &TFrmPartsDetSearch::DetTreeHeaderColumnResize));
 }
 
 void TFrmPartsDetSearch::showEvent(QShowEvent *event)
@@ -387,8 +390,8 @@ void TFrmPartsDetSearch::SetValFullCode()
 void TFrmPartsDetSearch::SetFullCode()
 {
     const TDetCodes codes = Codes();
-    const bool enabled
-        = std::all_of(codes.begin(), codes.end(), [](const QString &code) { return code.isEmpty(); });
+    const bool enabled =
+        std::all_of(codes.begin(), codes.end(), [](const QString &code) { return code.isEmpty(); });
     SetFieldState(FEdInteg, enabled);
     if (enabled)
         ClearField(FEdInteg);
@@ -570,9 +573,9 @@ void TFrmPartsDetSearch::ShowFound(const TDetSearchQuery &criteria, int limit)
             }
             const int idDetail = details.FieldByName(QStringLiteral("id_detail")).AsInteger();
             const bool sparePart = details.FieldByName(QStringLiteral("spare_part")).AsInteger() != 0;
-            QList<QStandardItem *> row = NewRow({ details.FieldByName(QStringLiteral("name")).AsString(),
-                FullNumber(details), sparePart ? QStringLiteral("Да") : QStringLiteral("Нет"), QString(),
-                QString(), QString() });
+            QList<QStandardItem *> row = NewRow(
+                {details.FieldByName(QStringLiteral("name")).AsString(), FullNumber(details),
+                 sparePart ? QStringLiteral("Да") : QStringLiteral("Нет"), QString(), QString(), QString()});
             row.first()->setData(idDetail, TagRole);
             FDetModel->appendRow(row);
             AddPlaces(places, *row.first(), idDetail);
@@ -584,8 +587,8 @@ void TFrmPartsDetSearch::ShowFound(const TDetSearchQuery &criteria, int limit)
         return;
     FDetTree->setFocus();
     if (FDetModel->rowCount() == 0)
-        MessageDlg(
-            QStringLiteral("Не найдено ни одной записи! Уточните критерии поиска!"), mtInformation, { mbOK });
+        MessageDlg(QStringLiteral("Не найдено ни одной записи! Уточните критерии поиска!"), mtInformation,
+                   {mbOK});
 }
 
 void TFrmPartsDetSearch::AddPlaces(TFbQuery &places, QStandardItem &detailRow, int idDetail)
@@ -594,13 +597,13 @@ void TFrmPartsDetSearch::AddPlaces(TFbQuery &places, QStandardItem &detailRow, i
     places.ParamByName(QStringLiteral("id_detail")).SetInteger(idDetail);
     for (places.Exec(); !places.Eof(); places.Next()) {
         const TFbField quantity = places.FieldByName(QStringLiteral("quan"));
-        QList<QStandardItem *> row
-            = NewRow({ QString(places.FieldByName(QStringLiteral("value_")).AsString() + QStringLiteral(" [")
-                           + places.FieldByName(QStringLiteral("value2")).AsString() + u']'),
-                places.FieldByName(QStringLiteral("master_name")).AsString(),
-                places.FieldByName(QStringLiteral("caption")).AsString(),
-                quantity.IsNull() ? QString() : QString::number(quantity.AsInteger()),
-                places.FieldByName(QStringLiteral("descr")).AsString(), NoticeDates(places) });
+        QList<QStandardItem *> row =
+            NewRow({QString(places.FieldByName(QStringLiteral("value_")).AsString() + QStringLiteral(" [")
+                            + places.FieldByName(QStringLiteral("value2")).AsString() + u']'),
+                    places.FieldByName(QStringLiteral("master_name")).AsString(),
+                    places.FieldByName(QStringLiteral("caption")).AsString(),
+                    quantity.IsNull() ? QString() : QString::number(quantity.AsInteger()),
+                    places.FieldByName(QStringLiteral("descr")).AsString(), NoticeDates(places)});
         const int image = dm->GetImageIndex(places.FieldByName(QStringLiteral("id_dicgroup")).AsInteger());
         row.first()->setIcon(dm->TreeIcons().Icon(
             image == TDmPartsBase::ClosedGroupImage ? TDmPartsBase::OpenGroupImage : image));
@@ -673,7 +676,7 @@ void TFrmPartsDetSearch::AddDetailClick()
         return;
     const int at = row->row();
     AddDetailToBasket(FPlugin.Details().EditValue(), row->data(TagRole).toInt(), row->text(),
-        FDetModel->item(at, 1)->text());
+                      FDetModel->item(at, 1)->text());
 }
 
 void TFrmPartsDetSearch::DetTreeHeaderColumnResize()

@@ -8,7 +8,9 @@
 #include "DetSearchCriteria.h"
 
 #include <PlexaView.h>
+
 #include <QList>
+
 #include <array>
 
 class QComboBox;

@@ -4,5 +4,6 @@
 #include <PartsBaseUnit.h>
 #include <PlexaModule.h>
 
-static const TPlexaModuleRegistrar registrar(QStringLiteral("PartsDetSearch"), Catalog,
-                                             [](TPlexa &app) { RegisterPartsDetSearch(app, Catalog->Storage()); });
+static const TPlexaModuleRegistrar registrar(QStringLiteral("PartsDetSearch"), Catalog, [](TPlexa &app) {
+    RegisterPartsDetSearch(app, Catalog->Storage());
+});

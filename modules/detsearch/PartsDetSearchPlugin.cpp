@@ -13,22 +13,21 @@ TPartsDetSearchPlugin *PartsDetSearchPlugin = nullptr;
 
 namespace {
 
-constexpr std::array<qint32, TPartsDetSearchPlugin::ColumnSettings> DefaultColumnWidths { 160, 75, 45, 45,
-    65 };
+constexpr std::array<qint32, TPartsDetSearchPlugin::ColumnSettings> DefaultColumnWidths {160, 75, 45, 45, 65};
 
 } // namespace
 
 TPartsDetSearchPlugin::TPartsDetSearchPlugin(TPlexa &app, TStorage &storage)
-    : FApp(app)
-    , FCatItem(app.Env().Require<TEnvInteger>(PartsEnv::CatItem, this))
-    , FDetail(app.Env().Require<TEnvInteger>(PartsEnv::Detail, this))
-    , FHotSpot(app.Env().Require<TEnvInteger>(PartsEnv::HotSpot, this))
-    , FDetOption(app.Env().Require<TEnvInteger>(PartsEnv::DetOption, this))
-    , FGroup(app.Env().Require<TEnvStrings>(PartsEnv::Group, this))
-    , FDetailList(app.Env().Require<TEnvStrings>(PartsEnv::DetailList, this))
-    , FLeftPanelWidth(storage.Reg(QStringLiteral("LeftPanelWidth"), qint32(235)))
-    , FTreePanelWidth(storage.Reg(QStringLiteral("TreePanelWidth"), qint32(225)))
-    , FDetails(RegBasket(storage))
+    : FApp(app),
+      FCatItem(app.Env().Require<TEnvInteger>(PartsEnv::CatItem, this)),
+      FDetail(app.Env().Require<TEnvInteger>(PartsEnv::Detail, this)),
+      FHotSpot(app.Env().Require<TEnvInteger>(PartsEnv::HotSpot, this)),
+      FDetOption(app.Env().Require<TEnvInteger>(PartsEnv::DetOption, this)),
+      FGroup(app.Env().Require<TEnvStrings>(PartsEnv::Group, this)),
+      FDetailList(app.Env().Require<TEnvStrings>(PartsEnv::DetailList, this)),
+      FLeftPanelWidth(storage.Reg(QStringLiteral("LeftPanelWidth"), qint32(235))),
+      FTreePanelWidth(storage.Reg(QStringLiteral("TreePanelWidth"), qint32(225))),
+      FDetails(RegBasket(storage))
 {
     for (int i = 0; i < ColumnSettings; ++i)
         FColumnWidths[i] = storage.Reg(QStringLiteral("Column%1Width").arg(i + 1), DefaultColumnWidths[i]);
@@ -37,8 +36,8 @@ TPartsDetSearchPlugin::TPartsDetSearchPlugin(TPlexa &app, TStorage &storage)
 void RegisterPartsDetSearch(TPlexa &app, TStorage &storage)
 {
     Q_INIT_RESOURCE(PartsDetSearch);
-    RegisterShowView<TFrmPartsDetSearch>(app, QStringLiteral("PartsDetSearch.Show"),
-        QStringLiteral("PartsDetSearch"),
+    RegisterShowView<TFrmPartsDetSearch>(
+        app, QStringLiteral("PartsDetSearch.Show"), QStringLiteral("PartsDetSearch"),
         ViewMenuPaths(QStringLiteral("Поиск деталей(priority=1000;image=PartsDetSearch.Show)")));
     PartsDetSearchPlugin = app.Plugins().AddNew<TPartsDetSearchPlugin>(app, storage);
 }

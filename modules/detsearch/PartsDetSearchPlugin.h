@@ -4,6 +4,7 @@
 #pragma once
 
 #include <PlexaPlugin.h>
+
 #include <array>
 
 class TEnvInteger;

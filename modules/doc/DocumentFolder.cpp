@@ -13,8 +13,8 @@ QString DocumentFolder()
 QStringList DocumentNames(const QString &folder)
 {
     QStringList names;
-    QDirIterator entries(folder, { QStringLiteral("*.mht") },
-        QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    QDirIterator entries(folder, {QStringLiteral("*.mht")},
+                         QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     while (entries.hasNext()) {
         entries.next();
         names << entries.fileName().chopped(4);
@@ -32,7 +32,7 @@ std::optional<QString> DocumentFile(const QString &folder, const QString &name)
         return file;
     // Listed from a file whose extension has other letter cases ("NAME.MHT").
     for (const QString &entry :
-        QDir(folder).entryList({ QStringLiteral("*.mht") }, QDir::Files | QDir::Hidden | QDir::System)) {
+         QDir(folder).entryList({QStringLiteral("*.mht")}, QDir::Files | QDir::Hidden | QDir::System)) {
         if (entry.chopped(4) == name)
             return QString(folder + u'/' + entry);
     }

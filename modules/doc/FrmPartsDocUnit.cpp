@@ -11,6 +11,10 @@
 #include <GuiEdge.h>
 #include <KDialogs.h>
 #include <PartsTreeView.h>
+#include <RegStorageUnit.h>
+#include <SplitterSizes.h>
+#include <TreeFramePanel.h>
+
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -21,9 +25,7 @@
 #include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <RegStorageUnit.h>
-#include <SplitterSizes.h>
-#include <TreeFramePanel.h>
+
 #include <algorithm>
 #include <exception>
 #include <stdexcept>
@@ -40,14 +42,16 @@ public:
     using QTreeWidget::QTreeWidget;
 
 protected:
-    void drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    void drawRow(QPainter *painter, const QStyleOptionViewItem &option,
+                 const QModelIndex &index) const override
     {
         QTreeWidget::drawRow(painter, option, index);
         TPartsTreeView::DrawGridLines(*this, *painter, option.rect);
     }
 };
 
-QPushButton *Button(const QString &text, const QString &objectName, QStyle::StandardPixmap icon, QWidget *parent)
+QPushButton *Button(const QString &text, const QString &objectName, QStyle::StandardPixmap icon,
+                    QWidget *parent)
 {
     auto *button = new QPushButton(parent->style()->standardIcon(icon), text, parent);
     button->setObjectName(objectName);
@@ -58,7 +62,8 @@ QPushButton *Button(const QString &text, const QString &objectName, QStyle::Stan
 } // namespace
 
 TFrmPartsDoc::TFrmPartsDoc()
-    : FPlugin(PartsDocPlugin ? *PartsDocPlugin : throw std::logic_error("the document module is not registered")),
+    : FPlugin(PartsDocPlugin ? *PartsDocPlugin
+                             : throw std::logic_error("the document module is not registered")),
       FDocumentFolder(::DocumentFolder())
 {
     setObjectName(QStringLiteral("FrmPartsDoc"));
@@ -80,13 +85,13 @@ TFrmPartsDoc::TFrmPartsDoc()
     layout->addWidget(FTreeFrame);
 
     connect(FSplitter1, &QSplitter::splitterMoved, this,
-        GuiEdge([this] { FPlugin.LeftPanelWidth().SetValue(FLeftPanel->width()); }));
+            GuiEdge([this] { FPlugin.LeftPanelWidth().SetValue(FLeftPanel->width()); }));
     connect(FBtnStop, &QPushButton::clicked, this, GuiEdge(this, &TFrmPartsDoc::BtnStopClick));
     connect(FBtnRefresh, &QPushButton::clicked, this, GuiEdge(this, &TFrmPartsDoc::BtnRefreshClick));
     connect(FBtnNext, &QPushButton::clicked, this, GuiEdge(this, &TFrmPartsDoc::BtnNextClick));
     connect(FBtnPrev, &QPushButton::clicked, this, GuiEdge(this, &TFrmPartsDoc::BtnPrevClick));
-    connect(
-        FDocList, &QTreeWidget::currentItemChanged, this, GuiEdge(this, &TFrmPartsDoc::DocListSelectItem));
+    connect(FDocList, &QTreeWidget::currentItemChanged, this,
+            GuiEdge(this, &TFrmPartsDoc::DocListSelectItem));
 }
 
 QPushButton *TFrmPartsDoc::Panel1() const
@@ -128,8 +133,10 @@ QWidget *TFrmPartsDoc::CreateLeftPanel()
     buttons->setFrameShape(QFrame::StyledPanel);
     buttons->setFrameShadow(QFrame::Sunken);
     new QVBoxLayout(buttons);
-    FBtnStop = Button(QStringLiteral("Остановить"), QStringLiteral("BtnStop"), QStyle::SP_BrowserStop, buttons);
-    FBtnRefresh = Button(QStringLiteral("Обновить"), QStringLiteral("BtnRefresh"), QStyle::SP_BrowserReload, buttons);
+    FBtnStop =
+        Button(QStringLiteral("Остановить"), QStringLiteral("BtnStop"), QStyle::SP_BrowserStop, buttons);
+    FBtnRefresh =
+        Button(QStringLiteral("Обновить"), QStringLiteral("BtnRefresh"), QStyle::SP_BrowserReload, buttons);
     FBtnNext = Button(QStringLiteral("Следующий"), QStringLiteral("BtnNext"), QStyle::SP_ArrowDown, buttons);
     FBtnPrev = Button(QStringLiteral("Предыдущий"), QStringLiteral("BtnPrev"), QStyle::SP_ArrowUp, buttons);
     actionsLayout->addWidget(buttons);
@@ -215,7 +222,8 @@ QString TFrmPartsDoc::ChosenDocName() const
     if (!doc.Assigned() || doc.Value() == 0 || !dm->Connected())
         return {};
     TFbQuery query(dm->Database(), dm->TrRead(),
-                   QStringLiteral("select name from doc_mht where id_doc_mht = ") + QString::number(doc.Value()));
+                   QStringLiteral("select name from doc_mht where id_doc_mht = ")
+                       + QString::number(doc.Value()));
     query.Exec();
     const QString name = query.Eof() ? QString() : query.FieldByName(QStringLiteral("name")).AsString();
     query.Close();

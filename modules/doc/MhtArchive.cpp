@@ -2,19 +2,18 @@
 
 #include <QFile>
 
-#include <gmime/gmime.h>
-
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+
+#include <gmime/gmime.h>
 
 namespace {
 
 struct TGObjectDeleter {
     void operator()(gpointer object) const { g_object_unref(object); }
 };
-template<class T>
-using TGObjectPtr = std::unique_ptr<T, TGObjectDeleter>;
+template<class T> using TGObjectPtr = std::unique_ptr<T, TGObjectDeleter>;
 
 void InitMime()
 {
@@ -76,7 +75,8 @@ qsizetype PageIndex(GMimeMessage *message, const TCollected &collected)
 {
     GMimeObject *top = g_mime_message_get_mime_part(message);
     if (top && GMIME_IS_MULTIPART(top) && MimeType(top) == "multipart/related") {
-        QByteArray start = Text(g_mime_content_type_get_parameter(g_mime_object_get_content_type(top), "start")).trimmed();
+        QByteArray start =
+            Text(g_mime_content_type_get_parameter(g_mime_object_get_content_type(top), "start")).trimmed();
         if (start.startsWith('<') && start.endsWith('>'))
             start = start.mid(1, start.size() - 2);
         for (qsizetype i = 0; !start.isEmpty() && i < collected.Parts.size(); ++i) {
@@ -112,7 +112,8 @@ TMhtArchive TMhtArchive::FromFile(const QString &path)
 TMhtArchive TMhtArchive::FromBytes(const QByteArray &bytes)
 {
     InitMime();
-    const TGObjectPtr<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(bytes.constData(), size_t(bytes.size())));
+    const TGObjectPtr<GMimeStream> stream(
+        g_mime_stream_mem_new_with_buffer(bytes.constData(), size_t(bytes.size())));
     const TGObjectPtr<GMimeParser> parser(g_mime_parser_new_with_stream(stream.get()));
     const TGObjectPtr<GMimeMessage> message(g_mime_parser_construct_message(parser.get(), nullptr));
     if (!message)
@@ -125,8 +126,8 @@ TMhtArchive TMhtArchive::FromBytes(const QByteArray &bytes)
 
     // Relative locations are read against the page's; a page without a
     // location of its own stands at a fixed place.
-    const QUrl pageLocation = QUrl(QStringLiteral("file:///index.htm"))
-                                  .resolved(QUrl::fromEncoded(collected.Locations.at(page)));
+    const QUrl pageLocation =
+        QUrl(QStringLiteral("file:///index.htm")).resolved(QUrl::fromEncoded(collected.Locations.at(page)));
     for (qsizetype i = 0; i < collected.Parts.size(); ++i) {
         TPart &part = collected.Parts[i];
         const QByteArray &location = collected.Locations.at(i);
@@ -153,9 +154,11 @@ const TMhtArchive::TPart *TMhtArchive::Find(const QUrl &reference) const
                 return &part;
         return nullptr;
     }
-    const QUrl wanted = Page().Location.resolved(reference).adjusted(QUrl::RemoveFragment | QUrl::NormalizePathSegments);
+    const QUrl wanted =
+        Page().Location.resolved(reference).adjusted(QUrl::RemoveFragment | QUrl::NormalizePathSegments);
     for (const TPart &part : FParts)
-        if (!part.Location.isEmpty() && part.Location.scheme() != u"cid" && SameLocation(part.Location, wanted))
+        if (!part.Location.isEmpty() && part.Location.scheme() != u"cid"
+            && SameLocation(part.Location, wanted))
             return &part;
     return nullptr;
 }

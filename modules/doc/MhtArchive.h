@@ -12,12 +12,12 @@ class TMhtArchive {
 public:
     struct TPart {
         QByteArray MimeType; // "text/html", "image/gif", ...
-        QByteArray Charset;  // empty when the part names none
+        QByteArray Charset; // empty when the part names none
         // Content-Location made absolute against the page's, else "cid:"
         // and the Content-ID; empty when the part has neither.
         QUrl Location;
         QString ContentId; // without the angle brackets
-        QByteArray Data;   // transfer encoding removed
+        QByteArray Data; // transfer encoding removed
     };
 
     // The archive in the file. Throws std::runtime_error when the file

@@ -2,6 +2,8 @@
 
 #include "MhtArchive.h"
 
+#include <unistd.h>
+
 #include <QBuffer>
 #include <QFileInfo>
 #include <QVBoxLayout>
@@ -13,9 +15,9 @@
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
+
 #include <mutex>
 #include <optional>
-#include <unistd.h>
 
 namespace {
 
@@ -43,8 +45,9 @@ QUrl ServedUrl(const QUrl &location)
 // A page saying that the file of path is missing, served like a document.
 TMhtArchive MissingDocument(const QString &path)
 {
-    const QString page = QStringLiteral("<html><body><h3>Документ не найден</h3><p>Файл «%1» отсутствует.</p></body></html>")
-                             .arg(QFileInfo(path).fileName().toHtmlEscaped());
+    const QString page =
+        QStringLiteral("<html><body><h3>Документ не найден</h3><p>Файл «%1» отсутствует.</p></body></html>")
+            .arg(QFileInfo(path).fileName().toHtmlEscaped());
     return TMhtArchive::FromBytes(QByteArrayLiteral("Content-Type: text/html; charset=utf-8\r\n"
                                                     "Content-Transfer-Encoding: base64\r\n\r\n")
                                   + page.toUtf8().toBase64() + "\r\n");
@@ -108,7 +111,7 @@ class TMhtRequestGuard : public QWebEngineUrlRequestInterceptor {
     Q_OBJECT
 
 public:
-    explicit TMhtRequestGuard(const TMhtPartServer &server) : FServer(server) {}
+    explicit TMhtRequestGuard(const TMhtPartServer &server) : FServer(server) { }
 
     void interceptRequest(QWebEngineUrlRequestInfo &info) override
     {

@@ -14,9 +14,9 @@
 TPartsDocPlugin *PartsDocPlugin = nullptr;
 
 TPartsDocPlugin::TPartsDocPlugin(TPlexa &app, TStorage &storage)
-    : FDoc(app.Env().Require<TEnvInteger>(PartsEnv::Doc, this))
-    , FLeftPanelWidth(storage.Reg(QStringLiteral("LeftPanelWidth"), qint32(235)))
-    , FTreePanelWidth(storage.Reg(QStringLiteral("TreePanelWidth"), qint32(225)))
+    : FDoc(app.Env().Require<TEnvInteger>(PartsEnv::Doc, this)),
+      FLeftPanelWidth(storage.Reg(QStringLiteral("LeftPanelWidth"), qint32(235))),
+      FTreePanelWidth(storage.Reg(QStringLiteral("TreePanelWidth"), qint32(225)))
 {
 }
 
@@ -25,7 +25,8 @@ TPartsDocPlugin::TPartsDocPlugin(TPlexa &app, TStorage &storage)
 static const TPlexaModuleRegistrar registrar(QStringLiteral("PartsDoc"), Catalog, [](TPlexa &app) {
     Q_INIT_RESOURCE(PartsDoc);
     RegisterMhtUrlSchemes();
-    RegisterShowView<TFrmPartsDoc>(app, QStringLiteral("PartsDoc.Show"), QStringLiteral("PartsDoc"),
-                                   {HelpMenuPath(QStringLiteral("Документы(priority=4000;image=PartsDoc.Show)"))});
+    RegisterShowView<TFrmPartsDoc>(
+        app, QStringLiteral("PartsDoc.Show"), QStringLiteral("PartsDoc"),
+        {HelpMenuPath(QStringLiteral("Документы(priority=4000;image=PartsDoc.Show)"))});
     PartsDocPlugin = app.Plugins().AddNew<TPartsDocPlugin>(app, Catalog->Storage());
 });

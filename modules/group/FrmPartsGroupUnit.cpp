@@ -12,6 +12,12 @@
 #include <KEdit.h>
 #include <PlexaAction.h>
 #include <PlexaUnit.h>
+#include <QuickSearchMask.h>
+#include <RegStorageUnit.h>
+#include <SearchLikePattern.h>
+#include <SplitterSizes.h>
+#include <TreeFramePanel.h>
+
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -22,11 +28,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QuickSearchMask.h>
-#include <RegStorageUnit.h>
-#include <SearchLikePattern.h>
-#include <SplitterSizes.h>
-#include <TreeFramePanel.h>
+
 #include <algorithm>
 
 namespace {
@@ -42,14 +44,13 @@ enum Column { NumberColumn = 0, NameColumn = 1 };
 
 const int RecentSearches = 10;
 
-const char *const Reminder =
-    "Полный номер детали, например 65115-1002010-1001, составлен так:\n"
-    "\n"
-    "символы 1–5 (65115) — модель автомобиля;\n"
-    "символы 7–10 (1002) — группа (10) и подгруппа (02);\n"
-    "символы 11–13 (010) — номер детали;\n"
-    "символы 15–16 (10) — исполнение;\n"
-    "символы 17–18 (01) — дополнительное обозначение KQ.";
+const char *const Reminder = "Полный номер детали, например 65115-1002010-1001, составлен так:\n"
+                             "\n"
+                             "символы 1–5 (65115) — модель автомобиля;\n"
+                             "символы 7–10 (1002) — группа (10) и подгруппа (02);\n"
+                             "символы 11–13 (010) — номер детали;\n"
+                             "символы 15–16 (10) — исполнение;\n"
+                             "символы 17–18 (01) — дополнительное обозначение KQ.";
 
 } // namespace
 
@@ -82,8 +83,8 @@ TFrmPartsGroup::TFrmPartsGroup() : FPlugin(*PartsGroupPlugin)
     connect(FSplitter1, &QSplitter::splitterMoved, this, GuiEdge(this, &TFrmPartsGroup::Splitter1Moved));
     // Every double click counts, also one below the rows.
     FGroups->viewport()->installEventFilter(this);
-    connect(
-        FEdFastSearch, &QComboBox::editTextChanged, this, GuiEdge(this, &TFrmPartsGroup::EdFastSearchChange));
+    connect(FEdFastSearch, &QComboBox::editTextChanged, this,
+            GuiEdge(this, &TFrmPartsGroup::EdFastSearchChange));
     connect(FTimer1, &QTimer::timeout, this, GuiEdge(this, &TFrmPartsGroup::Timer1Timer));
 }
 
@@ -191,9 +192,11 @@ void TFrmPartsGroup::LoadGroup()
     const TBatchUpdate batch(FGroups);
     FGroups->setRowCount(0);
     TDmPartsBase *dm = DmPartsBase();
-    TFbQuery qGroup(dm->Database(), dm->TrRead(),
+    TFbQuery qGroup(
+        dm->Database(), dm->TrRead(),
         QStringLiteral("select * from groups where id_parent is null order by num_group, id_group"));
-    TFbQuery qSubGroup(dm->Database(), dm->TrRead(),
+    TFbQuery qSubGroup(
+        dm->Database(), dm->TrRead(),
         QStringLiteral("select * from groups where id_parent = :id_group order by num_group, id_group"));
     for (qGroup.Exec(); !qGroup.Eof() && busy.Poll(); qGroup.Next()) {
         const qint32 groupId = qGroup.FieldByName(QStringLiteral("id_group")).AsInteger();
@@ -246,7 +249,8 @@ void TFrmPartsGroup::Timer1Timer()
 void TFrmPartsGroup::GroupsCustomDrawItem(int row, const TQuickSearchMask &highlight)
 {
     const bool isGroup = FGroups->item(row, NumberColumn)->data(Qt::UserRole).toInt() != 0;
-    const QBrush brush = highlight.Matches(FGroups->item(row, NameColumn)->text()) ? QBrush(Qt::red) : QBrush();
+    const QBrush brush =
+        highlight.Matches(FGroups->item(row, NameColumn)->text()) ? QBrush(Qt::red) : QBrush();
     for (int column = 0; column < FGroups->columnCount(); ++column) {
         QTableWidgetItem *item = FGroups->item(row, column);
         QFont font = FGroups->font();

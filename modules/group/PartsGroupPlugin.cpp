@@ -13,10 +13,10 @@
 TPartsGroupPlugin *PartsGroupPlugin = nullptr;
 
 TPartsGroupPlugin::TPartsGroupPlugin(TPlexa &app, TStorage &storage)
-    : FApp(app)
-    , FGroup(app.Env().Require<TEnvStrings>(PartsEnv::Group, this))
-    , FLeftPanelWidth(storage.Reg(QStringLiteral("LeftPanelWidth"), qint32(235)))
-    , FTreePanelWidth(storage.Reg(QStringLiteral("TreePanelWidth"), qint32(225)))
+    : FApp(app),
+      FGroup(app.Env().Require<TEnvStrings>(PartsEnv::Group, this)),
+      FLeftPanelWidth(storage.Reg(QStringLiteral("LeftPanelWidth"), qint32(235))),
+      FTreePanelWidth(storage.Reg(QStringLiteral("TreePanelWidth"), qint32(225)))
 {
 }
 
@@ -24,7 +24,8 @@ TPartsGroupPlugin::TPartsGroupPlugin(TPlexa &app, TStorage &storage)
 // in: the registration stays at global scope.
 static const TPlexaModuleRegistrar registrar(QStringLiteral("PartsGroup"), Catalog, [](TPlexa &app) {
     Q_INIT_RESOURCE(PartsGroup);
-    RegisterShowView<TFrmPartsGroup>(app, QStringLiteral("PartsGroup.Show"), QStringLiteral("PartsGroup"),
-                                     {HelpMenuPath(QStringLiteral("Группы и подгруппы(image=PartsGroup.Show)"))});
+    RegisterShowView<TFrmPartsGroup>(
+        app, QStringLiteral("PartsGroup.Show"), QStringLiteral("PartsGroup"),
+        {HelpMenuPath(QStringLiteral("Группы и подгруппы(image=PartsGroup.Show)"))});
     PartsGroupPlugin = app.Plugins().AddNew<TPartsGroupPlugin>(app, Catalog->Storage());
 });

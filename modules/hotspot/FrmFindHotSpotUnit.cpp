@@ -8,6 +8,8 @@
 #include <KDialogs.h>
 #include <KStrings.h>
 #include <PaintedIcon.h>
+#include <SearchLikePattern.h>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
@@ -21,23 +23,22 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <SearchLikePattern.h>
 
 namespace {
 
 // One row per drawing and catalogue item that shows the drawing's line,
 // with the line of the item's master item.
-const QString PicturesSQL
-    = QStringLiteral("select p.id_pic, dt.id_dictree,\r\n"
-                     "  coalesce(d.value2, '') || ' - ' || coalesce(d.value_, '') as name,\r\n"
-                     "  dm.value_ as master\r\n"
-                     "from picture p\r\n"
-                     "join dicline d on d.id_dicline=p.id_dicline\r\n"
-                     "join dictree dt on dt.id_dicline=d.id_dicline\r\n"
-                     "left join get_item(dt.id_dictree) t on t.id_dictree=dt.id_dictree\r\n"
-                     "left join dictree tm on tm.id_dictree=t.id_master\r\n"
-                     "left join dicline dm on dm.id_dicline=tm.id_dicline\r\n"
-                     "order by d.value2, dt.id_dictree");
+const QString PicturesSQL =
+    QStringLiteral("select p.id_pic, dt.id_dictree,\r\n"
+                   "  coalesce(d.value2, '') || ' - ' || coalesce(d.value_, '') as name,\r\n"
+                   "  dm.value_ as master\r\n"
+                   "from picture p\r\n"
+                   "join dicline d on d.id_dicline=p.id_dicline\r\n"
+                   "join dictree dt on dt.id_dicline=d.id_dicline\r\n"
+                   "left join get_item(dt.id_dictree) t on t.id_dictree=dt.id_dictree\r\n"
+                   "left join dictree tm on tm.id_dictree=t.id_master\r\n"
+                   "left join dicline dm on dm.id_dicline=tm.id_dicline\r\n"
+                   "order by d.value2, dt.id_dictree");
 
 constexpr int ItemIdRole = Qt::UserRole;
 constexpr int GroupImage = 0;
@@ -76,7 +77,7 @@ QIcon NodeIcon(int image)
 
 QTreeWidgetItem *NewNode(QTreeWidgetItem *parent, const QString &text, int image, int itemId)
 {
-    auto *node = new QTreeWidgetItem(parent, QStringList { text });
+    auto *node = new QTreeWidgetItem(parent, QStringList {text});
     node->setIcon(0, NodeIcon(image));
     node->setData(0, ItemIdRole, itemId);
     return node;
@@ -92,18 +93,18 @@ QString Wrapped(const QString &mask)
 
 TFrmFindHotSpot::TFrmFindHotSpot(QWidget *parent)
     : QDialog(parent,
-        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-            | Qt::WindowCloseButtonHint)
-    , FEdText(new QComboBox(this))
-    , FBtnAll(new QPushButton(QStringLiteral("все"), this))
-    , FEdGroup(new QComboBox(this))
-    , FTreeView1(new QTreeWidget(this))
-    , FBtnStop(new QPushButton(QStringLiteral("Остановить поиск"), this))
-    , FBtnOk(new QPushButton(QStringLiteral("Ок"), this))
-    , FBtnCancel(new QPushButton(QStringLiteral("Отмена"), this))
-    , FStatusPanel(new QLabel(this))
-    , FSearchTimer(new QTimer(this))
-    , FPrepareTime(new QTimer(this))
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                  | Qt::WindowCloseButtonHint),
+      FEdText(new QComboBox(this)),
+      FBtnAll(new QPushButton(QStringLiteral("все"), this)),
+      FEdGroup(new QComboBox(this)),
+      FTreeView1(new QTreeWidget(this)),
+      FBtnStop(new QPushButton(QStringLiteral("Остановить поиск"), this)),
+      FBtnOk(new QPushButton(QStringLiteral("Ок"), this)),
+      FBtnCancel(new QPushButton(QStringLiteral("Отмена"), this)),
+      FStatusPanel(new QLabel(this)),
+      FSearchTimer(new QTimer(this)),
+      FPrepareTime(new QTimer(this))
 {
     setObjectName(QStringLiteral("FrmFindHotSpot"));
     setWindowTitle(QStringLiteral("Поиск иллюстрации"));
@@ -114,10 +115,10 @@ TFrmFindHotSpot::TFrmFindHotSpot(QWidget *parent)
     auto *label1 = new QLabel(QStringLiteral("Группа:"), this);
     auto *label3 = new QLabel(QStringLiteral("Найденные иллюстрации:"), this);
     auto *statusBar1 = new QStatusBar(this);
-    const std::pair<QWidget *, const char *> names[] = { { label2, "Label2" }, { FEdText, "EdText" },
-        { FBtnAll, "BtnAll" }, { label1, "Label1" }, { FEdGroup, "EdGroup" }, { label3, "Label3" },
-        { FTreeView1, "TreeView1" }, { FBtnStop, "BtnStop" }, { FBtnOk, "BtnOk" },
-        { FBtnCancel, "BtnCancel" }, { statusBar1, "StatusBar1" } };
+    const std::pair<QWidget *, const char *> names[] = {
+        {label2, "Label2"},    {FEdText, "EdText"},       {FBtnAll, "BtnAll"},       {label1, "Label1"},
+        {FEdGroup, "EdGroup"}, {label3, "Label3"},        {FTreeView1, "TreeView1"}, {FBtnStop, "BtnStop"},
+        {FBtnOk, "BtnOk"},     {FBtnCancel, "BtnCancel"}, {statusBar1, "StatusBar1"}};
     for (const auto &[widget, name] : names)
         widget->setObjectName(QLatin1StringView(name));
     FSearchTimer->setObjectName(QStringLiteral("SearchTimer"));
@@ -194,10 +195,10 @@ TFrmFindHotSpot::TFrmFindHotSpot(QWidget *parent)
     connect(FPrepareTime, &QTimer::timeout, this, GuiEdge(this, &TFrmFindHotSpot::PrepareTimeTimer));
     // Selections the user makes, by mouse or keys; a search selects its
     // nodes with the tree's signals blocked.
-    connect(
-        FTreeView1, &QTreeWidget::itemSelectionChanged, this, GuiEdge(this, &TFrmFindHotSpot::CheckSelected));
+    connect(FTreeView1, &QTreeWidget::itemSelectionChanged, this,
+            GuiEdge(this, &TFrmFindHotSpot::CheckSelected));
     connect(FTreeView1, &QTreeWidget::itemDoubleClicked, this,
-        GuiEdge(this, &TFrmFindHotSpot::TreeView1DblClick));
+            GuiEdge(this, &TFrmFindHotSpot::TreeView1DblClick));
     connect(FBtnOk, &QPushButton::clicked, this, GuiEdge(this, &TFrmFindHotSpot::BtnOkClick));
     connect(FBtnCancel, &QPushButton::clicked, this, GuiEdge(this, &TFrmFindHotSpot::BtnCancelClick));
     connect(FBtnStop, &QPushButton::clicked, this, GuiEdge(this, &TFrmFindHotSpot::BtnStopClick));
@@ -248,7 +249,7 @@ void TFrmFindHotSpot::Prepare()
     const struct Guard {
         bool &flag;
         ~Guard() { flag = false; }
-    } guard { FPreparing };
+    } guard {FPreparing};
 
     SetStatus(QStringLiteral("Подготовка..."));
     const QSignalBlocker blocker(FEdGroup);
@@ -326,7 +327,7 @@ void TFrmFindHotSpot::Search()
                 form.FTreeView1->setUpdatesEnabled(true);
                 form.FSearching = false;
             }
-        } finally { *this };
+        } finally {*this};
 
         for (const TPic *pic : FPics) {
             if (!FRun)
@@ -350,10 +351,10 @@ void TFrmFindHotSpot::Search()
     SetRun(false);
     if (QTreeWidgetItem *selected = FTreeView1->currentItem()) {
         QTreeWidgetItem *parent = selected->parent();
-        const int position
-            = parent ? parent->indexOfChild(selected) : FTreeView1->indexOfTopLevelItem(selected);
-        FTreeView1->scrollToItem(
-            position > 2 || !parent ? selected : parent, QAbstractItemView::PositionAtTop);
+        const int position =
+            parent ? parent->indexOfChild(selected) : FTreeView1->indexOfTopLevelItem(selected);
+        FTreeView1->scrollToItem(position > 2 || !parent ? selected : parent,
+                                 QAbstractItemView::PositionAtTop);
     }
     CheckSelected();
 }
@@ -459,8 +460,8 @@ void TFrmFindHotSpot::TreeView1DblClick()
     const QList<QTreeWidgetItem *> selected = FTreeView1->selectedItems();
     if (selected.isEmpty() || selected.first()->parent())
         return;
-    const int index
-        = FEdGroup->findText(selected.first()->text(0), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    const int index =
+        FEdGroup->findText(selected.first()->text(0), Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (index < 0)
         return;
     FEdGroup->setCurrentIndex(index);
@@ -474,7 +475,7 @@ void TFrmFindHotSpot::BtnOkClick()
     if (selected.isEmpty() || !FBtnOk->isEnabled())
         return;
     const QTreeWidgetItem *node = selected.first();
-    Remembered() = { FChosenItemId, node->text(0), node->parent() ? node->parent()->text(0) : QString() };
+    Remembered() = {FChosenItemId, node->text(0), node->parent() ? node->parent()->text(0) : QString()};
     accept();
 }
 

@@ -16,13 +16,12 @@ bool FitsMemoryBound(const QSize &size)
 // The size a JPEG decoder gives at 1/denominator of full, rounding up.
 QSize Reduced(const QSize &full, int denominator)
 {
-    return { (full.width() + denominator - 1) / denominator,
-        (full.height() + denominator - 1) / denominator };
+    return {(full.width() + denominator - 1) / denominator, (full.height() + denominator - 1) / denominator};
 }
 
 // One attempt with one of Qt's decoders, from the start of the stream.
 bool ReadAs(QBuffer &stream, const char *format, QImage &target, const std::function<QSize(QSize)> &neededFor,
-    QSize &fullSize)
+            QSize &fullSize)
 {
     stream.seek(0);
     QImageReader reader(&stream, format);
@@ -33,7 +32,7 @@ bool ReadAs(QBuffer &stream, const char *format, QImage &target, const std::func
         return false;
     if (neededFor && qstrcmp(format, "jpeg") == 0) {
         const QSize needed = neededFor(full);
-        for (const int denominator : { 8, 4, 2 }) {
+        for (const int denominator : {8, 4, 2}) {
             const QSize reduced = Reduced(full, denominator);
             if (reduced.width() >= needed.width() && reduced.height() >= needed.height()) {
                 reader.setScaledSize(reduced);
@@ -51,14 +50,14 @@ bool ReadAs(QBuffer &stream, const char *format, QImage &target, const std::func
 
 } // namespace
 
-bool DecodeDrawingPicture(
-    const QByteArray &data, QImage &target, const std::function<QSize(QSize)> &neededFor, QSize &fullSize)
+bool DecodeDrawingPicture(const QByteArray &data, QImage &target,
+                          const std::function<QSize(QSize)> &neededFor, QSize &fullSize)
 {
     QBuffer stream;
     stream.setData(data);
     if (!stream.open(QIODevice::ReadOnly))
         return false;
-    for (const char *format : { "gif", "jpeg", "bmp" }) {
+    for (const char *format : {"gif", "jpeg", "bmp"}) {
         if (ReadAs(stream, format, target, neededFor, fullSize))
             return true;
     }

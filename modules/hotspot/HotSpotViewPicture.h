@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QSize>
+
 #include <functional>
 
 class QByteArray;
@@ -19,5 +20,5 @@ bool DecodeDrawingPicture(const QByteArray &data, QImage &target);
 // smallest of 1/2, 1/4 or 1/8 of its size that is no smaller, much faster
 // than at full size; any other picture at full size. fullSize gets the
 // picture's size at full resolution.
-bool DecodeDrawingPicture(
-    const QByteArray &data, QImage &target, const std::function<QSize(QSize)> &neededFor, QSize &fullSize);
+bool DecodeDrawingPicture(const QByteArray &data, QImage &target,
+                          const std::function<QSize(QSize)> &neededFor, QSize &fullSize);

@@ -51,8 +51,7 @@ struct TBlocks {
 // Shrinks a picture (already Format_Grayscale8 or Format_RGB32) row of
 // blocks by row of blocks: the shrinker is called for every target row with
 // the block's first source row and row count.
-template<class Shrinker>
-QImage ShrinkWith(const QImage &source, const QSize &size)
+template<class Shrinker> QImage ShrinkWith(const QImage &source, const QSize &size)
 {
     if (source.isNull())
         return {};
@@ -72,11 +71,12 @@ QImage ShrinkWith(const QImage &source, const QSize &size)
 // Down the block's rows first, then along the row through a table of minima
 // over 1, 2, 4, ... pixels, so that any block is the smaller of two
 // overlapping table entries.
-template<int Depth>
-class TDarkest {
+template<int Depth> class TDarkest {
 public:
     TDarkest(const QImage &source, const TBlocks &columns)
-        : m_source(source), m_columns(columns), m_rowBytes(qsizetype(source.width()) * Depth),
+        : m_source(source),
+          m_columns(columns),
+          m_rowBytes(qsizetype(source.width()) * Depth),
           m_table(size_t(std::bit_width(unsigned(columns.widest))), std::vector<uint8_t>(size_t(m_rowBytes)))
     {
     }
@@ -128,7 +128,8 @@ public:
         for (int tx = 0, tw = int(m_columns.starts.size()) - 1; tx < tw; ++tx) {
             const int x0 = m_columns.Start(tx);
             const int width = m_columns.Length(tx);
-            const uint64_t sum = std::accumulate(&m_sums[size_t(x0)], &m_sums[size_t(x0)] + width, uint64_t(0));
+            const uint64_t sum =
+                std::accumulate(&m_sums[size_t(x0)], &m_sums[size_t(x0)] + width, uint64_t(0));
             target[tx] = uint8_t(double(sum) / (double(width) * count) + 0.5);
         }
     }
@@ -163,7 +164,8 @@ bool IsGrey(const QImage &picture)
 QImage ToGrey(const QImage &picture)
 {
     const QImage::Format format = picture.format();
-    if (format != QImage::Format_Mono && format != QImage::Format_MonoLSB && format != QImage::Format_Indexed8)
+    if (format != QImage::Format_Mono && format != QImage::Format_MonoLSB
+        && format != QImage::Format_Indexed8)
         return picture.convertToFormat(QImage::Format_Grayscale8);
     QImage out(picture.size(), QImage::Format_Grayscale8);
     if (out.isNull())
@@ -220,9 +222,7 @@ QImage ShrinkAveraging(const QImage &picture, const QSize &size)
         .scaled(bounded, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-THotSpotScaler::THotSpotScaler() : m_smooth(SmoothCacheBudget)
-{
-}
+THotSpotScaler::THotSpotScaler() : m_smooth(SmoothCacheBudget) { }
 
 void THotSpotScaler::SetPicture(const QImage &picture)
 {

@@ -18,14 +18,14 @@ inline constexpr char UntitledDrawingCaption[] = "Иллюстрация без 
 
 // One row of picture with the caption of its line.
 struct THotSpotDrawing {
-    QByteArray picture;  // the stored picture file (pic_crypt), unchanged
-    QString caption;     // the line's value_, or UntitledDrawingCaption
+    QByteArray picture; // the stored picture file (pic_crypt), unchanged
+    QString caption; // the line's value_, or UntitledDrawingCaption
     QString description; // descr; empty when null
 };
 
 // One row of hot_spot. Null integers read as 0.
 struct THotSpotRow {
-    int id = 0;   // id_spot
+    int id = 0; // id_spot
     int line = 0; // id_dicline
     int x1 = 0;
     int y1 = 0;

@@ -5,6 +5,7 @@
 #include "KDialogs.h"
 
 #include <GuiEdge.h>
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHelpEvent>
@@ -12,6 +13,7 @@
 #include <QPainter>
 #include <QToolTip>
 #include <QWheelEvent>
+
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -97,15 +99,13 @@ void THotSpot::DrawTo(QPainter &painter, const THotSpotView &view) const
     painter.setFont(font);
     painter.setPen(colour);
     painter.drawText(QRect(textX, textY, textWidth, textHeight),
-        Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, caption);
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, caption);
     painter.restore();
 }
 
 // THotSpotList -----------------------------------------------------------------
 
-THotSpotList::THotSpotList(const QString &filter, const QColor &colour)
-    : m_filter(filter)
-    , m_colour(colour)
+THotSpotList::THotSpotList(const QString &filter, const QColor &colour) : m_filter(filter), m_colour(colour)
 {
 }
 
@@ -130,7 +130,7 @@ void THotSpotList::Save(THotSpotSource &source)
     for (const THotSpot *spot : *this) {
         if (spot->changed)
             rows.push_back(
-                { spot->id, spot->line, spot->left, spot->top, spot->right, spot->bottom, spot->caption });
+                {spot->id, spot->line, spot->left, spot->top, spot->right, spot->bottom, spot->caption});
     }
     if (rows.empty())
         return;
@@ -162,9 +162,7 @@ const QColor THotSpotView::LinkColour(0, 128, 0);
 const QColor THotSpotView::CurrentColour(255, 0, 0);
 
 THotSpotView::THotSpotView(QWidget *parent)
-    : QWidget(parent)
-    , m_callouts(CalloutFilter, CalloutColour)
-    , m_links(LinkFilter, LinkColour)
+    : QWidget(parent), m_callouts(CalloutFilter, CalloutColour), m_links(LinkFilter, LinkColour)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -183,7 +181,7 @@ void THotSpotView::Load(int picId)
     const struct UpdateGuard {
         THotSpotView *view;
         ~UpdateGuard() { view->EndUpdate(); }
-    } guard { this };
+    } guard {this};
 
     Clear();
     if (!m_source)
@@ -201,7 +199,7 @@ void THotSpotView::Load(int picId)
         const int scale = m_autofit ? FitScaleFor(full) : m_scale;
         return m_buffer.isNull() || scale >= 100 ? full
                                                  : QSize(ClampToInt(qint64(full.width()) * scale / 100),
-                                                     ClampToInt(qint64(full.height()) * scale / 100));
+                                                         ClampToInt(qint64(full.height()) * scale / 100));
     };
     if (!DecodeDrawingPicture(drawing->picture, picture, neededFor, fullSize)) {
         ShowErrMessage(QStringLiteral("Изображение неподдерживаемого формата!"));
@@ -422,7 +420,8 @@ void THotSpotView::Draw()
     QPainter painter(&m_buffer);
     painter.fillRect(m_buffer.rect(), Qt::white);
     m_scaler.Draw(painter,
-        QRect(GetPosX(), GetPosY(), GetV(m_pictureSize.width()), GetV(m_pictureSize.height())), IsFastMode());
+                  QRect(GetPosX(), GetPosY(), GetV(m_pictureSize.width()), GetV(m_pictureSize.height())),
+                  IsFastMode());
     m_callouts.DrawTo(painter, *this);
     m_links.DrawTo(painter, *this);
 }
@@ -477,7 +476,7 @@ const QString &THotSpotView::HintOf(THotSpot *hotSpot) const
 QRect THotSpotView::ScreenRect(const THotSpot &hotSpot) const
 {
     return QRect(QPoint(GetV(hotSpot.left) + GetPosX(), GetV(hotSpot.top) + GetPosY()),
-        QPoint(GetV(hotSpot.right) + GetPosX() - 1, GetV(hotSpot.bottom) + GetPosY() - 1));
+                 QPoint(GetV(hotSpot.right) + GetPosX() - 1, GetV(hotSpot.bottom) + GetPosY() - 1));
 }
 
 void THotSpotView::UpdateCursor(int x, int y)
@@ -521,7 +520,8 @@ bool THotSpotView::event(QEvent *event)
         event->ignore();
     } else {
         QToolTip::showText(help->globalPos(),
-            QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), this, ScreenRect(*spot));
+                           QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), this,
+                           ScreenRect(*spot));
     }
     return true;
 }

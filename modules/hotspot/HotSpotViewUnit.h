@@ -29,6 +29,7 @@
 #include <QString>
 #include <QTimer>
 #include <QWidget>
+
 #include <functional>
 
 class QPainter;
@@ -220,7 +221,7 @@ private:
     THotSpotNotify m_onLink;
     THotSpotNotify m_onSelect;
     QString m_caption;
-    QTimer m_timer { this };
+    QTimer m_timer {this};
     int m_dragX = 0;
     int m_dragY = 0;
     int m_wheelDelta = 0;

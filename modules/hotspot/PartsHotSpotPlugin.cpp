@@ -16,17 +16,15 @@ TPartsHotSpotPlugin *PartsHotSpotPlugin = nullptr;
 
 namespace {
 
-const QString PicByDiclineSQL = QStringLiteral(
-    "select p.id_pic from picture p\r\n"
-    "join dicline d on d.id_dicline=p.id_dicline\r\n"
-    "where d.id_dicline=:id");
+const QString PicByDiclineSQL = QStringLiteral("select p.id_pic from picture p\r\n"
+                                               "join dicline d on d.id_dicline=p.id_dicline\r\n"
+                                               "where d.id_dicline=:id");
 const QString PicByItemSQL = QStringLiteral(
     "select p.id_pic from picture p\r\n"
     "join dicline d on d.id_dicline=p.id_dicline join dictree dt on d.id_dicline=dt.id_dicline\r\n"
     "where dt.id_dictree=:id");
-const QString ItemByDiclineSQL = QStringLiteral(
-    "select dt.id_dictree from dictree dt\r\n"
-    "where dt.id_dicline=:id");
+const QString ItemByDiclineSQL = QStringLiteral("select dt.id_dictree from dictree dt\r\n"
+                                                "where dt.id_dicline=:id");
 const QString PictureSQL = QStringLiteral("select PIC_CRYPT from picture where ID_PIC=:id");
 
 // The key in column of the first row the statement gives for key, or 0.

@@ -5,17 +5,17 @@
 
 namespace {
 
-const QString DrawingSQL = QStringLiteral(
-    "select p.*, d.id_dicline as line_found, d.value_ as caption from picture p\r\n"
-    "left join dicline d on d.id_dicline=p.id_dicline\r\n"
-    "where p.id_pic=:id_pic");
+const QString DrawingSQL =
+    QStringLiteral("select p.*, d.id_dicline as line_found, d.value_ as caption from picture p\r\n"
+                   "left join dicline d on d.id_dicline=p.id_dicline\r\n"
+                   "where p.id_pic=:id_pic");
 const QString DetailsSQL = QStringLiteral(
     "select coalesce(d.code1, '') || '-' || coalesce(d.code2, '') || '-' || coalesce(d.code3, '')\r\n"
     "  || coalesce(d.code4, '') as code, d.name\r\n"
     "from DET4SPOT ds join DETAIL d on ds.id_detail=d.id_detail\r\n"
     "where ds.id_spot=:id_spot");
-const QString SaveRectSQL = QStringLiteral(
-    "update HOT_SPOT set x1=:x1, y1=:y1, x2=:x2, y2=:y2 where id_spot=:id_spot");
+const QString SaveRectSQL =
+    QStringLiteral("update HOT_SPOT set x1=:x1, y1=:y1, x2=:x2, y2=:y2 where id_spot=:id_spot");
 
 QString HotSpotsSQL(const QString &filter)
 {
@@ -27,9 +27,7 @@ QString HotSpotsSQL(const QString &filter)
 
 } // namespace
 
-TPartsHotSpotSource::TPartsHotSpotSource(TDmPartsBase &dm) : FDm(dm)
-{
-}
+TPartsHotSpotSource::TPartsHotSpotSource(TDmPartsBase &dm) : FDm(dm) { }
 
 TPartsHotSpotSource::~TPartsHotSpotSource() = default;
 
@@ -51,8 +49,8 @@ std::optional<THotSpotDrawing> TPartsHotSpotSource::Drawing(int picId)
         drawing.emplace();
         drawing->picture = query.FieldByName(QStringLiteral("PIC_CRYPT")).AsBytes();
         drawing->caption = query.FieldByName(QStringLiteral("LINE_FOUND")).IsNull()
-                               ? QString::fromUtf8(UntitledDrawingCaption)
-                               : query.FieldByName(QStringLiteral("CAPTION")).AsString();
+            ? QString::fromUtf8(UntitledDrawingCaption)
+            : query.FieldByName(QStringLiteral("CAPTION")).AsString();
         drawing->description = query.FieldByName(QStringLiteral("DESCR")).AsString();
     }
     query.Close();
@@ -65,9 +63,12 @@ std::vector<THotSpotRow> TPartsHotSpotSource::HotSpots(int picId, const QString 
     query.ParamByName(QStringLiteral("id_pic")).SetInteger(picId);
     std::vector<THotSpotRow> rows;
     for (query.Exec(); !query.Eof(); query.Next()) {
-        const auto integer = [&query](const char *name) { return query.FieldByName(QLatin1StringView(name)).AsInteger(); };
-        rows.push_back({integer("ID_SPOT"), integer("ID_DICLINE"), integer("X1"), integer("Y1"), integer("X2"),
-                        integer("Y2"), query.FieldByName(QStringLiteral("CAPTION")).AsString()});
+        const auto integer = [&query](const char *name) {
+            return query.FieldByName(QLatin1StringView(name)).AsInteger();
+        };
+        rows.push_back({integer("ID_SPOT"), integer("ID_DICLINE"), integer("X1"), integer("Y1"),
+                        integer("X2"), integer("Y2"),
+                        query.FieldByName(QStringLiteral("CAPTION")).AsString()});
     }
     return rows;
 }

@@ -5,8 +5,9 @@
 #include <GuiEdge.h>
 #include <PartsHotSpotPlugin.h>
 #include <PartsReportsPlugin.h>
-#include <QImage>
 #include <ReportDocument.h>
+
+#include <QImage>
 
 TDmHotSpotReports *DmHotSpotReports = nullptr;
 
@@ -23,11 +24,11 @@ TReportTemplate Template(const QString &name)
 } // namespace
 
 TDmHotSpotReports::TDmHotSpotReports(QObject *parent)
-    : QObject(parent)
-    , FSource(DmPartsBase()->Database(), DmPartsBase()->TrRead())
-    , FImage(new TReport(Template(QStringLiteral("Image")), &FSource, this))
-    , FSpec(new TReport(Template(QStringLiteral("Spec")), &FSource, this))
-    , FImageAndSpec(
+    : QObject(parent),
+      FSource(DmPartsBase()->Database(), DmPartsBase()->TrRead()),
+      FImage(new TReport(Template(QStringLiteral("Image")), &FSource, this)),
+      FSpec(new TReport(Template(QStringLiteral("Spec")), &FSource, this)),
+      FImageAndSpec(
           new TCompositeReport(QStringLiteral("Иллюстрация и спецификация"), TReportZoom::TwoPages, this))
 {
     setObjectName(QStringLiteral("DmHotSpotReports"));

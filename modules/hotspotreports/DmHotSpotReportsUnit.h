@@ -5,6 +5,7 @@
 #pragma once
 
 #include <FbReportDataSource.h>
+
 #include <QObject>
 
 class QObject;

@@ -8,7 +8,9 @@
 #include <PartsReportsPlugin.h>
 #include <PlexaAction.h>
 #include <PlexaModule.h>
+
 #include <QCoreApplication>
+
 #include <stdexcept>
 
 TPartsHotSpotReportsPlugin *PartsHotSpotReportsPlugin = nullptr;
@@ -18,7 +20,7 @@ namespace {
 using THandler = bool (TDmHotSpotReports::*)(TPlexa &, QObject *);
 
 void AddAction(TPlexa &app, TDmHotSpotReports &reports, const QString &name, THandler handler,
-    const QString &path, bool needsDrawing)
+               const QString &path, bool needsDrawing)
 {
     TPlexaAction *action = app.Actions().AddNew(name);
     action->SetOnExec(
@@ -40,18 +42,17 @@ TPartsHotSpotReportsPlugin::TPartsHotSpotReportsPlugin(TPlexa &app, TDmHotSpotRe
         const char *caption;
         bool quick;
     } actions[] = {
-        { "Report.Image.Show", &TDmHotSpotReports::DoImage, "Иллюстрация", false },
-        { "Report.Spec.Show", &TDmHotSpotReports::DoSpec, "Спецификация", false },
-        { "Report.ImageAndSpec.Show", &TDmHotSpotReports::DoImageAndSpec, "Иллюстрация и спецификация",
-            false },
-        { "Report.Image.FastShow", &TDmHotSpotReports::DoImageFast, "Иллюстрация", true },
-        { "Report.Spec.FastShow", &TDmHotSpotReports::DoSpecFast, "Спецификация", true },
-        { "Report.ImageAndSpec.FastShow", &TDmHotSpotReports::DoImageAndSpecFast,
-            "Иллюстрация и спецификация", true },
+        {"Report.Image.Show", &TDmHotSpotReports::DoImage, "Иллюстрация", false},
+        {"Report.Spec.Show", &TDmHotSpotReports::DoSpec, "Спецификация", false},
+        {"Report.ImageAndSpec.Show", &TDmHotSpotReports::DoImageAndSpec, "Иллюстрация и спецификация", false},
+        {"Report.Image.FastShow", &TDmHotSpotReports::DoImageFast, "Иллюстрация", true},
+        {"Report.Spec.FastShow", &TDmHotSpotReports::DoSpecFast, "Спецификация", true},
+        {"Report.ImageAndSpec.FastShow", &TDmHotSpotReports::DoImageAndSpecFast, "Иллюстрация и спецификация",
+         true},
     };
     for (const auto &[name, handler, caption, isQuick] : actions)
         AddAction(app, reports, QString::fromUtf8(name), handler,
-            (isQuick ? quick : dialog) + QString::fromUtf8(caption), isQuick);
+                  (isQuick ? quick : dialog) + QString::fromUtf8(caption), isQuick);
 }
 
 static const TPlexaModuleRegistrar registrar(QStringLiteral("PartsHotSpotReports"), Catalog, [](TPlexa &app) {

@@ -5,8 +5,8 @@
 namespace {
 
 const char *const Labels[] = {
-    "Позиция",        "Полный номер детали", "Название детали", "Вкл. в запчасти", "Количество",
-    "Описание",       "Номер извещения",     "Дата извещения",  "Изготовитель",
+    "Позиция",  "Полный номер детали", "Название детали", "Вкл. в запчасти", "Количество",
+    "Описание", "Номер извещения",     "Дата извещения",  "Изготовитель",
 };
 
 // Blanks and control characters: everything up to the space.
@@ -23,8 +23,7 @@ QString TrimBlanks(const QString &text)
 
 } // namespace
 
-TDetailPropList::TDetailPropList(QWidget *parent)
-    : QTableWidget(RowCount, 1, parent)
+TDetailPropList::TDetailPropList(QWidget *parent) : QTableWidget(RowCount, 1, parent)
 {
     setHorizontalHeaderLabels({QStringLiteral("Параметр")});
     horizontalHeader()->hide();

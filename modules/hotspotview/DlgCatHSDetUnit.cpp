@@ -9,6 +9,7 @@
 #include <KBusy.h>
 #include <KDialogs.h>
 #include <PartsHotSpotPlugin.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -19,27 +20,30 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
 #include <algorithm>
 
 namespace {
 
 // The columns of both lists; the list of a whole drawing adds the position.
-const QString DetailColumns = QStringLiteral(
-    "select d.code1, d.code2, d.code3, d.code4, d.id_detail, d.name, d.spare_part,"
-    " ds.quan, ds.descr, ds.num_notice, ds.date1, ds.date2, ds.comment,"
-    " (select first 1 ent.name from det4ent d4e join enterprise ent on ent.id_ent = d4e.id_ent"
-    "  where d4e.id_detail = d.id_detail order by d4e.id_ent) as ent_name");
+const QString DetailColumns =
+    QStringLiteral("select d.code1, d.code2, d.code3, d.code4, d.id_detail, d.name, d.spare_part,"
+                   " ds.quan, ds.descr, ds.num_notice, ds.date1, ds.date2, ds.comment,"
+                   " (select first 1 ent.name from det4ent d4e join enterprise ent on ent.id_ent = d4e.id_ent"
+                   "  where d4e.id_detail = d.id_detail order by d4e.id_ent) as ent_name");
 
 QString SpotDetailsSQL()
 {
-    return QString(DetailColumns
+    return QString(
+        DetailColumns
         + QStringLiteral(" from det4spot ds join detail d on ds.id_detail = d.id_detail"
                          " where ds.id_spot = :id_spot order by d.name, ds.id_detail, ds.id_option"));
 }
 
 QString DrawingDetailsSQL()
 {
-    return QString(DetailColumns
+    return QString(
+        DetailColumns
         + QStringLiteral(
             ", h.caption from det4spot ds join detail d on ds.id_detail = d.id_detail"
             " join hot_spot h on ds.id_spot = h.id_spot"
@@ -53,28 +57,21 @@ struct ColumnSpec {
 };
 
 const ColumnSpec Columns[TDlgCatHSDet::ColumnCount] = {
-    { "Поз.", TDlgCatHSDet::PosColumnWidth, false },
-    { "Номер детали", 110, false },
-    { "Название детали", 270, false },
-    { "Вкл. в зп/ч", 0, true },
-    { "Кол-во", 47, true },
-    { "Описание", 90, false },
-    { "№ изв.", 55, false },
-    { "Дата извещения", 150, false },
-    { "Изготовитель", 0, false },
+    {"Поз.", TDlgCatHSDet::PosColumnWidth, false},
+    {"Номер детали", 110, false},
+    {"Название детали", 270, false},
+    {"Вкл. в зп/ч", 0, true},
+    {"Кол-во", 47, true},
+    {"Описание", 90, false},
+    {"№ изв.", 55, false},
+    {"Дата извещения", 150, false},
+    {"Изготовитель", 0, false},
 };
 
 // The labels of the copied text, by column (the position is not copied).
 const char *const CopyLabels[TDlgCatHSDet::ColumnCount] = {
-    nullptr,
-    "Номер детали: ",
-    "Название детали: ",
-    "Вкл. в зп/ч: ",
-    "Количество: ",
-    "Описание: ",
-    "Номер извещения: ",
-    "Дата извещения: ",
-    "Изготовитель: ",
+    nullptr,      "Номер детали: ",    "Название детали: ", "Вкл. в зп/ч: ",  "Количество: ",
+    "Описание: ", "Номер извещения: ", "Дата извещения: ",  "Изготовитель: ",
 };
 
 QString NothingToCopy()
@@ -166,8 +163,8 @@ void TDlgCatHSDet::FillDetList(int hotSpotId)
         // Without the drawing module there is no drawing, and so no row.
         query.ParamByName(QStringLiteral("id_pic"))
             .SetInteger(PartsHotSpotPlugin
-                    ? PartsHotSpotPlugin->GetPicByItem(PartsHotSpotPlugin->CatItem().Value())
-                    : 0);
+                            ? PartsHotSpotPlugin->GetPicByItem(PartsHotSpotPlugin->CatItem().Value())
+                            : 0);
         FDetList->setColumnHidden(PosColumn, false);
         FDetList->setColumnWidth(PosColumn, PosColumnWidth);
         FTopPanel->hide();
@@ -187,7 +184,7 @@ void TDlgCatHSDet::FillProp(int hotSpotId)
     FEdSpot->clear();
     TDmPartsBase *dm = DmPartsBase();
     TFbQuery qProp(dm->Database(), dm->TrRead(),
-        QStringLiteral("select caption from hot_spot where id_spot = :id_spot"));
+                   QStringLiteral("select caption from hot_spot where id_spot = :id_spot"));
     qProp.ParamByName(QStringLiteral("id_spot")).SetInteger(hotSpotId);
     qProp.Exec();
     if (!qProp.Eof())

@@ -17,6 +17,12 @@
 #include <PartsHotSpotPlugin.h>
 #include <PartsHotSpotSource.h>
 #include <PlexaUnit.h>
+#include <QuickSearchMask.h>
+#include <RegStorageUnit.h>
+#include <SearchLikePattern.h>
+#include <SplitterSizes.h>
+#include <TreeFramePanel.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -35,11 +41,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
-#include <QuickSearchMask.h>
-#include <RegStorageUnit.h>
-#include <SearchLikePattern.h>
-#include <SplitterSizes.h>
-#include <TreeFramePanel.h>
+
 #include <stdexcept>
 
 namespace {
@@ -55,10 +57,10 @@ QString NoDrawingCaption()
 }
 
 // The parts at one hot spot, with what the basket takes of each detail.
-const QString DetailsSQL = QStringLiteral(
-    "select d4s.*, det.name, det.code1, det.code2, det.code3, det.code4"
-    " from det4spot d4s join detail det on d4s.id_detail = det.id_detail"
-    " where d4s.id_spot = :id_spot");
+const QString DetailsSQL =
+    QStringLiteral("select d4s.*, det.name, det.code1, det.code2, det.code3, det.code4"
+                   " from det4spot d4s join detail det on d4s.id_detail = det.id_detail"
+                   " where d4s.id_spot = :id_spot");
 
 // One detail at one hot spot in one option, with the first of its makers.
 // The option must be a dictionary line.
@@ -77,7 +79,9 @@ class TDetListDelegate : public QStyledItemDelegate {
     Q_OBJECT
 
 public:
-    TDetListDelegate(const QComboBox &search, QObject *parent) : QStyledItemDelegate(parent), FSearch(search) {}
+    TDetListDelegate(const QComboBox &search, QObject *parent) : QStyledItemDelegate(parent), FSearch(search)
+    {
+    }
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
@@ -99,8 +103,8 @@ private:
 
 TFrmPartsHotSpot::TFrmPartsHotSpot()
     : FPlugin(PartsHotSpotViewPlugin ? *PartsHotSpotViewPlugin
-                                     : throw std::logic_error("the drawing view's module is not registered"))
-    , FSource(std::make_unique<TPartsHotSpotSource>(*DmPartsBase()))
+                                     : throw std::logic_error("the drawing view's module is not registered")),
+      FSource(std::make_unique<TPartsHotSpotSource>(*DmPartsBase()))
 {
     setObjectName(QStringLiteral("FrmPartsHotSpot"));
     setWindowTitle(QStringLiteral("Иллюстрация"));
@@ -135,7 +139,7 @@ TFrmPartsHotSpot::TFrmPartsHotSpot()
     layout->addWidget(FTreeFrame);
 
     connect(FSplitter1, &QSplitter::splitterMoved, this,
-        GuiEdge([this] { FPlugin.LeftPanelWidth().SetValue(FLeftPanel->width()); }));
+            GuiEdge([this] { FPlugin.LeftPanelWidth().SetValue(FLeftPanel->width()); }));
     connect(FTimer1, &QTimer::timeout, this, GuiEdge(this, &TFrmPartsHotSpot::Timer1Timer));
     connect(FTimer2, &QTimer::timeout, this, GuiEdge(this, &TFrmPartsHotSpot::Timer2Timer));
 
@@ -246,11 +250,11 @@ QWidget *TFrmPartsHotSpot::CreateLeftPanel()
 
     connect(FEdFastSearch, &QComboBox::editTextChanged, this, GuiEdge([this] { FTimer2->start(); }));
     connect(FDetList, &QWidget::customContextMenuRequested, this,
-        GuiEdge(this, &TFrmPartsHotSpot::DetListContextMenu));
+            GuiEdge(this, &TFrmPartsHotSpot::DetListContextMenu));
     connect(FAddDetail, &QAction::triggered, this, GuiEdge(this, &TFrmPartsHotSpot::AddDetailClick));
     connect(FMToClipboard, &QAction::triggered, this, GuiEdge(this, &TFrmPartsHotSpot::MToClipboardClick));
     connect(FPropList, &QTableWidget::cellDoubleClicked, this,
-        GuiEdge(this, &TFrmPartsHotSpot::PropListDblClick));
+            GuiEdge(this, &TFrmPartsHotSpot::PropListDblClick));
     return FLeftPanel;
 }
 
@@ -269,14 +273,16 @@ QWidget *TFrmPartsHotSpot::CreateDrawingArea()
     // The form's layout: a hidden button and a hidden separator come first.
     FToolBar1->addWidget(new QToolButton(FToolBar1))->setVisible(false);
     FToolBar1->addSeparator()->setVisible(false);
-    FBtnZoomIn = AddToolButton(QStringLiteral("BtnZoomIn"), QStringLiteral("zoomin"),
-                               QStringLiteral("Увеличить иллюстрацию\nНажмите и удерживайте для плавного изменения"));
-    FBtnZoomOut = AddToolButton(QStringLiteral("BtnZoomOut"), QStringLiteral("zoomout"),
-                                QStringLiteral("Уменьшить иллюстрацию\nНажмите и удерживайте для плавного изменения"));
+    FBtnZoomIn =
+        AddToolButton(QStringLiteral("BtnZoomIn"), QStringLiteral("zoomin"),
+                      QStringLiteral("Увеличить иллюстрацию\nНажмите и удерживайте для плавного изменения"));
+    FBtnZoomOut =
+        AddToolButton(QStringLiteral("BtnZoomOut"), QStringLiteral("zoomout"),
+                      QStringLiteral("Уменьшить иллюстрацию\nНажмите и удерживайте для плавного изменения"));
     FBtnZoomReal = AddToolButton(QStringLiteral("BtnZoomReal"), QStringLiteral("zoomreal"),
                                  QStringLiteral("Выставить масштаб изображения 1:1"));
     FBtnFit = AddToolButton(QStringLiteral("BtnFit"), QStringLiteral("fit"),
-        QStringLiteral("Автоматическое масштабирование под размер окна"));
+                            QStringLiteral("Автоматическое масштабирование под размер окна"));
     FBtnPrint = AddToolButton(QStringLiteral("BtnPrint"), QStringLiteral("print"),
                               QStringLiteral("Вывести иллюстрацию на печать"));
     FBtnPrint->setText(QStringLiteral("Печать"));
@@ -285,7 +291,8 @@ QWidget *TFrmPartsHotSpot::CreateDrawingArea()
     FReports->setObjectName(QStringLiteral("Reports"));
     FBtnPrint->setMenu(FReports);
     FBtnPrint->setPopupMode(QToolButton::MenuButtonPopup);
-    FBtnFind = AddToolButton(QStringLiteral("BtnFind"), QStringLiteral("find"), QStringLiteral("Найти иллюстрацию"));
+    FBtnFind =
+        AddToolButton(QStringLiteral("BtnFind"), QStringLiteral("find"), QStringLiteral("Найти иллюстрацию"));
     FBtnFind->setText(QStringLiteral("Найти чертёж"));
     FBtnFind->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     FToolButton5 = AddToolButton(QStringLiteral("ToolButton5"), QStringLiteral("details"),
@@ -320,7 +327,7 @@ QWidget *TFrmPartsHotSpot::CreateDrawingArea()
     sheetLayout->addWidget(FLblDescr);
     layout->addWidget(sheet, 1);
 
-    for (const auto &[button, direction] : {std::pair{FBtnZoomIn, 1}, std::pair{FBtnZoomOut, -1}}) {
+    for (const auto &[button, direction] : {std::pair {FBtnZoomIn, 1}, std::pair {FBtnZoomOut, -1}}) {
         const int step = direction;
         connect(button, &QToolButton::pressed, this, GuiEdge([this, step] { ZoomButtonPressed(step); }));
         connect(button, &QToolButton::released, this, GuiEdge(this, &TFrmPartsHotSpot::ZoomButtonReleased));
@@ -390,7 +397,8 @@ void TFrmPartsHotSpot::ShowPic(int picId)
         return;
     }
     FHotSpotView->Load(picId);
-    FLblDescr->setText(QString(FHotSpotView->Description()).replace(QStringLiteral("\r\n"), QStringLiteral(", ")));
+    FLblDescr->setText(
+        QString(FHotSpotView->Description()).replace(QStringLiteral("\r\n"), QStringLiteral(", ")));
     FLblCaption->setText(FHotSpotView->Caption());
     BuildDetails();
 
@@ -446,7 +454,7 @@ void TFrmPartsHotSpot::BuildDetails()
                 query.Close();
                 node->setExpanded(true);
             }
-        } expand{position, qDet};
+        } expand {position, qDet};
         qDet.ParamByName(QStringLiteral("id_spot")).SetInteger(spot->id);
         for (qDet.Exec(); !qDet.Eof(); qDet.Next()) {
             THotSpotDetailEntry entry;
@@ -479,7 +487,7 @@ void TFrmPartsHotSpot::DoDetListSelect()
     const struct GuardOff {
         bool &guard;
         ~GuardOff() { guard = false; }
-    } guardOff{FSelectGuard};
+    } guardOff {FSelectGuard};
     ClearPropDetail();
     const QTreeWidgetItem *node = SelectedNode();
     if (!node) {
@@ -544,14 +552,18 @@ void TFrmPartsHotSpot::FillPropDetail(qint32 spot, qint32 detail, qint32 option)
     FPlugin.DetOption().SetAssigned(true);
 
     const QString indent = TDetailPropList::Indent();
-    const auto text = [&qProperty](const char *name) { return qProperty.FieldByName(QLatin1String(name)).AsString(); };
+    const auto text = [&qProperty](const char *name) {
+        return qProperty.FieldByName(QLatin1String(name)).AsString();
+    };
     FPropList->SetValue(TDetailPropList::PositionRow, QString(indent + text("CAPTION")));
     FPropList->SetValue(TDetailPropList::FullNumberRow, QString(indent + FullPartNumber(qProperty)));
     FPropList->SetValue(TDetailPropList::NameRow, QString(indent + DetailCaption(qProperty)));
     const bool sparePart = qProperty.FieldByName(QStringLiteral("SPARE_PART")).AsInteger() == 1;
-    FPropList->SetValue(TDetailPropList::SparePartRow, QString(indent + (sparePart ? QStringLiteral("Да") : QStringLiteral("Нет"))));
-    FPropList->SetValue(TDetailPropList::QuantityRow,
-                        QString(indent + QString::number(qProperty.FieldByName(QStringLiteral("QUAN")).AsInteger())));
+    FPropList->SetValue(TDetailPropList::SparePartRow,
+                        QString(indent + (sparePart ? QStringLiteral("Да") : QStringLiteral("Нет"))));
+    FPropList->SetValue(
+        TDetailPropList::QuantityRow,
+        QString(indent + QString::number(qProperty.FieldByName(QStringLiteral("QUAN")).AsInteger())));
     FPropList->SetValue(TDetailPropList::DescrRow, QString(indent + text("DESCR")));
     FPropList->SetValue(TDetailPropList::NoticeRow, QString(indent + text("NUM_NOTICE")));
     FPropList->SetValue(TDetailPropList::DatesRow,
@@ -644,7 +656,8 @@ void TFrmPartsHotSpot::ReportsPopup()
 {
     FReports->clear();
     qDeleteAll(FReports->findChildren<QMenu *>(Qt::FindDirectChildrenOnly));
-    if (TPlexaActionNode *node = App()->Actions().Tree().FindPath(QStringLiteral("Быстрые отчёты\\Иллюстрации"))) {
+    if (TPlexaActionNode *node =
+            App()->Actions().Tree().FindPath(QStringLiteral("Быстрые отчёты\\Иллюстрации"))) {
         node->RefreshState();
         node->Children().CreateMenu(FReports);
     }

@@ -7,10 +7,10 @@
 #include <vector>
 
 struct THotSpotDetailEntry {
-    qint32 spot = 0;   // id_spot
+    qint32 spot = 0; // id_spot
     qint32 detail = 0; // id_detail
     qint32 option = 0; // id_option, a dictionary line
-    QString name;       // NAME, a space, COMMENT
+    QString name; // NAME, a space, COMMENT
     QString fullNumber;
 };
 
@@ -34,7 +34,8 @@ public:
     }
     int Find(qint32 spot, qint32 detail) const
     {
-        return FindIf([=](const THotSpotDetailEntry &entry) { return entry.spot == spot && entry.detail == detail; });
+        return FindIf(
+            [=](const THotSpotDetailEntry &entry) { return entry.spot == spot && entry.detail == detail; });
     }
     int Find(qint32 spot, qint32 detail, qint32 option) const
     {
@@ -44,8 +45,7 @@ public:
     }
 
 private:
-    template<class Pred>
-    int FindIf(Pred pred) const
+    template<class Pred> int FindIf(Pred pred) const
     {
         for (int index = 0; index < Count(); ++index) {
             if (pred(At(index)))

@@ -4,5 +4,6 @@
 #include <PartsBaseUnit.h>
 #include <PlexaModule.h>
 
-static const TPlexaModuleRegistrar registrar(QStringLiteral("PartsHotSpotView"), Catalog,
-                                             [](TPlexa &app) { RegisterPartsHotSpotView(app, Catalog->Storage()); });
+static const TPlexaModuleRegistrar registrar(QStringLiteral("PartsHotSpotView"), Catalog, [](TPlexa &app) {
+    RegisterPartsHotSpotView(app, Catalog->Storage());
+});

@@ -13,18 +13,19 @@
 TPartsHotSpotViewPlugin *PartsHotSpotViewPlugin = nullptr;
 
 TPartsHotSpotViewPlugin::TPartsHotSpotViewPlugin(TPlexa &app, TStorage &storage)
-    : FApp(app)
-    , FCatItem(app.Env().Require<TEnvInteger>(PartsEnv::CatItem, this))
-    , FDetail(app.Env().Require<TEnvInteger>(PartsEnv::Detail, this))
-    , FHotSpot(app.Env().Require<TEnvInteger>(PartsEnv::HotSpot, this))
-    , FDetOption(app.Env().Require<TEnvInteger>(PartsEnv::DetOption, this))
-    , FLeftPanelWidth(storage.Reg(QStringLiteral("LeftPanelWidth"), qint32(235)))
-    , FTreePanelWidth(storage.Reg(QStringLiteral("TreePanelWidth"), qint32(225)))
-    , FDetails(RegBasket(storage))
+    : FApp(app),
+      FCatItem(app.Env().Require<TEnvInteger>(PartsEnv::CatItem, this)),
+      FDetail(app.Env().Require<TEnvInteger>(PartsEnv::Detail, this)),
+      FHotSpot(app.Env().Require<TEnvInteger>(PartsEnv::HotSpot, this)),
+      FDetOption(app.Env().Require<TEnvInteger>(PartsEnv::DetOption, this)),
+      FLeftPanelWidth(storage.Reg(QStringLiteral("LeftPanelWidth"), qint32(235))),
+      FTreePanelWidth(storage.Reg(QStringLiteral("TreePanelWidth"), qint32(225))),
+      FDetails(RegBasket(storage))
 {
     TPlexaAction *open = app.Actions().AddNew(QStringLiteral("PartsHotSpot.TreeDblClick"));
     open->SetViewClassName(PlexaClassName<TFrmPartsHotSpot>());
-    open->SetOnCheckEnabled([](TPlexa &plexa) { return PartsHotSpotPlugin && PartsHotSpotPlugin->CheckEnvPicture(plexa); });
+    open->SetOnCheckEnabled(
+        [](TPlexa &plexa) { return PartsHotSpotPlugin && PartsHotSpotPlugin->CheckEnvPicture(plexa); });
     open->Paths() << QStringLiteral("Двойной клик\\Дерево каталога");
 }
 

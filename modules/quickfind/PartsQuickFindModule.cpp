@@ -4,5 +4,5 @@
 #include <PartsBaseUnit.h>
 #include <PlexaModule.h>
 
-static const TPlexaModuleRegistrar registrar(
-    QStringLiteral("PartsQuickFind"), Catalog, [](TPlexa &app) { RegisterPartsQuickFind(app); });
+static const TPlexaModuleRegistrar registrar(QStringLiteral("PartsQuickFind"), Catalog,
+                                             [](TPlexa &app) { RegisterPartsQuickFind(app); });

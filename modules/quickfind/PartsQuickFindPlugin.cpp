@@ -12,7 +12,9 @@
 #include <PlexaActionTree.h>
 #include <PlexaMenuPaths.h>
 #include <PlexaUnit.h>
+
 #include <QThread>
+
 #include <exception>
 #include <set>
 #include <stdexcept>
@@ -27,13 +29,13 @@ const QString DoubleClickPath = QStringLiteral("Двойной клик\\Дер�
 } // namespace
 
 TPartsQuickFindPlugin::TPartsQuickFindPlugin(TPlexa &app)
-    : FApp(app)
-    , FCatItem(app.Env().Require<TEnvInteger>(PartsEnv::CatItem, this))
-    , FDetail(app.Env().Require<TEnvInteger>(PartsEnv::Detail, this))
-    , FHotSpot(app.Env().Require<TEnvInteger>(PartsEnv::HotSpot, this))
-    , FDetailList(app.Env().Require<TEnvStrings>(PartsEnv::DetailList, this))
-    , FItemList(app.Env().Require<TEnvStrings>(PartsEnv::ItemList, this))
-    , FEntList(app.Env().Require<TEnvStrings>(PartsEnv::EntList, this))
+    : FApp(app),
+      FCatItem(app.Env().Require<TEnvInteger>(PartsEnv::CatItem, this)),
+      FDetail(app.Env().Require<TEnvInteger>(PartsEnv::Detail, this)),
+      FHotSpot(app.Env().Require<TEnvInteger>(PartsEnv::HotSpot, this)),
+      FDetailList(app.Env().Require<TEnvStrings>(PartsEnv::DetailList, this)),
+      FItemList(app.Env().Require<TEnvStrings>(PartsEnv::ItemList, this)),
+      FEntList(app.Env().Require<TEnvStrings>(PartsEnv::EntList, this))
 {
     TPlexaAction *box = app.Actions().AddNew(QStringLiteral("PartsQuickFind.Box"));
     box->SetToolWidget([this](QWidget *parent) { return CreateBox(parent); });
@@ -45,7 +47,7 @@ TPartsQuickFindPlugin::~TPartsQuickFindPlugin() = default;
 TQuickFindBox *TPartsQuickFindPlugin::CreateBox(QWidget *parent)
 {
     FBox = new TQuickFindBox([this](const TQuickFindQuery &query, int limit) { return Find(query, limit); },
-        [this](const TQuickFindChoice &choice) { Choose(choice); }, parent);
+                             [this](const TQuickFindChoice &choice) { Choose(choice); }, parent);
     if (FIndexer && FIndexer->Building())
         FBox->SetIndexProgress(FIndexer->Progress());
     return FBox;
@@ -55,26 +57,26 @@ void TPartsQuickFindPlugin::Start()
 {
     TDmPartsBase *dm = DmPartsBase();
     FIndexer = std::make_unique<TQuickFindIndexer>(dm->Database(), dm->TrRead());
-    QObject::connect(
-        FIndexer.get(), &TQuickFindIndexer::ProgressChanged, FIndexer.get(), [this](int percent) {
-            if (FBox)
-                FBox->SetIndexProgress(percent);
-        });
+    QObject::connect(FIndexer.get(), &TQuickFindIndexer::ProgressChanged, FIndexer.get(),
+                     [this](int percent) {
+                         if (FBox)
+                             FBox->SetIndexProgress(percent);
+                     });
     QObject::connect(FIndexer.get(), &TQuickFindIndexer::ReadyChanged, FIndexer.get(), [this] {
         if (FBox)
             FBox->SetIndexProgress(100);
     });
     FDirectSearch = std::make_unique<TQuickFindDirectSearch>(dm->Database());
     QObject::connect(FDirectSearch.get(), &TQuickFindDirectSearch::Found, FDirectSearch.get(),
-        [this](const QString &text, const TQuickFindResults &results) {
-            if (FBox)
-                FBox->ShowResults(text, results);
-        });
+                     [this](const QString &text, const TQuickFindResults &results) {
+                         if (FBox)
+                             FBox->ShowResults(text, results);
+                     });
     QObject::connect(FDirectSearch.get(), &TQuickFindDirectSearch::Failed, FDirectSearch.get(),
-        [this](const QString &text, const QString &message) {
-            if (FBox)
-                FBox->ShowFailure(text, message);
-        });
+                     [this](const QString &text, const QString &message) {
+                         if (FBox)
+                             FBox->ShowFailure(text, message);
+                     });
     // Without the index the box still finds everything, more slowly: a
     // failure to start it is no reason to stop the program.
     try {
@@ -133,7 +135,7 @@ void TPartsQuickFindPlugin::Choose(const TQuickFindChoice &choice)
         ChooseItem(choice.Id, choice.ByKeyboard);
         break;
     case TQuickFindKind::Ent:
-        Publish(*FEntList, { choice.Id });
+        Publish(*FEntList, {choice.Id});
         FApp.Actions().Execute(QStringLiteral("PartsDetEnt.Show"), FBox);
         break;
     }
@@ -143,14 +145,14 @@ void TPartsQuickFindPlugin::ChooseDetail(qint32 idDetail)
 {
     TDmPartsBase *dm = DmPartsBase();
     TFbQuery places(dm->Database(), dm->TrRead(),
-        QString(QStringLiteral("select id_dictree, id_spot from get_items_by_detail(")
-            + QString::number(idDetail) + u')'));
+                    QString(QStringLiteral("select id_dictree, id_spot from get_items_by_detail(")
+                            + QString::number(idDetail) + u')'));
     // A detail stands at one place when all its rows (one per option) name
     // the same item and hot spot.
     std::set<std::pair<qint32, qint32>> distinct;
     for (places.Exec(); !places.Eof() && distinct.size() < 2; places.Next())
         distinct.emplace(places.FieldByName(QStringLiteral("id_dictree")).AsInteger(),
-            places.FieldByName(QStringLiteral("id_spot")).AsInteger());
+                         places.FieldByName(QStringLiteral("id_spot")).AsInteger());
     Publish(*FDetail, idDetail);
     if (distinct.size() == 1) {
         Publish(*FCatItem, distinct.begin()->first);
@@ -158,7 +160,7 @@ void TPartsQuickFindPlugin::ChooseDetail(qint32 idDetail)
         FApp.Actions().Execute(QStringLiteral("PartsHotSpot.Show"), FBox);
         return;
     }
-    Publish(*FDetailList, { idDetail });
+    Publish(*FDetailList, {idDetail});
     FApp.Actions().Execute(QStringLiteral("PartsDetSearch.Show"), FBox);
 }
 
@@ -191,12 +193,12 @@ std::optional<TQuickFindGroup> TPartsQuickFindPlugin::FindAll(TQuickFindKind kin
     std::optional<TQuickFindGroup> group;
     std::exception_ptr failure;
     bool answered = false;
-    FDirectSearch->FindGroup(
-        kind, text, ShowAllLimit, [&](const TQuickFindGroup &found, const std::exception_ptr &error) {
-            group = found;
-            failure = error;
-            answered = true;
-        });
+    FDirectSearch->FindGroup(kind, text, ShowAllLimit,
+                             [&](const TQuickFindGroup &found, const std::exception_ptr &error) {
+                                 group = found;
+                                 failure = error;
+                                 answered = true;
+                             });
     while (!answered && !busy.Stopped()) {
         busy.Refresh();
         if (!answered)

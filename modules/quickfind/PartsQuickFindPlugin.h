@@ -9,7 +9,9 @@
 #include "QuickFindBox.h"
 
 #include <PlexaPlugin.h>
+
 #include <QPointer>
+
 #include <memory>
 
 class TEnvInteger;

@@ -1,6 +1,7 @@
 #include "QuickFindBox.h"
 
 #include <GuiEdge.h>
+
 #include <QApplication>
 #include <QFocusEvent>
 #include <QHeaderView>
@@ -13,6 +14,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
+
 #include <utility>
 
 namespace {
@@ -22,8 +24,8 @@ constexpr int IdRole = Qt::UserRole + 2;
 constexpr int BoxWidth = 300;
 constexpr int DropDownWidth = 520;
 
-const QString GroupCaptions[QuickFindKindCount]
-    = { QStringLiteral("Детали"), QStringLiteral("Узлы каталога"), QStringLiteral("Изготовители") };
+const QString GroupCaptions[QuickFindKindCount] = {QStringLiteral("Детали"), QStringLiteral("Узлы каталога"),
+                                                   QStringLiteral("Изготовители")};
 
 QString RowText(TQuickFindKind kind, const TQuickFindHit &hit)
 {
@@ -36,15 +38,15 @@ QString RowText(TQuickFindKind kind, const TQuickFindHit &hit)
 } // namespace
 
 TQuickFindBox::TQuickFindBox(TFind find, TChoose choose, QWidget *parent)
-    : QWidget(parent)
-    , FFind(std::move(find))
-    , FChoose(std::move(choose))
-    , FEdit(new QLineEdit(this))
-    , FProgress(new QProgressBar(this))
-    , FPause(new QTimer(this))
-    , FPopup(new QWidget(this, Qt::ToolTip))
-    , FList(new QTreeView(FPopup))
-    , FModel(new QStandardItemModel(FList))
+    : QWidget(parent),
+      FFind(std::move(find)),
+      FChoose(std::move(choose)),
+      FEdit(new QLineEdit(this)),
+      FProgress(new QProgressBar(this)),
+      FPause(new QTimer(this)),
+      FPopup(new QWidget(this, Qt::ToolTip)),
+      FList(new QTreeView(FPopup)),
+      FModel(new QStandardItemModel(FList))
 {
     setObjectName(QStringLiteral("QuickFindBox"));
     FEdit->setObjectName(QStringLiteral("EdQuickFind"));
@@ -136,8 +138,8 @@ void TQuickFindBox::Search()
     } else {
         FPending = true;
         FillNote(FProgress->isVisible()
-                ? QStringLiteral("Идёт поиск... (индекс поиска строится: %1%)").arg(FProgress->value())
-                : QStringLiteral("Идёт поиск..."));
+                     ? QStringLiteral("Идёт поиск... (индекс поиска строится: %1%)").arg(FProgress->value())
+                     : QStringLiteral("Идёт поиск..."));
     }
     ShowDropDown();
 }

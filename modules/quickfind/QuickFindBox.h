@@ -10,6 +10,7 @@
 #include "QuickFindSource.h"
 
 #include <QWidget>
+
 #include <functional>
 #include <optional>
 

@@ -5,6 +5,7 @@
 #include <DmPartsBaseUnit.h>
 #include <FbDatabase.h>
 #include <FbQuery.h>
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QStandardPaths>
@@ -13,17 +14,18 @@ TQuickFindCatalogKey ReadQuickFindCatalogKey(TFbDatabase &database, TFbTransacti
 {
     TQuickFindCatalogKey key;
     TFbQuery created(database, transaction,
-        QStringLiteral("select cast(mon$creation_date as varchar(30)) from mon$database"));
+                     QStringLiteral("select cast(mon$creation_date as varchar(30)) from mon$database"));
     created.Exec();
     key.Identity = database.DatabaseName();
     if (!created.Eof())
         key.Identity += QString(u'|' + created.Fields(0).AsString());
 
     TFbQuery marker(database, transaction,
-        QString(QStringLiteral("select first 1 ") + QuickFindTextSql(QStringLiteral("value2"))
-            + QStringLiteral(" from dicline where ") + QuickFindTextSql(QStringLiteral("value_"))
-            + QStringLiteral(" = ") + QuickFindTextSql(QStringLiteral(":marker"))
-            + QStringLiteral(" order by id_dicline")));
+                    QString(QStringLiteral("select first 1 ") + QuickFindTextSql(QStringLiteral("value2"))
+                            + QStringLiteral(" from dicline where ")
+                            + QuickFindTextSql(QStringLiteral("value_")) + QStringLiteral(" = ")
+                            + QuickFindTextSql(QStringLiteral(":marker"))
+                            + QStringLiteral(" order by id_dicline")));
     marker.ParamByName(QStringLiteral("marker")).SetString(TDmPartsBase::ChangeMarkerText());
     marker.Exec();
     if (!marker.Eof())
@@ -34,7 +36,7 @@ TQuickFindCatalogKey ReadQuickFindCatalogKey(TFbDatabase &database, TFbTransacti
 QString QuickFindIndexPath(const TQuickFindCatalogKey &key)
 {
     const QDir folder(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
-        + QStringLiteral("/VELT_Catalog_3/quickfind"));
+                      + QStringLiteral("/VELT_Catalog_3/quickfind"));
     folder.mkpath(QStringLiteral("."));
     const QByteArray name = QCryptographicHash::hash(key.Identity.toUtf8(), QCryptographicHash::Sha1).toHex();
     return folder.filePath(QString::fromLatin1(name) + QStringLiteral(".sqlite"));

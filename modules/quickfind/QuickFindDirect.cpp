@@ -3,7 +3,9 @@
 #include "QuickFindSql.h"
 
 #include <FbQuery.h>
+
 #include <QStringList>
+
 #include <algorithm>
 
 namespace {
@@ -13,21 +15,14 @@ namespace {
 QString NumberKeySql(const QString &number)
 {
     static const QList<std::pair<QString, QString>> replacements = {
-        { QStringLiteral(" "), QString() },
-        { QStringLiteral("-"), QString() },
-        { QStringLiteral("."), QString() },
-        { QStringLiteral("/"), QString() },
-        { QStringLiteral("А"), QStringLiteral("A") },
-        { QStringLiteral("В"), QStringLiteral("B") },
-        { QStringLiteral("Е"), QStringLiteral("E") },
-        { QStringLiteral("К"), QStringLiteral("K") },
-        { QStringLiteral("М"), QStringLiteral("M") },
-        { QStringLiteral("Н"), QStringLiteral("H") },
-        { QStringLiteral("О"), QStringLiteral("O") },
-        { QStringLiteral("Р"), QStringLiteral("P") },
-        { QStringLiteral("С"), QStringLiteral("C") },
-        { QStringLiteral("Т"), QStringLiteral("T") },
-        { QStringLiteral("Х"), QStringLiteral("X") },
+        {QStringLiteral(" "), QString()},           {QStringLiteral("-"), QString()},
+        {QStringLiteral("."), QString()},           {QStringLiteral("/"), QString()},
+        {QStringLiteral("А"), QStringLiteral("A")}, {QStringLiteral("В"), QStringLiteral("B")},
+        {QStringLiteral("Е"), QStringLiteral("E")}, {QStringLiteral("К"), QStringLiteral("K")},
+        {QStringLiteral("М"), QStringLiteral("M")}, {QStringLiteral("Н"), QStringLiteral("H")},
+        {QStringLiteral("О"), QStringLiteral("O")}, {QStringLiteral("Р"), QStringLiteral("P")},
+        {QStringLiteral("С"), QStringLiteral("C")}, {QStringLiteral("Т"), QStringLiteral("T")},
+        {QStringLiteral("Х"), QStringLiteral("X")},
     };
     QString sql = QStringLiteral("upper(%1)").arg(number);
     for (const auto &[from, to] : replacements)
@@ -50,13 +45,12 @@ QString Param(const QString &name)
 } // namespace
 
 TQuickFindDirect::TQuickFindDirect(TFbDatabase &database, TFbTransaction &transaction)
-    : FDatabase(database)
-    , FTransaction(transaction)
+    : FDatabase(database), FTransaction(transaction)
 {
 }
 
-std::vector<TQuickFindHit> TQuickFindDirect::Candidates(
-    TQuickFindKind kind, TQuickFindRank rank, const TQuickFindQuery &query, int wanted)
+std::vector<TQuickFindHit> TQuickFindDirect::Candidates(TQuickFindKind kind, TQuickFindRank rank,
+                                                        const TQuickFindQuery &query, int wanted)
 {
     const TQuickFindKindSql sql = QuickFindKindSql(kind);
     const QString key = NumberKeySql(sql.Number);
@@ -91,11 +85,12 @@ std::vector<TQuickFindHit> TQuickFindDirect::Candidates(
     }
     // Whole numbers and beginnings come in the order of their keys, so the
     // first rows read are the first shown.
-    const QString order
-        = rank == TQuickFindRank::Other ? QString() : QString(QStringLiteral(" order by ") + key);
+    const QString order =
+        rank == TQuickFindRank::Other ? QString() : QString(QStringLiteral(" order by ") + key);
     TFbQuery q(FDatabase, FTransaction,
-        QString(QStringLiteral("select first ") + QString::number(std::max(wanted, int(CandidateLimit)))
-            + sql.Select().mid(6) + QStringLiteral(" where ") + where + order));
+               QString(QStringLiteral("select first ")
+                       + QString::number(std::max(wanted, int(CandidateLimit))) + sql.Select().mid(6)
+                       + QStringLiteral(" where ") + where + order));
     if (rank != TQuickFindRank::Other || query.MatchesInside())
         q.ParamByName(QStringLiteral("k")).SetString(query.Number);
     for (int i = 0; i < words.size(); ++i)

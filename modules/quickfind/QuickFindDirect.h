@@ -19,8 +19,8 @@ public:
 
     TQuickFindDirect(TFbDatabase &database, TFbTransaction &transaction);
 
-    std::vector<TQuickFindHit> Candidates(
-        TQuickFindKind kind, TQuickFindRank rank, const TQuickFindQuery &query, int wanted) override;
+    std::vector<TQuickFindHit> Candidates(TQuickFindKind kind, TQuickFindRank rank,
+                                          const TQuickFindQuery &query, int wanted) override;
 
 private:
     TFbDatabase &FDatabase;

@@ -5,6 +5,7 @@
 #include <FbDatabase.h>
 #include <FbTransaction.h>
 #include <GuiEdge.h>
+
 #include <exception>
 #include <memory>
 
@@ -43,8 +44,7 @@ private:
 };
 
 TQuickFindDirectSearch::TQuickFindDirectSearch(const TFbDatabase &connection, QObject *parent)
-    : QObject(parent)
-    , FWorker(new TWorker(connection))
+    : QObject(parent), FWorker(new TWorker(connection))
 {
     FThread.setObjectName(QStringLiteral("QuickFindDirectSearch"));
     FWorker->moveToThread(&FThread);
@@ -83,8 +83,9 @@ template<class T, class Job, class Answer> void TQuickFindDirectSearch::Run(Job 
 void TQuickFindDirectSearch::Find(const QString &text, int limit)
 {
     Run<TQuickFindResults>(
-        [text, limit](
-            TQuickFindDirect &direct) { return QuickFindAll(direct, TQuickFindQuery(text), limit); },
+        [text, limit](TQuickFindDirect &direct) {
+            return QuickFindAll(direct, TQuickFindQuery(text), limit);
+        },
         [this, text](const TQuickFindResults &results, const std::exception_ptr &error) {
             if (!error)
                 Q_EMIT Found(text, results);
@@ -93,11 +94,12 @@ void TQuickFindDirectSearch::Find(const QString &text, int limit)
         });
 }
 
-void TQuickFindDirectSearch::FindGroup(
-    TQuickFindKind kind, const QString &text, int limit, TGroupAnswer answer)
+void TQuickFindDirectSearch::FindGroup(TQuickFindKind kind, const QString &text, int limit,
+                                       TGroupAnswer answer)
 {
     Run<TQuickFindGroup>(
-        [kind, text, limit](
-            TQuickFindDirect &direct) { return QuickFind(direct, kind, TQuickFindQuery(text), limit); },
+        [kind, text, limit](TQuickFindDirect &direct) {
+            return QuickFind(direct, kind, TQuickFindQuery(text), limit);
+        },
         std::move(answer));
 }

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QString>
 #include <QThread>
+
 #include <atomic>
 #include <exception>
 #include <functional>
@@ -50,5 +51,5 @@ private:
 
     QThread FThread;
     TWorker *FWorker;
-    std::atomic_int FLatest { 0 };
+    std::atomic_int FLatest {0};
 };

@@ -3,6 +3,7 @@
 #include "QuickFindSql.h"
 
 #include <FbQuery.h>
+
 #include <QAtomicInteger>
 #include <QFile>
 #include <QSqlDatabase>
@@ -10,6 +11,7 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
+
 #include <cstdio>
 #include <stdexcept>
 
@@ -29,8 +31,7 @@ QString NewConnectionName()
 // A connection of its own to one SQLite file, removed with the object.
 class TSqliteConnection {
 public:
-    explicit TSqliteConnection(const QString &path)
-        : FName(NewConnectionName())
+    explicit TSqliteConnection(const QString &path) : FName(NewConnectionName())
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(Driver, FName);
         db.setDatabaseName(path);
@@ -90,8 +91,8 @@ QString FtsString(const QString &text)
 // give in rowid order are the first of that order.
 QString Table(TQuickFindKind kind)
 {
-    static const QString names[QuickFindKindCount]
-        = { QStringLiteral("detail"), QStringLiteral("item"), QStringLiteral("ent") };
+    static const QString names[QuickFindKindCount] = {QStringLiteral("detail"), QStringLiteral("item"),
+                                                      QStringLiteral("ent")};
     return names[int(kind)];
 }
 
@@ -115,10 +116,7 @@ bool QuickFindIndexAvailable()
     }
 }
 
-TQuickFindIndex::TQuickFindIndex(const QString &connection)
-    : FConnection(connection)
-{
-}
+TQuickFindIndex::TQuickFindIndex(const QString &connection) : FConnection(connection) { }
 
 TQuickFindIndex::~TQuickFindIndex()
 {
@@ -158,8 +156,8 @@ std::unique_ptr<TQuickFindIndex> TQuickFindIndex::Open(const QString &path, cons
     }
 }
 
-std::vector<TQuickFindHit> TQuickFindIndex::Candidates(
-    TQuickFindKind kind, TQuickFindRank rank, const TQuickFindQuery &query, int wanted)
+std::vector<TQuickFindHit> TQuickFindIndex::Candidates(TQuickFindKind kind, TQuickFindRank rank,
+                                                       const TQuickFindQuery &query, int wanted)
 {
     const QString table = Table(kind);
     std::vector<TQuickFindHit> hits;
@@ -182,20 +180,20 @@ std::vector<TQuickFindHit> TQuickFindIndex::Candidates(
             hits.push_back(std::move(hit));
         }
     };
-    const std::pair<QString, QVariant> key { QStringLiteral(":k"), query.Number };
-    const std::pair<QString, QVariant> end { QStringLiteral(":end"), PrefixEnd(query.Number) };
+    const std::pair<QString, QVariant> key {QStringLiteral(":k"), query.Number};
+    const std::pair<QString, QVariant> end {QStringLiteral(":end"), PrefixEnd(query.Number)};
     switch (rank) {
     case TQuickFindRank::Exact:
         run(Columns(table)
                 + QStringLiteral(" from %1 where numkey = :k order by numkey, fold, id limit :n").arg(table),
-            { key });
+            {key});
         break;
     case TQuickFindRank::Prefix:
         run(Columns(table)
                 + QStringLiteral(
-                    " from %1 where numkey > :k and numkey < :end order by numkey, fold, id limit :n")
+                      " from %1 where numkey > :k and numkey < :end order by numkey, fold, id limit :n")
                       .arg(table),
-            { key, end });
+            {key, end});
         break;
     case TQuickFindRank::Other: {
         // Matches in rowid order, that is by name; whole numbers and
@@ -208,7 +206,7 @@ std::vector<TQuickFindHit> TQuickFindIndex::Candidates(
             values << key << end;
         const auto matching = [&](const QString &fts, const QString &match) {
             QList<std::pair<QString, QVariant>> all = values;
-            all << std::pair { QStringLiteral(":match"), QVariant(match) };
+            all << std::pair {QStringLiteral(":match"), QVariant(match)};
             run(Columns(QStringLiteral("e"))
                     + QStringLiteral(" from %1_%2 f join %1 e on e.rowid = f.rowid where %1_%2 match :match%3"
                                      " order by f.rowid limit :n")
@@ -289,9 +287,9 @@ void WriteMeta(const TSqliteConnection &index, const TQuickFindCatalogKey &key)
 {
     QSqlQuery meta(index.Database());
     Check(meta, meta.prepare(QStringLiteral("insert into meta (name, value) values (?, ?)")));
-    for (const auto &[name, value] : { std::pair { QStringLiteral("format"), FormatVersion },
-             std::pair { QStringLiteral("identity"), key.Identity },
-             std::pair { QStringLiteral("change_date"), key.ChangeDate } }) {
+    for (const auto &[name, value] : {std::pair {QStringLiteral("format"), FormatVersion},
+                                      std::pair {QStringLiteral("identity"), key.Identity},
+                                      std::pair {QStringLiteral("change_date"), key.ChangeDate}}) {
         meta.bindValue(0, name);
         meta.bindValue(1, value);
         Check(meta, meta.exec());
@@ -301,14 +299,15 @@ void WriteMeta(const TSqliteConnection &index, const TQuickFindCatalogKey &key)
 } // namespace
 
 bool BuildQuickFindIndex(TFbDatabase &database, TFbTransaction &transaction, const TQuickFindCatalogKey &key,
-    const QString &path, const TQuickFindProgress &progress, const std::atomic_bool &cancel)
+                         const QString &path, const TQuickFindProgress &progress,
+                         const std::atomic_bool &cancel)
 {
     const QString part = path + QStringLiteral(".part");
     QFile::remove(part);
     struct TRemovePart {
         const QString &file;
         ~TRemovePart() { QFile::remove(file); }
-    } removePart { part };
+    } removePart {part};
 
     qint64 total = 0;
     for (int kind = 0; kind < QuickFindKindCount; ++kind)
@@ -331,8 +330,8 @@ bool BuildQuickFindIndex(TFbDatabase &database, TFbTransaction &transaction, con
         QSqlQuery insert(db);
         for (int kind = 0; kind < QuickFindKindCount; ++kind) {
             Check(insert,
-                insert.prepare(QStringLiteral("insert into stage_%1 values (?, ?, ?, ?, ?, ?)")
-                                   .arg(Table(TQuickFindKind(kind)))));
+                  insert.prepare(QStringLiteral("insert into stage_%1 values (?, ?, ?, ?, ?, ?)")
+                                     .arg(Table(TQuickFindKind(kind)))));
             TFbQuery rows(database, transaction, QuickFindKindSql(TQuickFindKind(kind)).Select());
             for (rows.Exec(); !rows.Eof(); rows.Next()) {
                 const QString number = rows.Fields(1).AsString();

@@ -11,6 +11,7 @@
 #include "QuickFindSource.h"
 
 #include <QString>
+
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -32,8 +33,8 @@ public:
     TQuickFindIndex &operator=(const TQuickFindIndex &) = delete;
 
     // Exact for every rank: the first wanted rows of the rank's order.
-    std::vector<TQuickFindHit> Candidates(
-        TQuickFindKind kind, TQuickFindRank rank, const TQuickFindQuery &query, int wanted) override;
+    std::vector<TQuickFindHit> Candidates(TQuickFindKind kind, TQuickFindRank rank,
+                                          const TQuickFindQuery &query, int wanted) override;
 
 private:
     explicit TQuickFindIndex(const QString &connection);
@@ -50,4 +51,5 @@ using TQuickFindProgress = std::function<void(int percent)>;
 // index. Returns false when cancel was set (nothing is replaced). Raises
 // EFbError for the catalogue, std::runtime_error for the index file.
 bool BuildQuickFindIndex(TFbDatabase &database, TFbTransaction &transaction, const TQuickFindCatalogKey &key,
-    const QString &path, const TQuickFindProgress &progress, const std::atomic_bool &cancel);
+                         const QString &path, const TQuickFindProgress &progress,
+                         const std::atomic_bool &cancel);

@@ -3,13 +3,13 @@
 #include <FbDatabase.h>
 #include <FbError.h>
 #include <FbTransaction.h>
+
 #include <QThread>
+
 #include <exception>
 
 TQuickFindIndexer::TQuickFindIndexer(TFbDatabase &database, TFbTransaction &transaction, QObject *parent)
-    : QObject(parent)
-    , FDatabase(database)
-    , FDirect(database, transaction)
+    : QObject(parent), FDatabase(database), FDirect(database, transaction)
 {
 }
 

@@ -11,6 +11,7 @@
 
 #include <QObject>
 #include <QString>
+
 #include <atomic>
 #include <memory>
 
@@ -58,7 +59,7 @@ private:
     TQuickFindCatalogKey FKey;
     QString FPath;
     QThread *FThread = nullptr;
-    std::atomic_bool FCancel { false };
+    std::atomic_bool FCancel {false};
     int FProgress = 0;
     QString FError;
     // Tells the end of the running build from that of one stopped before.

@@ -6,8 +6,8 @@
 
 bool TQuickFindResults::IsEmpty() const
 {
-    return std::all_of(
-        Groups.begin(), Groups.end(), [](const TQuickFindGroup &group) { return group.Hits.empty(); });
+    return std::all_of(Groups.begin(), Groups.end(),
+                       [](const TQuickFindGroup &group) { return group.Hits.empty(); });
 }
 
 bool QuickFindLess(const TQuickFindHit &a, const TQuickFindHit &b)
@@ -19,8 +19,8 @@ bool QuickFindLess(const TQuickFindHit &a, const TQuickFindHit &b)
     return std::tie(a.NumberKey, a.Folded, a.Id) < std::tie(b.NumberKey, b.Folded, b.Id);
 }
 
-TQuickFindGroup QuickFind(
-    TQuickFindSource &source, TQuickFindKind kind, const TQuickFindQuery &query, int limit)
+TQuickFindGroup QuickFind(TQuickFindSource &source, TQuickFindKind kind, const TQuickFindQuery &query,
+                          int limit)
 {
     TQuickFindGroup group;
     if (query.IsEmpty() || limit <= 0)
@@ -28,8 +28,7 @@ TQuickFindGroup QuickFind(
     std::unordered_set<qint32> seen;
     // One row more than shown tells whether there are more.
     const int wanted = limit + 1;
-    for (const TQuickFindRank rank :
-        { TQuickFindRank::Exact, TQuickFindRank::Prefix, TQuickFindRank::Other }) {
+    for (const TQuickFindRank rank : {TQuickFindRank::Exact, TQuickFindRank::Prefix, TQuickFindRank::Other}) {
         if (rank != TQuickFindRank::Other && query.Number.isEmpty())
             continue;
         const int missing = wanted - int(group.Hits.size());

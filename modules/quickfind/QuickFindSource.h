@@ -6,6 +6,7 @@
 #include "QuickFindText.h"
 
 #include <QString>
+
 #include <array>
 #include <vector>
 
@@ -45,16 +46,15 @@ public:
     // it among the first wanted of its order, and perhaps rows that do not
     // match (QuickFind drops them). Number and Folded must be filled in.
     // Raises the source's errors (EFbError, std::runtime_error).
-    virtual std::vector<TQuickFindHit> Candidates(
-        TQuickFindKind kind, TQuickFindRank rank, const TQuickFindQuery &query, int wanted)
-        = 0;
+    virtual std::vector<TQuickFindHit> Candidates(TQuickFindKind kind, TQuickFindRank rank,
+                                                  const TQuickFindQuery &query, int wanted) = 0;
 };
 
 // Rows whose whole number is the query, then those whose number begins with
 // it (each by number, then name), then the rest by name: at most limit of
 // them, More set when there are others.
-TQuickFindGroup QuickFind(
-    TQuickFindSource &source, TQuickFindKind kind, const TQuickFindQuery &query, int limit);
+TQuickFindGroup QuickFind(TQuickFindSource &source, TQuickFindKind kind, const TQuickFindQuery &query,
+                          int limit);
 // Every group, limit rows each.
 TQuickFindResults QuickFindAll(TQuickFindSource &source, const TQuickFindQuery &query, int limit);
 

@@ -6,17 +6,8 @@ namespace {
 
 // Cyrillic capitals and the Latin capitals they look like.
 constexpr char16_t LookAlikes[][2] = {
-    { u'А', u'A' },
-    { u'В', u'B' },
-    { u'Е', u'E' },
-    { u'К', u'K' },
-    { u'М', u'M' },
-    { u'Н', u'H' },
-    { u'О', u'O' },
-    { u'Р', u'P' },
-    { u'С', u'C' },
-    { u'Т', u'T' },
-    { u'Х', u'X' },
+    {u'А', u'A'}, {u'В', u'B'}, {u'Е', u'E'}, {u'К', u'K'}, {u'М', u'M'}, {u'Н', u'H'},
+    {u'О', u'O'}, {u'Р', u'P'}, {u'С', u'C'}, {u'Т', u'T'}, {u'Х', u'X'},
 };
 
 bool IsSeparator(QChar c)
@@ -69,9 +60,7 @@ QString QuickFindFoldedName(const QString &text)
 }
 
 TQuickFindQuery::TQuickFindQuery(const QString &text)
-    : Text(text.trimmed())
-    , Number(QuickFindNumberKey(text))
-    , Words(QuickFindWords(text))
+    : Text(text.trimmed()), Number(QuickFindNumberKey(text)), Words(QuickFindWords(text))
 {
 }
 
@@ -94,12 +83,12 @@ bool QuickFindWordsMatch(const QStringList &typed, const QStringList &nameWords)
         return false;
     return std::all_of(typed.begin(), typed.end(), [&nameWords](const QString &word) {
         return std::any_of(nameWords.begin(), nameWords.end(),
-            [&word](const QString &nameWord) { return nameWord.startsWith(word); });
+                           [&word](const QString &nameWord) { return nameWord.startsWith(word); });
     });
 }
 
-std::optional<TQuickFindRank> QuickFindRankOf(
-    const TQuickFindQuery &query, const QString &numberKey, const QString &foldedName)
+std::optional<TQuickFindRank> QuickFindRankOf(const TQuickFindQuery &query, const QString &numberKey,
+                                              const QString &foldedName)
 {
     if (const std::optional<TQuickFindRank> rank = QuickFindNumberRank(query, numberKey))
         return rank;

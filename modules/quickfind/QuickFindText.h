@@ -16,6 +16,7 @@
 
 #include <QString>
 #include <QStringList>
+
 #include <optional>
 
 // The number key of a text.
@@ -54,5 +55,5 @@ std::optional<TQuickFindRank> QuickFindNumberRank(const TQuickFindQuery &query, 
 bool QuickFindWordsMatch(const QStringList &typed, const QStringList &nameWords);
 // The rank of a row by its number key and its folded name (words joined by
 // spaces); none when it does not match.
-std::optional<TQuickFindRank> QuickFindRankOf(
-    const TQuickFindQuery &query, const QString &numberKey, const QString &foldedName);
+std::optional<TQuickFindRank> QuickFindRankOf(const TQuickFindQuery &query, const QString &numberKey,
+                                              const QString &foldedName);

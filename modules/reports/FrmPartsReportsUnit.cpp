@@ -7,6 +7,12 @@
 #include <KDialogs.h>
 #include <PlexaAction.h>
 #include <PlexaUnit.h>
+#include <RegStorageUnit.h>
+#include <ReportPageView.h>
+#include <ReportPreview.h>
+#include <SplitterSizes.h>
+#include <TreeFramePanel.h>
+
 #include <QActionGroup>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -21,11 +27,7 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <RegStorageUnit.h>
-#include <ReportPageView.h>
-#include <ReportPreview.h>
-#include <SplitterSizes.h>
-#include <TreeFramePanel.h>
+
 #include <algorithm>
 
 namespace {
@@ -37,8 +39,7 @@ const int PathRole = Qt::UserRole;
 
 } // namespace
 
-TFrmPartsReports::TFrmPartsReports()
-    : FPlugin(*PartsReportsPlugin)
+TFrmPartsReports::TFrmPartsReports() : FPlugin(*PartsReportsPlugin)
 {
     setObjectName(QStringLiteral("FrmPartsReports"));
     SetHelpContext(this, ViewHelpContext);
@@ -60,9 +61,9 @@ TFrmPartsReports::TFrmPartsReports()
     layout->addWidget(FTreeFrame);
 
     connect(FSplitter1, &QSplitter::splitterMoved, this,
-        [this] { FPlugin.LeftPanelWidth().SetValue(FLeftPanel->width()); });
-    connect(
-        FReports, &QTreeWidget::itemDoubleClicked, this, GuiEdge(this, &TFrmPartsReports::ReportsDblClick));
+            [this] { FPlugin.LeftPanelWidth().SetValue(FLeftPanel->width()); });
+    connect(FReports, &QTreeWidget::itemDoubleClicked, this,
+            GuiEdge(this, &TFrmPartsReports::ReportsDblClick));
 }
 
 TFrmPartsReports::~TFrmPartsReports()
@@ -92,8 +93,8 @@ QWidget *TFrmPartsReports::CreateLeftPanel()
     return FLeftPanel;
 }
 
-QToolButton *TFrmPartsReports::AddToolButton(
-    QToolBar *bar, const QString &name, const QString &icon, const QString &hint)
+QToolButton *TFrmPartsReports::AddToolButton(QToolBar *bar, const QString &name, const QString &icon,
+                                             const QString &hint)
 {
     auto *button = new QToolButton(bar);
     button->setObjectName(name);
@@ -115,13 +116,13 @@ QWidget *TFrmPartsReports::CreateReportArea()
     bar->setObjectName(QStringLiteral("ToolBar"));
     bar->setIconSize(QSize(24, 24));
     FBtnRefresh = AddToolButton(bar, QStringLiteral("BtnRefresh"), QStringLiteral("refresh"),
-        QStringLiteral("Обновить текущий отчёт"));
+                                QStringLiteral("Обновить текущий отчёт"));
     bar->addSeparator();
-    FBtnClose = AddToolButton(
-        bar, QStringLiteral("BtnClose"), QStringLiteral("close"), QStringLiteral("Закрыть текущий отчёт"));
+    FBtnClose = AddToolButton(bar, QStringLiteral("BtnClose"), QStringLiteral("close"),
+                              QStringLiteral("Закрыть текущий отчёт"));
     bar->addSeparator();
-    FBtnScale = AddToolButton(
-        bar, QStringLiteral("BtnScale"), QStringLiteral("zoom"), QStringLiteral("Изменить масштаб"));
+    FBtnScale = AddToolButton(bar, QStringLiteral("BtnScale"), QStringLiteral("zoom"),
+                              QStringLiteral("Изменить масштаб"));
     auto *scales = new QMenu(FBtnScale);
     scales->setObjectName(QStringLiteral("ScaleMenu"));
     auto *group = new QActionGroup(scales);
@@ -134,23 +135,23 @@ QWidget *TFrmPartsReports::CreateReportArea()
         connect(action, &QAction::triggered, this, [this, zoom] { SetZoom(zoom); });
         return action;
     };
-    FMScaleWidth
-        = scale(QStringLiteral("MScaleWidth"), QStringLiteral("По ширине страницы"), TReportZoom::PageWidth);
-    FMScale1Page
-        = scale(QStringLiteral("MScale1Page"), QStringLiteral("Страница целиком"), TReportZoom::WholePage);
-    FMScale2Pages
-        = scale(QStringLiteral("MScale2Pages"), QStringLiteral("Две страницы"), TReportZoom::TwoPages);
+    FMScaleWidth =
+        scale(QStringLiteral("MScaleWidth"), QStringLiteral("По ширине страницы"), TReportZoom::PageWidth);
+    FMScale1Page =
+        scale(QStringLiteral("MScale1Page"), QStringLiteral("Страница целиком"), TReportZoom::WholePage);
+    FMScale2Pages =
+        scale(QStringLiteral("MScale2Pages"), QStringLiteral("Две страницы"), TReportZoom::TwoPages);
     FBtnScale->setMenu(scales);
     FBtnScale->setPopupMode(QToolButton::MenuButtonPopup);
     bar->addSeparator();
     FBtnPageSetup = AddToolButton(bar, QStringLiteral("BtnPageSetup"), QStringLiteral("pagesetup"),
-        QStringLiteral("Настроить формат страницы"));
-    FBtnPrint
-        = AddToolButton(bar, QStringLiteral("BtnPrint"), QStringLiteral("print"), QStringLiteral("Печать"));
+                                  QStringLiteral("Настроить формат страницы"));
+    FBtnPrint =
+        AddToolButton(bar, QStringLiteral("BtnPrint"), QStringLiteral("print"), QStringLiteral("Печать"));
     FBtnExportExcel = AddToolButton(bar, QStringLiteral("ToolButton1"), QStringLiteral("xlsx"),
-        QStringLiteral("Сохранение отчета в формате Excel"));
+                                    QStringLiteral("Сохранение отчета в формате Excel"));
     FBtnExportPdf = AddToolButton(bar, QStringLiteral("BtnExportPdf"), QStringLiteral("pdf"),
-        QStringLiteral("Сохранение отчета в формате PDF"));
+                                  QStringLiteral("Сохранение отчета в формате PDF"));
     layout->addWidget(bar);
 
     FPreview = new TReportPreview(area);
@@ -168,13 +169,13 @@ QWidget *TFrmPartsReports::CreateReportArea()
     connect(FBtnPageSetup, &QToolButton::clicked, this, GuiEdge(this, &TFrmPartsReports::BtnPageSetupClick));
     connect(FBtnPrint, &QToolButton::clicked, this, GuiEdge(this, &TFrmPartsReports::BtnPrintClick));
     connect(FBtnExportExcel, &QToolButton::clicked, this, GuiEdge([this] {
-        Export(QStringLiteral("Документ MS Excel (*.xlsx)|*.xlsx"), QStringLiteral("xlsx"),
-            [this](const QString &fileName) { FPreview->ExportXlsx(fileName); });
-    }));
+                Export(QStringLiteral("Документ MS Excel (*.xlsx)|*.xlsx"), QStringLiteral("xlsx"),
+                       [this](const QString &fileName) { FPreview->ExportXlsx(fileName); });
+            }));
     connect(FBtnExportPdf, &QToolButton::clicked, this, GuiEdge([this] {
-        Export(QStringLiteral("Документ PDF (*.pdf)|*.pdf"), QStringLiteral("pdf"),
-            [this](const QString &fileName) { FPreview->ExportPdf(fileName); });
-    }));
+                Export(QStringLiteral("Документ PDF (*.pdf)|*.pdf"), QStringLiteral("pdf"),
+                       [this](const QString &fileName) { FPreview->ExportPdf(fileName); });
+            }));
     return area;
 }
 
@@ -235,8 +236,8 @@ void TFrmPartsReports::UpdateReportsTree()
     FReports->setUpdatesEnabled(true);
 }
 
-void TFrmPartsReports::AddReportItems(
-    const TPlexaActionTree &level, QTreeWidgetItem *parent, const QString &path)
+void TFrmPartsReports::AddReportItems(const TPlexaActionTree &level, QTreeWidgetItem *parent,
+                                      const QString &path)
 {
     static const QIcon group(QStringLiteral(":/PartsReports/tree/group16.png"));
     static const QIcon report(QStringLiteral(":/PartsReports/tree/report16.png"));
@@ -320,7 +321,7 @@ void TFrmPartsReports::BtnPrintClick()
 }
 
 void TFrmPartsReports::Export(const QString &filter, const QString &extension,
-    const std::function<void(const QString &fileName)> &exporter)
+                              const std::function<void(const QString &fileName)> &exporter)
 {
     const QString title = FPreview->Prepared().title;
     const std::unique_ptr<QFileDialog> dialog = CreateSaveDialog(
@@ -335,5 +336,5 @@ void TFrmPartsReports::Export(const QString &filter, const QString &extension,
         MessageDlg(QStringLiteral(
                        "Отчёт сохранён в файл \"%1\".\nПрограмма для открытия файлов этого типа не найдена.")
                        .arg(QDir::toNativeSeparators(fileName)),
-            mtInformation, TMsgDlgButtons { mbOK });
+                   mtInformation, TMsgDlgButtons {mbOK});
 }

@@ -6,10 +6,12 @@
 #pragma once
 
 #include <PlexaView.h>
+#include <ReportDocument.h>
+
 #include <QMetaObject>
 #include <QPointer>
 #include <QString>
-#include <ReportDocument.h>
+
 #include <functional>
 #include <memory>
 
@@ -87,7 +89,7 @@ private:
     // The save dialog, the export, then the file opened by the desktop's
     // program for its type.
     void Export(const QString &filter, const QString &extension,
-        const std::function<void(const QString &fileName)> &exporter);
+                const std::function<void(const QString &fileName)> &exporter);
 
     TPartsReportsPlugin &FPlugin;
     TTreeFramePanel *FTreeFrame = nullptr;

@@ -11,9 +11,9 @@
 TPartsReportsPlugin *PartsReportsPlugin = nullptr;
 
 TPartsReportsPlugin::TPartsReportsPlugin(TPlexa &app, TStorage &storage)
-    : FApp(app)
-    , FLeftPanelWidth(storage.Reg(QStringLiteral("LeftPanelWidth"), qint32(235)))
-    , FTreePanelWidth(storage.Reg(QStringLiteral("TreePanelWidth"), qint32(225)))
+    : FApp(app),
+      FLeftPanelWidth(storage.Reg(QStringLiteral("LeftPanelWidth"), qint32(235))),
+      FTreePanelWidth(storage.Reg(QStringLiteral("TreePanelWidth"), qint32(225)))
 {
 }
 
@@ -22,8 +22,8 @@ bool TPartsReportsPlugin::ShowReport(TReportDocument *report) const
     TViewController *controller = FApp.ViewController();
     if (!controller)
         return false;
-    auto *view
-        = qobject_cast<TFrmPartsReports *>(controller->ShowByClass(PlexaClassName<TFrmPartsReports>()));
+    auto *view =
+        qobject_cast<TFrmPartsReports *>(controller->ShowByClass(PlexaClassName<TFrmPartsReports>()));
     return view && view->SetReport(report);
 }
 
@@ -31,8 +31,8 @@ bool TPartsReportsPlugin::ShowReport(TReportDocument *report) const
 // in: the registration stays at global scope.
 static const TPlexaModuleRegistrar registrar(QStringLiteral("PartsReports"), Catalog, [](TPlexa &app) {
     Q_INIT_RESOURCE(PartsReports);
-    RegisterShowView<TFrmPartsReports>(app, QStringLiteral("PartsReports.Show"),
-        QStringLiteral("PartsReports"),
+    RegisterShowView<TFrmPartsReports>(
+        app, QStringLiteral("PartsReports.Show"), QStringLiteral("PartsReports"),
         ViewMenuPaths(QStringLiteral("Отчёты(priority=10000;image=PartsReports.Show)")));
     PartsReportsPlugin = app.Plugins().AddNew<TPartsReportsPlugin>(app, Catalog->Storage());
 });

@@ -12,6 +12,12 @@
 #include <KEdit.h>
 #include <PlexaAction.h>
 #include <PlexaUnit.h>
+#include <QuickSearchMask.h>
+#include <RegStorageUnit.h>
+#include <SearchLikePattern.h>
+#include <SplitterSizes.h>
+#include <TreeFramePanel.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,11 +33,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
-#include <QuickSearchMask.h>
-#include <RegStorageUnit.h>
-#include <SearchLikePattern.h>
-#include <SplitterSizes.h>
-#include <TreeFramePanel.h>
+
 #include <stdexcept>
 
 namespace {
@@ -90,7 +92,7 @@ TFrmPartsSearch::TFrmPartsSearch()
     layout->addWidget(FTreeFrame);
 
     connect(FSplitter1, &QSplitter::splitterMoved, this,
-        GuiEdge([this] { FPlugin.LeftPanelWidth().SetValue(FLeftPanel->width()); }));
+            GuiEdge([this] { FPlugin.LeftPanelWidth().SetValue(FLeftPanel->width()); }));
     connect(FTimer1, &QTimer::timeout, this, GuiEdge(this, &TFrmPartsSearch::Timer1Timer));
 
     RunAtGuiEdge([this] { RefreshDicGroups(); });
@@ -130,8 +132,9 @@ QWidget *TFrmPartsSearch::CreateLeftPanel()
     auto *label = new QLabel(QStringLiteral("Наименование узла дерева каталога:"), top);
     label->setWordWrap(true);
     criteria->addWidget(label);
-    FEdSearch = NewSearchBox(QStringLiteral("EdSearch"),
-        QString(QStringLiteral("Строка поиска элементов каталога\n") + WildcardHint()), top);
+    FEdSearch =
+        NewSearchBox(QStringLiteral("EdSearch"),
+                     QString(QStringLiteral("Строка поиска элементов каталога\n") + WildcardHint()), top);
     label->setBuddy(FEdSearch);
     criteria->addWidget(FEdSearch);
     FChAllGroups = new QCheckBox(QStringLiteral("Искать во всех категориях"), top);
@@ -214,7 +217,7 @@ QWidget *TFrmPartsSearch::CreateResults()
     header->resizeSection(TPartsSearchModel::CategoryColumn, CategoryColumnWidth);
 
     connect(FRes->selectionModel(), &QItemSelectionModel::currentChanged, this,
-        GuiEdge(this, &TFrmPartsSearch::ResSelectItem));
+            GuiEdge(this, &TFrmPartsSearch::ResSelectItem));
     connect(FRes, &QTreeView::doubleClicked, this, GuiEdge(this, &TFrmPartsSearch::ResDblClick));
 
     FLabelStatus = new QLabel;
@@ -294,7 +297,7 @@ void TFrmPartsSearch::RefreshDicGroups()
     for (query.Exec(); !query.Eof(); query.Next()) {
         const qint32 id = query.FieldByName(QStringLiteral("id_dicgroup")).AsInteger();
         auto *item = new QListWidgetItem(dm->TreeIcons().Icon(dm->GetImageIndex(id)),
-            query.FieldByName(QStringLiteral("name")).AsString(), FEdGroups);
+                                         query.FieldByName(QStringLiteral("name")).AsString(), FEdGroups);
         item->setData(Qt::UserRole, id);
         item->setData(TickedRole, false);
     }
@@ -410,8 +413,8 @@ void TFrmPartsSearch::RunSearch(TBusyOperation &busy, const QString &text)
     }
     FResults->AppendPlaces(found);
     ShowStatus(0,
-        busy.Stopped() ? QStringLiteral("Поиск остановлен. Найдено мест: %1")
-                       : QStringLiteral("Найдено мест: %1"));
+               busy.Stopped() ? QStringLiteral("Поиск остановлен. Найдено мест: %1")
+                              : QStringLiteral("Найдено мест: %1"));
     FRes->resizeColumnToContents(TPartsSearchModel::NameColumn);
 }
 
@@ -429,8 +432,8 @@ void TFrmPartsSearch::FocusCurrent()
     if (row < 0)
         return;
     const QModelIndex index = FResults->index(row, 0);
-    FRes->selectionModel()->setCurrentIndex(
-        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    FRes->selectionModel()->setCurrentIndex(index,
+                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     FRes->scrollTo(index);
 }
 

@@ -6,7 +6,9 @@
 #pragma once
 
 #include <PlexaView.h>
+
 #include <QList>
+
 #include <optional>
 #include <vector>
 

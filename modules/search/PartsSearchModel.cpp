@@ -1,7 +1,9 @@
 #include "PartsSearchModel.h"
 
 #include <DmPartsBaseUnit.h>
+
 #include <QBrush>
+
 #include <iterator>
 
 void TPartsSearchModel::SetPlaces(std::vector<TPartsSearchPlace> places)
@@ -17,8 +19,8 @@ void TPartsSearchModel::AppendPlaces(std::vector<TPartsSearchPlace> &places)
         return;
     const int first = rowCount();
     beginInsertRows({}, first, first + static_cast<int>(places.size()) - 1);
-    FPlaces.insert(
-        FPlaces.end(), std::make_move_iterator(places.begin()), std::make_move_iterator(places.end()));
+    FPlaces.insert(FPlaces.end(), std::make_move_iterator(places.begin()),
+                   std::make_move_iterator(places.end()));
     endInsertRows();
     places.clear();
 }
@@ -36,7 +38,7 @@ void TPartsSearchModel::SetMarkMask(const TQuickSearchMask &mask)
 {
     FMask = mask;
     if (!FPlaces.empty())
-        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1), { Qt::ForegroundRole });
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1), {Qt::ForegroundRole});
 }
 
 bool TPartsSearchModel::Marked(int row) const
@@ -45,7 +47,7 @@ bool TPartsSearchModel::Marked(int row) const
         return false;
     const TPartsSearchPlace &place = FPlaces[static_cast<std::size_t>(row)];
     for (const QString &text :
-        { place.Name, place.Extra, place.Group, place.Category, QString::number(place.IdDicTree) }) {
+         {place.Name, place.Extra, place.Group, place.Category, QString::number(place.IdDicTree)}) {
         if (FMask.Matches(text))
             return true;
     }

@@ -6,8 +6,10 @@
 
 #include "PartsSearchQuery.h"
 
-#include <QAbstractTableModel>
 #include <QuickSearchMask.h>
+
+#include <QAbstractTableModel>
+
 #include <vector>
 
 class TPartsSearchModel : public QAbstractTableModel {
@@ -39,5 +41,5 @@ public:
 
 private:
     std::vector<TPartsSearchPlace> FPlaces;
-    TQuickSearchMask FMask { QString() };
+    TQuickSearchMask FMask {QString()};
 };

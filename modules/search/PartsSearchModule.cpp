@@ -4,5 +4,6 @@
 #include <PartsBaseUnit.h>
 #include <PlexaModule.h>
 
-static const TPlexaModuleRegistrar registrar(QStringLiteral("PartsSearch"), Catalog,
-    [](TPlexa &app) { RegisterPartsSearch(app, Catalog->Storage()); });
+static const TPlexaModuleRegistrar registrar(QStringLiteral("PartsSearch"), Catalog, [](TPlexa &app) {
+    RegisterPartsSearch(app, Catalog->Storage());
+});

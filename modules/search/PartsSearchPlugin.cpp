@@ -11,18 +11,19 @@
 TPartsSearchPlugin *PartsSearchPlugin = nullptr;
 
 TPartsSearchPlugin::TPartsSearchPlugin(TPlexa &app, TStorage &storage)
-    : FApp(app)
-    , FCatItem(app.Env().Require<TEnvInteger>(PartsEnv::CatItem, this))
-    , FItemList(app.Env().Require<TEnvStrings>(PartsEnv::ItemList, this))
-    , FLeftPanelWidth(storage.Reg(QStringLiteral("LeftPanelWidth"), qint32(235)))
-    , FTreePanelWidth(storage.Reg(QStringLiteral("TreePanelWidth"), qint32(225)))
+    : FApp(app),
+      FCatItem(app.Env().Require<TEnvInteger>(PartsEnv::CatItem, this)),
+      FItemList(app.Env().Require<TEnvStrings>(PartsEnv::ItemList, this)),
+      FLeftPanelWidth(storage.Reg(QStringLiteral("LeftPanelWidth"), qint32(235))),
+      FTreePanelWidth(storage.Reg(QStringLiteral("TreePanelWidth"), qint32(225)))
 {
 }
 
 void RegisterPartsSearch(TPlexa &app, TStorage &storage)
 {
     Q_INIT_RESOURCE(PartsSearch);
-    RegisterShowView<TFrmPartsSearch>(app, QStringLiteral("PartsSearch.Show"), QStringLiteral("PartsSearch"),
+    RegisterShowView<TFrmPartsSearch>(
+        app, QStringLiteral("PartsSearch.Show"), QStringLiteral("PartsSearch"),
         ViewMenuPaths(QStringLiteral("Поиск(priority=2000;image=PartsSearch.Show)")));
     PartsSearchPlugin = app.Plugins().AddNew<TPartsSearchPlugin>(app, storage);
 }

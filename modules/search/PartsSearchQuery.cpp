@@ -2,8 +2,10 @@
 
 #include <DmPartsBaseUnit.h>
 #include <FbAccess.h>
-#include <QStringList>
 #include <SearchLikePattern.h>
+
+#include <QStringList>
+
 #include <algorithm>
 
 namespace {
@@ -28,8 +30,9 @@ QString GroupCondition(const std::optional<QList<qint32>> &groups)
 // columns compares rather than failing on its length.
 QString SearchStatement(const std::optional<QList<qint32>> &groups, qsizetype patternLength)
 {
-    return QString(QStringLiteral("execute block (pattern varchar(%1) character set win1251 = :pattern)")
-                       .arg(std::max<qsizetype>(4000, patternLength))
+    return QString(
+        QStringLiteral("execute block (pattern varchar(%1) character set win1251 = :pattern)")
+            .arg(std::max<qsizetype>(4000, patternLength))
         + QStringLiteral(" returns (id_dicline integer, id_dicgroup integer,"
                          "  value_ type of column dicline.value_, value2 type of column dicline.value2,"
                          "  group_name type of column dicgroup.name,"
@@ -68,13 +71,14 @@ QString SearchStatement(const std::optional<QList<qint32>> &groups, qsizetype pa
 
 } // namespace
 
-TCatalogPlaceReader::TCatalogPlaceReader(
-    TDmPartsBase &dm, const QString &text, const std::optional<QList<qint32>> &groups)
+TCatalogPlaceReader::TCatalogPlaceReader(TDmPartsBase &dm, const QString &text,
+                                         const std::optional<QList<qint32>> &groups)
 {
     // A text longer than any stored value finds nothing: no categories.
     const QString pattern = SearchLikePattern(text);
     const bool fits = pattern.size() <= MaxSearchTextLength;
-    FQuery = std::make_unique<TFbQuery>(dm.Database(), dm.TrRead(),
+    FQuery = std::make_unique<TFbQuery>(
+        dm.Database(), dm.TrRead(),
         SearchStatement(fits ? groups : QList<qint32>(), fits ? pattern.size() : 0));
     FQuery->ParamByName(QStringLiteral("pattern")).SetString(fits ? pattern : QString());
     FQuery->Exec();
@@ -110,8 +114,8 @@ bool TCatalogPlaceReader::Read(std::vector<TPartsSearchPlace> &places)
     return FQuery->Next();
 }
 
-std::vector<TPartsSearchPlace> FindCatalogPlaces(
-    TDmPartsBase &dm, const QString &text, const std::optional<QList<qint32>> &groups)
+std::vector<TPartsSearchPlace> FindCatalogPlaces(TDmPartsBase &dm, const QString &text,
+                                                 const std::optional<QList<qint32>> &groups)
 {
     TCatalogPlaceReader reader(dm, text, groups);
     std::vector<TPartsSearchPlace> places;
@@ -122,14 +126,14 @@ std::vector<TPartsSearchPlace> FindCatalogPlaces(
 std::vector<TPartsSearchPlace> FindCatalogPlacesOf(TDmPartsBase &dm, const QList<qint32> &items)
 {
     TFbQuery query(dm.Database(), dm.TrRead(),
-        QStringLiteral("select l.value_, l.value2, l.id_dicgroup, g.name as group_name,"
-                       " ml.value_ as master_name from dictree dt"
-                       " join dicline l on l.id_dicline = dt.id_dicline"
-                       " join dicgroup g on g.id_dicgroup = l.id_dicgroup"
-                       " left join get_item(dt.id_dictree) t on t.id_dictree = dt.id_dictree"
-                       " left join dictree m on m.id_dictree = t.id_master"
-                       " left join dicline ml on ml.id_dicline = m.id_dicline"
-                       " where dt.id_dictree = :id_dictree"));
+                   QStringLiteral("select l.value_, l.value2, l.id_dicgroup, g.name as group_name,"
+                                  " ml.value_ as master_name from dictree dt"
+                                  " join dicline l on l.id_dicline = dt.id_dicline"
+                                  " join dicgroup g on g.id_dicgroup = l.id_dicgroup"
+                                  " left join get_item(dt.id_dictree) t on t.id_dictree = dt.id_dictree"
+                                  " left join dictree m on m.id_dictree = t.id_master"
+                                  " left join dicline ml on ml.id_dicline = m.id_dicline"
+                                  " where dt.id_dictree = :id_dictree"));
     std::vector<TPartsSearchPlace> places;
     for (const qint32 item : items) {
         query.ParamByName(QStringLiteral("id_dictree")).SetInteger(item);

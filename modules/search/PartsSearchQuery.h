@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+
 #include <memory>
 #include <optional>
 #include <vector>
@@ -52,8 +53,8 @@ private:
 };
 
 // The whole search at once. Raises EFbError.
-std::vector<TPartsSearchPlace> FindCatalogPlaces(
-    TDmPartsBase &dm, const QString &text, const std::optional<QList<qint32>> &groups);
+std::vector<TPartsSearchPlace> FindCatalogPlaces(TDmPartsBase &dm, const QString &text,
+                                                 const std::optional<QList<qint32>> &groups);
 
 // The places of these catalogue items (id_dictree), in the same order and
 // the same form; items that do not exist are left out. The keys are

@@ -2,8 +2,10 @@
 
 #include <ImageList.h>
 #include <PartsTreeNodes.h>
+
 #include <QHeaderView>
 #include <QMouseEvent>
+
 #include <vector>
 
 namespace {
@@ -27,9 +29,7 @@ void SaveExpansion(QTreeWidgetItem *node, std::vector<std::pair<QTreeWidgetItem 
 
 } // namespace
 
-TFavouriteTree::TFavouriteTree(const TImageList &icons, QWidget *parent)
-    : QTreeWidget(parent)
-    , FIcons(icons)
+TFavouriteTree::TFavouriteTree(const TImageList &icons, QWidget *parent) : QTreeWidget(parent), FIcons(icons)
 {
     setColumnCount(1);
     header()->hide();
@@ -40,8 +40,8 @@ TFavouriteTree::TFavouriteTree(const TImageList &icons, QWidget *parent)
     viewport()->setMouseTracking(true);
 }
 
-QTreeWidgetItem *TFavouriteTree::AddNode(QTreeWidgetItem *parent, const QString &text, qint32 target, int imageIndex,
-                                         int selectedIndex)
+QTreeWidgetItem *TFavouriteTree::AddNode(QTreeWidgetItem *parent, const QString &text, qint32 target,
+                                         int imageIndex, int selectedIndex)
 {
     auto *node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
     node->setText(0, text);

@@ -18,6 +18,9 @@
 #include <PartsTreePanel.h>
 #include <PartsTreeView.h>
 #include <PlexaUnit.h>
+#include <RegStorageUnit.h>
+#include <SplitterSizes.h>
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
@@ -29,8 +32,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <RegStorageUnit.h>
-#include <SplitterSizes.h>
+
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -67,8 +69,8 @@ void SetAssignedValue(TEnvInteger &value, qint32 id)
 // Reads favourites lines at depth and deeper into nodes under parent; a
 // shallower line is left for the reader above.
 template<class AddNode>
-void ReadFavourites(const std::vector<TFavouriteLine> &lines, std::size_t &next, int depth, QTreeWidgetItem *parent,
-                    const AddNode &addNode)
+void ReadFavourites(const std::vector<TFavouriteLine> &lines, std::size_t &next, int depth,
+                    QTreeWidgetItem *parent, const AddNode &addNode)
 {
     while (next < lines.size() && lines[next].Depth >= depth) {
         QTreeWidgetItem *node = addNode(parent, lines[next]);
@@ -88,8 +90,7 @@ void WriteFavourites(const QTreeWidgetItem *node, int depth, QStringList &lines)
 
 } // namespace
 
-TFrmPartsTree::TFrmPartsTree()
-    : FPlugin(Plugin())
+TFrmPartsTree::TFrmPartsTree() : FPlugin(Plugin())
 {
     setObjectName(QStringLiteral("FrmPartsTree"));
     SetHelpContext(this, ViewHelpContext);
@@ -111,22 +112,22 @@ TFrmPartsTree::TFrmPartsTree()
     FavToolBar->setIconSize(QSize(24, 24));
     left->addWidget(FavToolBar);
     connect(AddFavouriteButton(QStringLiteral("BtnAddFolder"), PartsTreeToolIcon(TPartsTreeTool::AddFolder),
-                QStringLiteral("Создать пустую папку для группировки элементов")),
-        &QToolButton::clicked, this, GuiEdge(this, &TFrmPartsTree::BtnAddFolderClick));
+                               QStringLiteral("Создать пустую папку для группировки элементов")),
+            &QToolButton::clicked, this, GuiEdge(this, &TFrmPartsTree::BtnAddFolderClick));
     connect(AddFavouriteButton(QStringLiteral("BtnDelFav"), PartsTreeToolIcon(TPartsTreeTool::Delete),
-                QStringLiteral("Удалить элемент избранного")),
-        &QToolButton::clicked, this, GuiEdge(this, &TFrmPartsTree::BtnDelFavClick));
+                               QStringLiteral("Удалить элемент избранного")),
+            &QToolButton::clicked, this, GuiEdge(this, &TFrmPartsTree::BtnDelFavClick));
     FavToolBar->addSeparator();
     connect(AddFavouriteButton(QStringLiteral("BtnFavLevel1"), PartsTreeToolIcon(TPartsTreeTool::Level1),
-                QStringLiteral("Свернуть всё")),
-        &QToolButton::clicked, this, GuiEdge([this] { TreeExpandToLevel(Favourite, 1); }));
+                               QStringLiteral("Свернуть всё")),
+            &QToolButton::clicked, this, GuiEdge([this] { TreeExpandToLevel(Favourite, 1); }));
     connect(AddFavouriteButton(QStringLiteral("BtnFavLevel2"), PartsTreeToolIcon(TPartsTreeTool::Level2),
-                QStringLiteral("Развернуть до уровня 2")),
-        &QToolButton::clicked, this, GuiEdge([this] { TreeExpandToLevel(Favourite, 2); }));
+                               QStringLiteral("Развернуть до уровня 2")),
+            &QToolButton::clicked, this, GuiEdge([this] { TreeExpandToLevel(Favourite, 2); }));
     FavToolBar->addSeparator();
     connect(AddFavouriteButton(QStringLiteral("BtnFavFocus"), PartsTreeToolIcon(TPartsTreeTool::GoTo),
-                QStringLiteral("Перейти к элементу в дереве каталога")),
-        &QToolButton::clicked, this, GuiEdge(this, &TFrmPartsTree::BtnFavFocusClick));
+                               QStringLiteral("Перейти к элементу в дереве каталога")),
+            &QToolButton::clicked, this, GuiEdge(this, &TFrmPartsTree::BtnFavFocusClick));
     left->addWidget(Caption(QStringLiteral(" Избранное:"), LeftPanel));
 
     auto *splitter2 = new QSplitter(Qt::Vertical, LeftPanel);
@@ -136,8 +137,8 @@ TFrmPartsTree::TFrmPartsTree()
     Favourite = new TFavouriteTree(DmPartsBase()->TreeIcons(), splitter2);
     Favourite->setObjectName(QStringLiteral("Favourite"));
     SetHelpContext(Favourite, FavouritesHelpContext);
-    connect(
-        Favourite, &QTreeWidget::itemDoubleClicked, this, GuiEdge(this, &TFrmPartsTree::BtnFavFocusClick));
+    connect(Favourite, &QTreeWidget::itemDoubleClicked, this,
+            GuiEdge(this, &TFrmPartsTree::BtnFavFocusClick));
     auto *documents = new QWidget(splitter2);
     auto *docLayout = new QVBoxLayout(documents);
     docLayout->setContentsMargins(0, 0, 0, 0);
@@ -172,24 +173,24 @@ TFrmPartsTree::TFrmPartsTree()
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     QAction *editNested = PopupMenu1->addAction(QStringLiteral("Редактировать вложенные элементы"));
-    connect(
-        editNested, &QAction::triggered, this, GuiEdge([this, editNested] { EditNestedClick(editNested); }));
+    connect(editNested, &QAction::triggered, this,
+            GuiEdge([this, editNested] { EditNestedClick(editNested); }));
     PopupMenu1->addSeparator();
     QAction *addRoot = PopupMenu1->addAction(QStringLiteral("Добавить корневой узел"));
     connect(addRoot, &QAction::triggered, this, GuiEdge([this, addRoot] { AddRootClick(addRoot); }));
     QTreeView *catalogue = Tree->Tree();
     catalogue->setContextMenuPolicy(Qt::CustomContextMenu);
     catalogue->viewport()->installEventFilter(this);
-    connect(
-        catalogue, &QWidget::customContextMenuRequested, this, GuiEdge([this, catalogue](const QPoint &pos) {
-            if (FAutoPopup)
-                PopupMenu1->popup(catalogue->viewport()->mapToGlobal(pos));
-        }));
+    connect(catalogue, &QWidget::customContextMenuRequested, this,
+            GuiEdge([this, catalogue](const QPoint &pos) {
+                if (FAutoPopup)
+                    PopupMenu1->popup(catalogue->viewport()->mapToGlobal(pos));
+            }));
 
     Splitter1->setStretchFactor(0, 0);
     Splitter1->setStretchFactor(1, 1);
     connect(Splitter1, &QSplitter::splitterMoved, this,
-        GuiEdge([this] { FPlugin.LeftPanelWidth().SetValue(Splitter1->sizes().value(0)); }));
+            GuiEdge([this] { FPlugin.LeftPanelWidth().SetValue(Splitter1->sizes().value(0)); }));
 }
 
 TFrmPartsTree::~TFrmPartsTree()
@@ -280,7 +281,8 @@ QTreeWidgetItem *TFrmPartsTree::SelectedFavourite() const
     return current && current->isSelected() ? current : nullptr;
 }
 
-QTreeWidgetItem *TFrmPartsTree::AddFavourite(const QString &text, qint32 target, int imageIndex, int selectedIndex)
+QTreeWidgetItem *TFrmPartsTree::AddFavourite(const QString &text, qint32 target, int imageIndex,
+                                             int selectedIndex)
 {
     QTreeWidgetItem *parent = SelectedFavourite();
     QTreeWidgetItem *node = Favourite->AddNode(parent, text, target, imageIndex, selectedIndex);
@@ -300,7 +302,8 @@ void TFrmPartsTree::BtnAddFavClick()
 
 void TFrmPartsTree::BtnAddFolderClick()
 {
-    AddFavourite(QStringLiteral("Новая папка"), 0, TDmPartsBase::ClosedGroupImage, TDmPartsBase::OpenGroupImage);
+    AddFavourite(QStringLiteral("Новая папка"), 0, TDmPartsBase::ClosedGroupImage,
+                 TDmPartsBase::OpenGroupImage);
 }
 
 void TFrmPartsTree::BtnDelFavClick()
@@ -330,11 +333,11 @@ void TFrmPartsTree::LoadDocList(qint32 idDicTree)
 {
     if (!FDocListQuery) {
         TDmPartsBase *dm = DmPartsBase();
-        FDocListQuery = std::make_unique<TFbQuery>(
-            dm->Database(), dm->TrRead(),
-            QStringLiteral("select d.id_doc_mht, d.name from doc_mht d"
-                           " join doc4tree t on t.id_doc_mht = d.id_doc_mht"
-                           " where t.id_dictree = :id_dictree order by d.name"));
+        FDocListQuery =
+            std::make_unique<TFbQuery>(dm->Database(), dm->TrRead(),
+                                       QStringLiteral("select d.id_doc_mht, d.name from doc_mht d"
+                                                      " join doc4tree t on t.id_doc_mht = d.id_doc_mht"
+                                                      " where t.id_dictree = :id_dictree order by d.name"));
     }
     TFbQuery &qDocList = *FDocListQuery;
     qDocList.ParamByName(QStringLiteral("id_dictree")).SetInteger(idDicTree);

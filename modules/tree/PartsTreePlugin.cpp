@@ -16,12 +16,12 @@
 TPartsTreePlugin *PartsTreePlugin = nullptr;
 
 TPartsTreePlugin::TPartsTreePlugin(TPlexa &app, TStorage &storage)
-    : FApp(app)
-    , FPartsTree(app.Env().Require<TEnvPartsTree>(PartsEnv::PartsTree, this))
-    , FCatItem(app.Env().Require<TEnvInteger>(PartsEnv::CatItem, this))
-    , FDoc(app.Env().Require<TEnvInteger>(PartsEnv::Doc, this))
-    , FLeftPanelWidth(storage.Reg(QStringLiteral("LeftPanelWidth"), 225))
-    , FTreeFavourites(storage.Reg(QStringLiteral("TreeFavourites"), QStringList()))
+    : FApp(app),
+      FPartsTree(app.Env().Require<TEnvPartsTree>(PartsEnv::PartsTree, this)),
+      FCatItem(app.Env().Require<TEnvInteger>(PartsEnv::CatItem, this)),
+      FDoc(app.Env().Require<TEnvInteger>(PartsEnv::Doc, this)),
+      FLeftPanelWidth(storage.Reg(QStringLiteral("LeftPanelWidth"), 225)),
+      FTreeFavourites(storage.Reg(QStringLiteral("TreeFavourites"), QStringList()))
 {
 }
 
@@ -44,8 +44,9 @@ void TPartsTreePlugin::Stop()
 static const TPlexaModuleRegistrar registrar(QStringLiteral("PartsTree"), Catalog, [](TPlexa &app) {
     Q_INIT_RESOURCE(PartsTree);
     const QString module = QStringLiteral("PartsTree");
-    RegisterShowView<TFrmPartsTree>(app, QStringLiteral("PartsTree.Show"), module,
-                                    ViewMenuPaths(QStringLiteral("Каталог(priority=0;image=PartsTree.Show)")));
+    RegisterShowView<TFrmPartsTree>(
+        app, QStringLiteral("PartsTree.Show"), module,
+        ViewMenuPaths(QStringLiteral("Каталог(priority=0;image=PartsTree.Show)")));
     DmPartsBase()->Images().Add(QStringLiteral("FavLinkError"), module, 16);
     PartsTreePlugin = app.Plugins().AddNew<TPartsTreePlugin>(app, Catalog->Storage());
 });

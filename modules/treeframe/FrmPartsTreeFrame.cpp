@@ -6,19 +6,19 @@
 #include <GuiEdge.h>
 #include <PartsTreeNodes.h>
 #include <PartsTreeView.h>
+#include <RegStorageUnit.h>
+
 #include <QHeaderView>
 #include <QLabel>
 #include <QTimer>
 #include <QToolButton>
-#include <RegStorageUnit.h>
 
 #include <utility>
-#include <RegStorageUnit.h>
 
 TFrmPartsTreeFrame::TFrmPartsTreeFrame(TPartsTreeFramePlugin &plugin, QWidget *parent)
-    : TPartsTreePanel(plugin.App(), plugin.PartsTree(), plugin.CatItem(), parent)
-    , FPlugin(plugin)
-    , FResizeSettle(new QTimer(this))
+    : TPartsTreePanel(plugin.App(), plugin.PartsTree(), plugin.CatItem(), parent),
+      FPlugin(plugin),
+      FResizeSettle(new QTimer(this))
 {
     setObjectName(QStringLiteral("FrmPartsTreeFrame"));
     Label1()->setText(QStringLiteral("Дерево Каталога"));
@@ -26,7 +26,7 @@ TFrmPartsTreeFrame::TFrmPartsTreeFrame(TPartsTreeFramePlugin &plugin, QWidget *p
     Tree()->setColumnWidth(0, 200);
     Tree()->setColumnWidth(1, 100);
     connect(Tree()->header(), &QHeaderView::sectionResized, this,
-        GuiEdge(this, &TFrmPartsTreeFrame::TreeHeaderColumnResize));
+            GuiEdge(this, &TFrmPartsTreeFrame::TreeHeaderColumnResize));
 
     FResizeSettle->setObjectName(QStringLiteral("ResizeSettle"));
     FResizeSettle->setSingleShot(true);

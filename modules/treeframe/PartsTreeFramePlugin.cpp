@@ -8,18 +8,20 @@
 #include <PartsEnvNames.h>
 #include <PlexaModule.h>
 #include <PlexaUnit.h>
+#include <RegStorageUnit.h>
+
 #include <QLayout>
 #include <QVBoxLayout>
-#include <RegStorageUnit.h>
+
 #include <memory>
 
 TPartsTreeFramePlugin *PartsTreeFramePlugin = nullptr;
 
 TPartsTreeFramePlugin::TPartsTreeFramePlugin(TPlexa &app, TStorage &storage)
-    : FApp(app)
-    , FPartsTree(app.Env().Require<TEnvPartsTree>(PartsEnv::PartsTree, this))
-    , FCatItem(app.Env().Require<TEnvInteger>(PartsEnv::CatItem, this))
-    , FSectTreeWidth(storage.Reg(QStringLiteral("SectTreeWidth"), 210))
+    : FApp(app),
+      FPartsTree(app.Env().Require<TEnvPartsTree>(PartsEnv::PartsTree, this)),
+      FCatItem(app.Env().Require<TEnvInteger>(PartsEnv::CatItem, this)),
+      FSectTreeWidth(storage.Reg(QStringLiteral("SectTreeWidth"), 210))
 {
 }
 

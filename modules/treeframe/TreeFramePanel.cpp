@@ -3,13 +3,15 @@
 #include "PartsTreeFramePlugin.h"
 
 #include <GuiEdge.h>
+#include <RegStorageUnit.h>
+#include <SplitterSizes.h>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSplitter>
 #include <QVBoxLayout>
-#include <RegStorageUnit.h>
-#include <SplitterSizes.h>
+
 #include <algorithm>
 
 namespace {
@@ -20,12 +22,12 @@ const int HandleWidth = 5;
 } // namespace
 
 TTreeFramePanel::TTreeFramePanel(QWidget *content, TStorageItem_Integer &width, QWidget *parent)
-    : QWidget(parent)
-    , FWidth(width)
-    , FFoldButton(new QPushButton(QStringLiteral("<"), this))
-    , FTreePanel(new QWidget(this))
-    , FNoTreeLabel(new QLabel(QStringLiteral("Отображение\nневозможно"), FTreePanel))
-    , FSplitter(new QSplitter(Qt::Horizontal, this))
+    : QWidget(parent),
+      FWidth(width),
+      FFoldButton(new QPushButton(QStringLiteral("<"), this)),
+      FTreePanel(new QWidget(this)),
+      FNoTreeLabel(new QLabel(QStringLiteral("Отображение\nневозможно"), FTreePanel)),
+      FSplitter(new QSplitter(Qt::Horizontal, this))
 {
     setObjectName(QStringLiteral("TreeFramePanel"));
 
@@ -60,7 +62,7 @@ TTreeFramePanel::TTreeFramePanel(QWidget *content, TStorageItem_Integer &width, 
 
     connect(FFoldButton, &QPushButton::clicked, this, GuiEdge(this, &TTreeFramePanel::ToggleFolded));
     connect(FSplitter, &QSplitter::splitterMoved, this,
-        GuiEdge([this] { FWidth.SetValue(FTreePanel->width()); }));
+            GuiEdge([this] { FWidth.SetValue(FTreePanel->width()); }));
 
     if (!PartsTreeFramePlugin || !PartsTreeFramePlugin->ShowTreeFrame(FTreePanel))
         FNoTreeLabel->show();

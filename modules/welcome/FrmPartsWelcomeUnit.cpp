@@ -3,12 +3,14 @@
 #include <DmPartsBaseUnit.h>
 #include <FbAccess.h>
 #include <GuiEdge.h>
+
 #include <QDateTime>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLocale>
 #include <QPixmap>
 #include <QVBoxLayout>
+
 #include <cmath>
 
 namespace {
@@ -75,7 +77,8 @@ void TFrmPartsWelcome::resizeEvent(QResizeEvent *event)
 QString TFrmPartsWelcome::StoredDate() const
 {
     TDmPartsBase *dm = DmPartsBase();
-    TFbQuery qDateDB(dm->Database(), dm->TrRead(), QStringLiteral("select value2 from dicline where value_ = :marker"));
+    TFbQuery qDateDB(dm->Database(), dm->TrRead(),
+                     QStringLiteral("select value2 from dicline where value_ = :marker"));
     qDateDB.SetParam(QStringLiteral("marker"), TDmPartsBase::ChangeMarkerText());
     qDateDB.Exec();
     return qDateDB.Eof() ? FLbDate->text() : qDateDB.FieldByName(QStringLiteral("value2")).AsString();
@@ -88,8 +91,8 @@ void TFrmPartsWelcome::FormShow()
         FLbDate->setText(StoredDate());
     } else {
         const QDateTime modified = QFileInfo(DatabaseFile(dm->Database())).lastModified();
-        FLbDate->setText(
-            modified.isValid() ? QLocale().toString(modified.date(), QLocale::ShortFormat) : QString());
+        FLbDate->setText(modified.isValid() ? QLocale().toString(modified.date(), QLocale::ShortFormat)
+                                            : QString());
     }
     FLbDate->adjustSize();
     FormPaint();

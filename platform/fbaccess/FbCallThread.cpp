@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QThread>
+
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -93,8 +94,7 @@ void FbSetServerWait(TFbServerWait wait)
 
 namespace FbCallThread {
 
-TBusy::TBusy()
-    : m_waiting(FbServerWait().waiting)
+TBusy::TBusy() : m_waiting(FbServerWait().waiting)
 {
     Show(true);
 }

@@ -33,7 +33,7 @@ public:
         struct TResume {
             TBusy &busy;
             ~TResume() { busy.Show(true); }
-        } resume { *this };
+        } resume {*this};
         return f();
     }
 

@@ -26,11 +26,7 @@ Firebird::IProvider *Dispatcher()
     return dispatcher;
 }
 
-TStatus::TStatus()
-    : m_status(Master()->getStatus())
-    , m_wrapper(m_status)
-{
-}
+TStatus::TStatus() : m_status(Master()->getStatus()), m_wrapper(m_status) { }
 
 TStatus::~TStatus()
 {

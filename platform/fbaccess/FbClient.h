@@ -3,9 +3,9 @@
 
 #include "FbError.h"
 
-#include <firebird/Interface.h>
-
 #include <QString>
+
+#include <firebird/Interface.h>
 
 namespace FbClient {
 

@@ -8,7 +8,7 @@ namespace {
 // other than the current one.
 class TRecord final : public TFbRowSource {
 public:
-    TRecord(const TFbRowSource &set, const std::vector<QVariant> &row) : m_set(set), m_row(row) {}
+    TRecord(const TFbRowSource &set, const std::vector<QVariant> &row) : m_set(set), m_row(row) { }
 
     int FieldCount() const override { return m_set.FieldCount(); }
     QString FieldName(int index) const override { return m_set.FieldName(index); }
@@ -89,9 +89,18 @@ QVariant TFbDataSet::Value(int row, const QString &field) const
     return TRecord(*this, m_rows[size_t(row)]).FieldByName(field).AsVariant();
 }
 
-int TFbDataSet::FieldCount() const { return int(m_columns.size()); }
-QString TFbDataSet::FieldName(int index) const { return m_columns.at(size_t(index)).name; }
-TFbFieldKind TFbDataSet::FieldKind(int index) const { return m_columns.at(size_t(index)).kind; }
+int TFbDataSet::FieldCount() const
+{
+    return int(m_columns.size());
+}
+QString TFbDataSet::FieldName(int index) const
+{
+    return m_columns.at(size_t(index)).name;
+}
+TFbFieldKind TFbDataSet::FieldKind(int index) const
+{
+    return m_columns.at(size_t(index)).kind;
+}
 
 int TFbDataSet::FieldIndex(const QString &name) const
 {

@@ -7,25 +7,28 @@
 #include "FbTransaction.h"
 #include "FbWaitLoop.h"
 
+#include <fcntl.h>
+#include <ibase.h>
+#include <netdb.h>
+#include <poll.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QThread>
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <exception>
-#include <fcntl.h>
 #include <functional>
-#include <ibase.h>
 #include <memory>
 #include <mutex>
-#include <netdb.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <thread>
-#include <unistd.h>
+
+#include <sys/socket.h>
 
 using FbClient::TStatus;
 
@@ -69,8 +72,8 @@ TServerName SplitServer(const QString &name)
 [[noreturn]] void ThrowNetworkError(const QString &host, const QString &reason, long detail)
 {
     throw EFbError(EFbError::Kind::Database,
-        QStringLiteral("Unable to complete network request to host \"%1\".\n%2").arg(host, reason),
-        FbCodes::NetworkError, { FbCodes::NetworkError, detail });
+                   QStringLiteral("Unable to complete network request to host \"%1\".\n%2").arg(host, reason),
+                   FbCodes::NetworkError, {FbCodes::NetworkError, detail});
 }
 
 // Whether something accepts TCP connections at host:port within the time
@@ -97,7 +100,7 @@ void ProbeServer(const TServerName &server, int timeoutMs)
         if (::connect(fd, a->ai_addr, a->ai_addrlen) == 0) {
             reached = true;
         } else if (errno == EINPROGRESS) {
-            pollfd p { fd, POLLOUT, 0 };
+            pollfd p {fd, POLLOUT, 0};
             const int ready = ::poll(&p, 1, timeoutMs);
             int error = 0;
             socklen_t length = sizeof error;
@@ -113,17 +116,17 @@ void ProbeServer(const TServerName &server, int timeoutMs)
     freeaddrinfo(addresses);
     if (!reached)
         ThrowNetworkError(server.host,
-            QStringLiteral("Failed to establish a connection: %1.")
-                .arg(QString::fromLocal8Bit(std::strerror(lastError))),
-            ConnectFailed);
+                          QStringLiteral("Failed to establish a connection: %1.")
+                              .arg(QString::fromLocal8Bit(std::strerror(lastError))),
+                          ConnectFailed);
 }
 
 // Probes the server, then attaches. From the GUI thread this runs on a
 // thread of its own while the windows keep repainting, and a server that
 // accepts but does not answer fails within the probe's time: the attach
 // then goes on alone and closes what it gets.
-Firebird::IAttachment *AttachRemote(
-    const TServerName &server, int limitMs, const std::function<Firebird::IAttachment *()> &attach)
+Firebird::IAttachment *AttachRemote(const TServerName &server, int limitMs,
+                                    const std::function<Firebird::IAttachment *()> &attach)
 {
     const QCoreApplication *app = QCoreApplication::instance();
     if (!app || QThread::currentThread() != app->thread()) {
@@ -204,8 +207,7 @@ Firebird::IAttachment *AttachRemote(
 
 class TDpb {
 public:
-    TDpb()
-        : m_builder(FbClient::Util()->getXpbBuilder(&m_status, Firebird::IXpbBuilder::DPB, nullptr, 0))
+    TDpb() : m_builder(FbClient::Util()->getXpbBuilder(&m_status, Firebird::IXpbBuilder::DPB, nullptr, 0))
     {
         m_status.Check();
     }
@@ -277,7 +279,7 @@ void FbPrepareEmbeddedEnvironment()
 
 namespace {
 
-std::atomic<void (*)()> gOnSignal { nullptr };
+std::atomic<void (*)()> gOnSignal {nullptr};
 
 int RefuseSignalShutdown(const int reason, const int, void *)
 {
@@ -351,10 +353,7 @@ void TFbDatabase::Impl::Close()
 
 // --- TFbDatabase ---
 
-TFbDatabase::TFbDatabase()
-    : m_impl(std::make_unique<Impl>())
-{
-}
+TFbDatabase::TFbDatabase() : m_impl(std::make_unique<Impl>()) { }
 
 TFbDatabase::~TFbDatabase() = default;
 
@@ -426,8 +425,8 @@ void TFbDatabase::Connect()
     const QByteArray name = m_impl->name.toUtf8();
     const auto attach = [name](const unsigned char *dpbBuffer, unsigned dpbLength) {
         TStatus status;
-        Firebird::IAttachment *attachment
-            = FbClient::Dispatcher()->attachDatabase(&status, name.constData(), dpbLength, dpbBuffer);
+        Firebird::IAttachment *attachment =
+            FbClient::Dispatcher()->attachDatabase(&status, name.constData(), dpbLength, dpbBuffer);
         status.Check();
         return attachment;
     };
@@ -438,8 +437,8 @@ void TFbDatabase::Connect()
     const int limit = m_impl->connectTimeout > 0 ? std::min(m_impl->connectTimeout, 5) : 5;
     const QByteArray dpbBytes(reinterpret_cast<const char *>(dpb.Buffer()), int(dpb.Length()));
     m_impl->attachment = AttachRemote(server, limit * 1000, [attach, dpbBytes] {
-        return attach(
-            reinterpret_cast<const unsigned char *>(dpbBytes.constData()), unsigned(dpbBytes.size()));
+        return attach(reinterpret_cast<const unsigned char *>(dpbBytes.constData()),
+                      unsigned(dpbBytes.size()));
     });
     m_impl->remote = true;
     m_impl->serverName = server.host;
@@ -457,8 +456,8 @@ void TFbDatabase::CreateDatabase(int pageSize)
     dpb.Int(isc_dpb_page_size, pageSize).Bytes(isc_dpb_set_db_charset, "WIN1251");
     TStatus status;
     const QByteArray name = m_impl->name.toUtf8();
-    m_impl->attachment
-        = FbClient::Dispatcher()->createDatabase(&status, name.constData(), dpb.Length(), dpb.Buffer());
+    m_impl->attachment =
+        FbClient::Dispatcher()->createDatabase(&status, name.constData(), dpb.Length(), dpb.Buffer());
     if (status.Failed()) {
         m_impl->attachment = nullptr;
         status.Check();
@@ -491,7 +490,7 @@ void TFbDatabase::DropDatabase()
 bool TFbDatabase::IsReadOnly() const
 {
     Firebird::IAttachment *attachment = m_impl->Attachment();
-    const unsigned char items[] = { isc_info_db_read_only, isc_info_end };
+    const unsigned char items[] = {isc_info_db_read_only, isc_info_end};
     unsigned char buffer[32] = {};
     TStatus status;
     FbCall(m_impl.get(), [&] { attachment->getInfo(&status, sizeof items, items, sizeof buffer, buffer); });
@@ -522,7 +521,7 @@ void TFbDatabase::ExecuteImmediate(const QString &sql, TFbTransaction *transacti
         TStatus status;
         FbCall(m_impl.get(), [&] {
             attachment->execute(&status, handle, 0, text.constData(), FbClient::SqlDialect, nullptr, nullptr,
-                nullptr, nullptr);
+                                nullptr, nullptr);
         });
         status.Check();
     };

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 EFbError::EFbError(Kind kind, const QString &message, long code, std::vector<long> codes)
-    : std::runtime_error(message.toStdString())
-    , m_kind(kind)
-    , m_message(message)
-    , m_code(code)
-    , m_codes(std::move(codes))
+    : std::runtime_error(message.toStdString()),
+      m_kind(kind),
+      m_message(message),
+      m_code(code),
+      m_codes(std::move(codes))
 {
     if (m_codes.empty() && code != 0)
         m_codes.push_back(code);

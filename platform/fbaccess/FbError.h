@@ -43,9 +43,9 @@ private:
 
 // ISC codes the system tells apart.
 namespace FbCodes {
-inline constexpr long NetworkError = 335544721;   // isc_network_error
-inline constexpr long IoError = 335544344;        // isc_io_error (no such file, locked)
-inline constexpr long LoginRefused = 335544472;   // isc_login
-inline constexpr long ReadOnlyTrans = 335544361;  // isc_read_only_trans
+inline constexpr long NetworkError = 335544721; // isc_network_error
+inline constexpr long IoError = 335544344; // isc_io_error (no such file, locked)
+inline constexpr long LoginRefused = 335544472; // isc_login
+inline constexpr long ReadOnlyTrans = 335544361; // isc_read_only_trans
 inline constexpr long ReadOnlyDatabase = 335544765; // isc_read_only_database
 }

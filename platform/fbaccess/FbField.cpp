@@ -14,14 +14,24 @@ bool IsTextKind(TFbFieldKind kind)
 
 [[noreturn]] void ThrowConversion(const QString &field, const QString &target)
 {
-    FbClient::ThrowClientError(QStringLiteral("The value of field \"%1\" is not a valid %2.").arg(field, target));
+    FbClient::ThrowClientError(
+        QStringLiteral("The value of field \"%1\" is not a valid %2.").arg(field, target));
 }
 
 } // namespace
 
-QString TFbField::Name() const { return m_source->FieldName(m_index); }
-TFbFieldKind TFbField::Kind() const { return m_source->FieldKind(m_index); }
-bool TFbField::IsNull() const { return !m_source->RawValue(m_index).isValid(); }
+QString TFbField::Name() const
+{
+    return m_source->FieldName(m_index);
+}
+TFbFieldKind TFbField::Kind() const
+{
+    return m_source->FieldKind(m_index);
+}
+bool TFbField::IsNull() const
+{
+    return !m_source->RawValue(m_index).isValid();
+}
 
 qint64 TFbField::AsInt64() const
 {

@@ -38,7 +38,7 @@ public:
 
 private:
     friend class TFbRowSource;
-    TFbField(const TFbRowSource *source, int index) : m_source(source), m_index(index) {}
+    TFbField(const TFbRowSource *source, int index) : m_source(source), m_index(index) { }
 
     const TFbRowSource *m_source;
     int m_index;

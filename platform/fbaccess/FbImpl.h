@@ -15,9 +15,11 @@
 #include <QHash>
 #include <QStringList>
 #include <QVariant>
-#include <firebird/Interface.h>
+
 #include <optional>
 #include <vector>
+
+#include <firebird/Interface.h>
 
 class TFbDatabase::Impl {
 public:

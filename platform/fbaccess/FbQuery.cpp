@@ -74,8 +74,8 @@ double Scaled(qint64 value, int scale)
 
 ISC_TIME EncodeTime(const QTime &time)
 {
-    return FbClient::Util()->encodeTime(
-        unsigned(time.hour()), unsigned(time.minute()), unsigned(time.second()), unsigned(time.msec()) * 10);
+    return FbClient::Util()->encodeTime(unsigned(time.hour()), unsigned(time.minute()),
+                                        unsigned(time.second()), unsigned(time.msec()) * 10);
 }
 
 ISC_DATE EncodeDate(const QDate &date)
@@ -97,8 +97,8 @@ QTime DecodeTime(ISC_TIME value)
     return QTime(int(hours), int(minutes), int(seconds), int(fractions / 10));
 }
 
-ISC_QUAD WriteBlob(
-    Firebird::IAttachment *attachment, Firebird::ITransaction *transaction, const QByteArray &bytes)
+ISC_QUAD WriteBlob(Firebird::IAttachment *attachment, Firebird::ITransaction *transaction,
+                   const QByteArray &bytes)
 {
     ISC_QUAD id {};
     TStatus status;
@@ -163,8 +163,7 @@ void ReleaseMeta(Firebird::IMessageMetadata *&meta)
 // --- Impl ---
 
 TFbQuery::Impl::Impl(TFbDatabase &database, TFbTransaction &transaction)
-    : database(&database)
-    , transaction(&transaction)
+    : database(&database), transaction(&transaction)
 {
     database.GetImpl().queries.push_back(this);
 }
@@ -219,7 +218,7 @@ void TFbQuery::Impl::Prepare()
     TStatus status;
     statement = FbCall(Owner(), [&] {
         return attachment->prepare(&status, handle, 0, text.constData(), FbClient::SqlDialect,
-            Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+                                   Firebird::IStatement::PREPARE_PREFETCH_METADATA);
     });
     if (status.Failed()) {
         statement = nullptr;
@@ -258,7 +257,7 @@ void TFbQuery::Impl::Prepare()
                 columnIndex.insert(column.name, int(columns.size()));
             columns.push_back(column);
         }
-        outBuffer.assign(outMeta->getMessageLength(&status), std::byte { 0 });
+        outBuffer.assign(outMeta->getMessageLength(&status), std::byte {0});
         status.Check();
         blobCache.assign(columns.size(), std::nullopt);
     } catch (...) {
@@ -328,28 +327,27 @@ void TFbQuery::Impl::BuildInput(Firebird::IAttachment *attachment, Firebird::ITr
         if (!value.isValid() || described.type == SQL_BOOLEAN) {
             slot = described;
         } else if (described.type == SQL_BLOB) {
-            slot = { SQL_BLOB, described.subType, sizeof(ISC_QUAD), 0, described.charset };
+            slot = {SQL_BLOB, described.subType, sizeof(ISC_QUAD), 0, described.charset};
         } else if (typeId == QMetaType::QString || typeId == QMetaType::QByteArray
-            || !(value.canConvert<qint64>() || typeId == QMetaType::QDate || typeId == QMetaType::QTime
-                || typeId == QMetaType::QDateTime)) {
+                   || !(value.canConvert<qint64>() || typeId == QMetaType::QDate || typeId == QMetaType::QTime
+                        || typeId == QMetaType::QDateTime)) {
             const bool bytes = typeId == QMetaType::QByteArray;
             texts[p] = bytes ? value.toByteArray() : FbEncodeText(value.toString());
             const unsigned charset = IsTextType(described.type)
                 ? described.charset
                 : (bytes ? FbClient::CharsetOctets : FbClient::CharsetWin1251);
             const unsigned room = IsTextType(described.type) ? described.length : 0;
-            slot
-                = { SQL_VARYING, 0, std::max<unsigned>({ unsigned(texts[p].size()), room, 1u }), 0, charset };
+            slot = {SQL_VARYING, 0, std::max<unsigned>({unsigned(texts[p].size()), room, 1u}), 0, charset};
         } else if (typeId == QMetaType::Double || typeId == QMetaType::Float) {
-            slot = { SQL_DOUBLE, 0, sizeof(double), 0, 0 };
+            slot = {SQL_DOUBLE, 0, sizeof(double), 0, 0};
         } else if (typeId == QMetaType::QDate) {
-            slot = { SQL_TYPE_DATE, 0, sizeof(ISC_DATE), 0, 0 };
+            slot = {SQL_TYPE_DATE, 0, sizeof(ISC_DATE), 0, 0};
         } else if (typeId == QMetaType::QTime) {
-            slot = { SQL_TYPE_TIME, 0, sizeof(ISC_TIME), 0, 0 };
+            slot = {SQL_TYPE_TIME, 0, sizeof(ISC_TIME), 0, 0};
         } else if (typeId == QMetaType::QDateTime) {
-            slot = { SQL_TIMESTAMP, 0, sizeof(ISC_TIMESTAMP), 0, 0 };
+            slot = {SQL_TIMESTAMP, 0, sizeof(ISC_TIMESTAMP), 0, 0};
         } else {
-            slot = { SQL_INT64, 0, sizeof(ISC_INT64), 0, 0 };
+            slot = {SQL_INT64, 0, sizeof(ISC_INT64), 0, 0};
         }
     }
 
@@ -374,7 +372,7 @@ void TFbQuery::Impl::BuildInput(Firebird::IAttachment *attachment, Firebird::ITr
             status.Check();
         }
         inSlots = slots;
-        inBuffer.assign(inMeta->getMessageLength(&status), std::byte { 0 });
+        inBuffer.assign(inMeta->getMessageLength(&status), std::byte {0});
         status.Check();
     }
 
@@ -412,7 +410,7 @@ void TFbQuery::Impl::BuildInput(Firebird::IAttachment *attachment, Firebird::ITr
             break;
         case SQL_TIMESTAMP: {
             const QDateTime when = value.toDateTime();
-            Write(data, ISC_TIMESTAMP { EncodeDate(when.date()), EncodeTime(when.time()) });
+            Write(data, ISC_TIMESTAMP {EncodeDate(when.date()), EncodeTime(when.time())});
             break;
         }
         default:
@@ -434,11 +432,11 @@ void TFbQuery::Impl::Exec()
     void *inData = positionParam.empty() ? nullptr : inBuffer.data();
     TStatus status;
     rowsAffected = 0;
-    const bool select
-        = statementType == isc_info_sql_stmt_select || statementType == isc_info_sql_stmt_select_for_upd;
+    const bool select =
+        statementType == isc_info_sql_stmt_select || statementType == isc_info_sql_stmt_select_for_upd;
     if (select) {
-        cursor
-            = FbCall(Owner(), [&] { return statement->openCursor(&status, handle, in, inData, outMeta, 0); });
+        cursor =
+            FbCall(Owner(), [&] { return statement->openCursor(&status, handle, in, inData, outMeta, 0); });
         if (status.Failed()) {
             cursor = nullptr;
             status.Check();
@@ -449,7 +447,7 @@ void TFbQuery::Impl::Exec()
     }
     FbCall(Owner(), [&] {
         statement->execute(&status, handle, in, inData, columns.empty() ? nullptr : outMeta,
-            columns.empty() ? nullptr : outBuffer.data());
+                           columns.empty() ? nullptr : outBuffer.data());
     });
     status.Check();
     rowsAffected = int(FbCall(Owner(), [&] { return statement->getAffectedRecords(&status); }));
@@ -538,8 +536,8 @@ QVariant TFbQuery::Impl::Decode(int index) const
         std::optional<QByteArray> &cached = blobCache[size_t(index)];
         if (!cached)
             cached = FbCall(Owner(), [&] {
-                return ReadBlob(
-                    database->GetImpl().Attachment(), transaction->GetImpl().Handle(), Read<ISC_QUAD>(data));
+                return ReadBlob(database->GetImpl().Attachment(), transaction->GetImpl().Handle(),
+                                Read<ISC_QUAD>(data));
             });
         return *cached;
     }

@@ -32,7 +32,7 @@ public:
 
 private:
     friend class TFbQuery;
-    TFbParam(TFbQuery *query, int index) : m_query(query), m_index(index) {}
+    TFbParam(TFbQuery *query, int index) : m_query(query), m_index(index) { }
 
     TFbQuery *m_query;
     int m_index;

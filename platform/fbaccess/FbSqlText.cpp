@@ -20,8 +20,8 @@ bool IsNamePart(QChar c)
 // any other statement.
 qsizetype BlockBodyStart(const QString &sql)
 {
-    static const QRegularExpression head(
-        QStringLiteral("^\\s*execute\\s+block\\s*"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression head(QStringLiteral("^\\s*execute\\s+block\\s*"),
+                                         QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch match = head.match(sql);
     if (!match.hasMatch())
         return -1;

@@ -16,9 +16,7 @@ constexpr int WriteLockTimeout = 10;
 
 } // namespace
 
-TFbTransaction::Impl::Impl(TFbDatabase &database, Mode mode)
-    : database(&database)
-    , mode(mode)
+TFbTransaction::Impl::Impl(TFbDatabase &database, Mode mode) : database(&database), mode(mode)
 {
     database.GetImpl().transactions.push_back(this);
 }
@@ -52,8 +50,8 @@ void TFbTransaction::Impl::Start()
         FbClient::ThrowClientError(QStringLiteral("The transaction is active already."));
     Firebird::IAttachment *attachment = database->GetImpl().Attachment();
     TStatus status;
-    Firebird::IXpbBuilder *tpb
-        = FbClient::Util()->getXpbBuilder(&status, Firebird::IXpbBuilder::TPB, nullptr, 0);
+    Firebird::IXpbBuilder *tpb =
+        FbClient::Util()->getXpbBuilder(&status, Firebird::IXpbBuilder::TPB, nullptr, 0);
     status.Check();
     if (mode == Mode::Read) {
         tpb->insertTag(&status, isc_tpb_read);
@@ -69,8 +67,8 @@ void TFbTransaction::Impl::Start()
     }
     if (!status.Failed())
         handle = FbCall(&database->GetImpl(), [&] {
-            return attachment->startTransaction(
-                &status, tpb->getBufferLength(&status), tpb->getBuffer(&status));
+            return attachment->startTransaction(&status, tpb->getBufferLength(&status),
+                                                tpb->getBuffer(&status));
         });
     tpb->dispose();
     if (status.Failed()) {

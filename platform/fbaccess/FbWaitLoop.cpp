@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QScopeGuard>
+
 #include <algorithm>
 
 namespace {

@@ -8,6 +8,7 @@
 #include <QDeadlineTimer>
 #include <QObject>
 #include <QTimer>
+
 #include <atomic>
 #include <functional>
 
@@ -37,7 +38,7 @@ protected:
 
 private:
     QTimer FDeadline;
-    std::atomic<bool> FQuit { false };
+    std::atomic<bool> FQuit {false};
     bool FInterrupted = false;
     bool FInputAllowed = false;
     class QEventLoop *FLoop = nullptr;

@@ -1,13 +1,15 @@
 #include "TiffToBitmap.h"
 
+#include <tiffio.h>
+
 #include <QByteArray>
 #include <QIODevice>
 #include <QImage>
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstring>
 #include <memory>
-#include <tiffio.h>
 #include <vector>
 
 namespace {
@@ -110,7 +112,7 @@ TiffPtr Open(MemoryFile &file)
     TIFFOpenOptionsSetErrorHandlerExtR(options.get(), &Silence, nullptr);
     TIFFOpenOptionsSetWarningHandlerExtR(options.get(), &Silence, nullptr);
     return TiffPtr(TIFFClientOpenExt("memory", "r", &file, &ReadProc, &WriteProc, &SeekProc, &CloseProc,
-        &SizeProc, &MapProc, &UnmapProc, options.get()));
+                                     &SizeProc, &MapProc, &UnmapProc, options.get()));
 }
 
 // Pictures in strips, top row first, whose samples are already laid out as
@@ -171,7 +173,7 @@ QList<QRgb> ColourTable(TIFF *tif, uint16_t photometric, uint16_t bits)
         for (int i = 0; i < 256; ++i)
             table.append(qRgb(red[i] >> shift, green[i] >> shift, blue[i] >> shift));
     } else if (bits == 1) {
-        table = { qRgb(0, 0, 0), qRgb(255, 255, 255) };
+        table = {qRgb(0, 0, 0), qRgb(255, 255, 255)};
         if (photometric == PHOTOMETRIC_MINISWHITE)
             std::swap(table[0], table[1]);
     }
@@ -212,8 +214,8 @@ QImage ReadStrips(TIFF *tif, uint32_t width, uint32_t height, QImage::Format for
             || TIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, top, 0), into, wanted) < wanted)
             return {};
         for (uint32_t r = 0; !direct && r < rows; ++r)
-            std::memcpy(
-                image.scanLine(int(top + r)), strip.data() + tmsize_t(r) * rowBytes, size_t(rowBytes));
+            std::memcpy(image.scanLine(int(top + r)), strip.data() + tmsize_t(r) * rowBytes,
+                        size_t(rowBytes));
     }
     if (format == QImage::Format_Grayscale8 && photometric == PHOTOMETRIC_MINISWHITE)
         image.invertPixels();
@@ -229,13 +231,13 @@ QImage ReadRgba(TIFF *tif, uint32_t width, uint32_t height)
         return {};
     uint16_t extraSamples = 0;
     uint16_t *extraKinds = nullptr;
-    const bool alpha
-        = TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &extraSamples, &extraKinds) && extraSamples > 0;
+    const bool alpha =
+        TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &extraSamples, &extraKinds) && extraSamples > 0;
 
     // libtiff's raster is rows of packed ABGR words, red in the low byte:
     // in memory on a little-endian machine, the bytes R, G, B, A.
-    QImage image(
-        int(width), int(height), alpha ? QImage::Format_RGBA8888_Premultiplied : QImage::Format_RGBX8888);
+    QImage image(int(width), int(height),
+                 alpha ? QImage::Format_RGBA8888_Premultiplied : QImage::Format_RGBX8888);
     if (image.isNull() || image.bytesPerLine() != qsizetype(width) * 4)
         return {};
     auto *raster = reinterpret_cast<uint32_t *>(image.bits());
@@ -254,7 +256,7 @@ QImage ReadRgba(TIFF *tif, uint32_t width, uint32_t height)
 
 bool TiffToBitmap(const QByteArray &data, QImage &bitmap)
 {
-    MemoryFile file { data.constData(), toff_t(data.size()), 0 };
+    MemoryFile file {data.constData(), toff_t(data.size()), 0};
     const TiffPtr tif = Open(file);
     if (!tif)
         return true;

@@ -10,8 +10,7 @@ class TFbReportDataSource : public TReportDataSource {
 public:
     // Both outlive the source.
     TFbReportDataSource(TFbDatabase &database, TFbTransaction &transaction)
-        : FDatabase(database)
-        , FTransaction(transaction)
+        : FDatabase(database), FTransaction(transaction)
     {
     }
 

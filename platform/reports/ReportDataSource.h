@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
+
 #include <vector>
 
 // The whole result of one query. NULL is an invalid QVariant.

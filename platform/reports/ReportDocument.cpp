@@ -38,12 +38,13 @@ QString Unquoted(const QString &name)
 class TBandPrinter {
 public:
     TBandPrinter(const TReportTemplate &reportTemplate, const std::map<QString, TReportTable> &tables,
-        const QVariantMap &variables, const std::map<QString, QImage> &pictures, TPreparedReport &report)
-        : FTemplate(reportTemplate)
-        , FTables(tables)
-        , FVariables(variables)
-        , FPictures(pictures)
-        , FReport(report)
+                 const QVariantMap &variables, const std::map<QString, QImage> &pictures,
+                 TPreparedReport &report)
+        : FTemplate(reportTemplate),
+          FTables(tables),
+          FVariables(variables),
+          FPictures(pictures),
+          FReport(report)
     {
         const QMarginsF margins = FTemplate.page.margins(QPageLayout::Point) * UnitsPerPoint;
         const QSizeF paper = FTemplate.page.fullRectPoints().size() * UnitsPerPoint;
@@ -84,7 +85,7 @@ public:
 private:
     void StartPage()
     {
-        FReport.pages.push_back({ FTemplate.page, {} });
+        FReport.pages.push_back({FTemplate.page, {}});
         FY = FTop;
         if (const TReportBand *header = FTemplate.Band(TReportBand::Kind::PageHeader))
             Print(*header);
@@ -210,16 +211,14 @@ TPreparedReport TReportDocument::Prepare()
 }
 
 TReport::TReport(TReportTemplate reportTemplate, TReportDataSource *source, QObject *parent)
-    : TReportDocument(parent)
-    , FTemplate(std::move(reportTemplate))
-    , FSource(source)
+    : TReportDocument(parent), FTemplate(std::move(reportTemplate)), FSource(source)
 {
 }
 
 void TReport::SetPageLayout(const QPageLayout &layout)
 {
-    FTemplate.page = QPageLayout(
-        layout.pageSize(), layout.orientation(), layout.margins(QPageLayout::Point), QPageLayout::Point);
+    FTemplate.page = QPageLayout(layout.pageSize(), layout.orientation(), layout.margins(QPageLayout::Point),
+                                 QPageLayout::Point);
 }
 
 void TReport::SetVariable(const QString &name, const QVariant &value)
@@ -265,9 +264,7 @@ void TReport::PrepareInto(TPreparedReport &report)
 }
 
 TCompositeReport::TCompositeReport(const QString &title, TReportZoom zoom, QObject *parent)
-    : TReportDocument(parent)
-    , FTitle(title)
-    , FZoom(zoom)
+    : TReportDocument(parent), FTitle(title), FZoom(zoom)
 {
 }
 

@@ -21,6 +21,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QVariantMap>
+
 #include <map>
 
 class TReportDataSource;

@@ -2,13 +2,11 @@
 #pragma once
 
 #include <QString>
+
 #include <stdexcept>
 
 class EReportError : public std::runtime_error {
 public:
-    explicit EReportError(const QString &message)
-        : std::runtime_error(message.toStdString())
-    {
-    }
+    explicit EReportError(const QString &message) : std::runtime_error(message.toStdString()) { }
     QString Message() const { return QString::fromStdString(what()); }
 };

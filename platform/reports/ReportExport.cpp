@@ -23,7 +23,7 @@ QPageLayout PaperLayout(const TPreparedPage &page)
 // while painting, size and orientation are taken). False when poll stopped
 // the work.
 bool PaintPages(QPainter &painter, QPagedPaintDevice &device, const TPreparedReport &report, int first,
-    int last, qreal scale, bool firstPageStarted, const TReportPoll &poll)
+                int last, qreal scale, bool firstPageStarted, const TReportPoll &poll)
 {
     for (int i = first; i < last; ++i) {
         const TPreparedPage &page = report.pages[i];
@@ -86,8 +86,8 @@ void ExportPdf(const TPreparedReport &report, const QString &fileName, const TRe
         QPainter painter;
         if (!painter.begin(&writer))
             throw EReportError(QStringLiteral("Не удалось создать документ PDF"));
-        const bool done = PaintPages(
-            painter, writer, report, 0, int(report.pages.size()), writer.resolution() / 96.0, true, poll);
+        const bool done = PaintPages(painter, writer, report, 0, int(report.pages.size()),
+                                     writer.resolution() / 96.0, true, poll);
         painter.end();
         if (!done)
             ThrowReportStopped();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+
 #include <functional>
 
 class QPrinter;
@@ -15,8 +16,8 @@ using TReportPoll = std::function<bool()>;
 // begun; copies the printer cannot make itself are printed one after the
 // other. Raises EReportError when the printer cannot start or the work is
 // stopped (the job is then aborted).
-void PrintReport(
-    const TPreparedReport &report, QPrinter &printer, int from = 0, int to = 0, const TReportPoll &poll = {});
+void PrintReport(const TPreparedReport &report, QPrinter &printer, int from = 0, int to = 0,
+                 const TReportPoll &poll = {});
 
 // A PDF document of every page. The file is replaced only when the whole
 // document was written. Raise EReportError.

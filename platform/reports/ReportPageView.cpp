@@ -4,6 +4,7 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
+
 #include <algorithm>
 
 namespace {
@@ -17,8 +18,7 @@ const int SpareImages = 4;
 
 } // namespace
 
-TReportPageView::TReportPageView(QWidget *parent)
-    : QAbstractScrollArea(parent)
+TReportPageView::TReportPageView(QWidget *parent) : QAbstractScrollArea(parent)
 {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setFocusPolicy(Qt::StrongFocus);
@@ -76,8 +76,8 @@ qreal TReportPageView::FittingZoom() const
         widest = std::max(widest, size.width());
         tallest = std::max(tallest, size.height());
         if (i % 2 == 0)
-            widestPair = std::max(
-                widestPair, size.width() + (i + 1 < pages.size() ? pages[i + 1].Size().width() : 0));
+            widestPair =
+                std::max(widestPair, size.width() + (i + 1 < pages.size() ? pages[i + 1].Size().width() : 0));
     }
     const qreal height = (area.height() - 2 * Gap) / tallest;
     switch (FMode) {

@@ -9,6 +9,7 @@
 #include <QAbstractScrollArea>
 #include <QImage>
 #include <QRect>
+
 #include <map>
 #include <optional>
 #include <vector>

@@ -16,7 +16,7 @@ std::optional<TReportHit> TPreparedReport::Find(const QString &text, std::option
     for (int page = 0; page < int(pages.size()); ++page)
         for (int item = 0; item < int(pages[page].items.size()); ++item)
             if (pages[page].items[item].kind == TPreparedItem::Kind::Text)
-                order.push_back({ page, item });
+                order.push_back({page, item});
     if (order.empty())
         return std::nullopt;
     std::size_t start = 0;

@@ -6,6 +6,7 @@
 
 #include <KBusy.h>
 #include <KDialogs.h>
+
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -17,9 +18,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TReportPreview::TReportPreview(QWidget *parent)
-    : QWidget(parent)
-    , FPageView(new TReportPageView(this))
+TReportPreview::TReportPreview(QWidget *parent) : QWidget(parent), FPageView(new TReportPageView(this))
 {
     FPageView->setObjectName(QStringLiteral("PageView"));
 
@@ -172,7 +171,7 @@ bool TReportPreview::Print()
     TBusyOperation busy;
     const bool range = printer.printRange() == QPrinter::PageRange;
     PrintReport(FPrepared, printer, range ? printer.fromPage() : 0, range ? printer.toPage() : 0,
-        [&busy] { return busy.Poll(); });
+                [&busy] { return busy.Poll(); });
     return true;
 }
 

@@ -31,9 +31,11 @@ std::vector<qreal> Numbers(const QJsonValue &value, qsizetype count, const QStri
 
 QPageSize::PageSizeId PageSizeId(const QString &name)
 {
-    static const std::map<QString, QPageSize::PageSizeId> sizes { { QStringLiteral("A3"), QPageSize::A3 },
-        { QStringLiteral("A4"), QPageSize::A4 }, { QStringLiteral("A5"), QPageSize::A5 },
-        { QStringLiteral("Letter"), QPageSize::Letter } };
+    static const std::map<QString, QPageSize::PageSizeId> sizes {
+        {QStringLiteral("A3"), QPageSize::A3},
+        {QStringLiteral("A4"), QPageSize::A4},
+        {QStringLiteral("A5"), QPageSize::A5},
+        {QStringLiteral("Letter"), QPageSize::Letter}};
     const auto found = sizes.find(name);
     if (found == sizes.end())
         Fail(QStringLiteral("неизвестный формат страницы \"%1\"").arg(name));
@@ -43,27 +45,27 @@ QPageSize::PageSizeId PageSizeId(const QString &name)
 QPageLayout Page(const QJsonObject &page)
 {
     const QPageSize size(PageSizeId(page.value(QStringLiteral("size")).toString(QStringLiteral("A4"))));
-    const QString orientation
-        = page.value(QStringLiteral("orientation")).toString(QStringLiteral("portrait"));
+    const QString orientation =
+        page.value(QStringLiteral("orientation")).toString(QStringLiteral("portrait"));
     if (orientation != QStringLiteral("portrait") && orientation != QStringLiteral("landscape"))
         Fail(QStringLiteral("неизвестная ориентация \"%1\"").arg(orientation));
     QMarginsF margins(20, 20, 20, 20);
     if (page.contains(QStringLiteral("margins"))) {
-        const std::vector<qreal> m
-            = Numbers(page.value(QStringLiteral("margins")), 4, QStringLiteral("margins"));
+        const std::vector<qreal> m =
+            Numbers(page.value(QStringLiteral("margins")), 4, QStringLiteral("margins"));
         margins = QMarginsF(m[0], m[1], m[2], m[3]);
     }
-    return QPageLayout(size,
-        orientation == QStringLiteral("landscape") ? QPageLayout::Landscape : QPageLayout::Portrait,
+    return QPageLayout(
+        size, orientation == QStringLiteral("landscape") ? QPageLayout::Landscape : QPageLayout::Portrait,
         margins / UnitsPerPoint, QPageLayout::Point);
 }
 
 TReportZoom Zoom(const QString &name)
 {
-    static const std::map<QString, TReportZoom> zooms { { QStringLiteral("default"), TReportZoom::Default },
-        { QStringLiteral("pageWidth"), TReportZoom::PageWidth },
-        { QStringLiteral("wholePage"), TReportZoom::WholePage },
-        { QStringLiteral("twoPages"), TReportZoom::TwoPages } };
+    static const std::map<QString, TReportZoom> zooms {{QStringLiteral("default"), TReportZoom::Default},
+                                                       {QStringLiteral("pageWidth"), TReportZoom::PageWidth},
+                                                       {QStringLiteral("wholePage"), TReportZoom::WholePage},
+                                                       {QStringLiteral("twoPages"), TReportZoom::TwoPages}};
     const auto found = zooms.find(name);
     if (found == zooms.end())
         Fail(QStringLiteral("неизвестный масштаб \"%1\"").arg(name));
@@ -72,10 +74,10 @@ TReportZoom Zoom(const QString &name)
 
 int Alignment(const QString &words)
 {
-    static const std::map<QString, int> flags { { QStringLiteral("left"), Qt::AlignLeft },
-        { QStringLiteral("hcenter"), Qt::AlignHCenter }, { QStringLiteral("right"), Qt::AlignRight },
-        { QStringLiteral("top"), Qt::AlignTop }, { QStringLiteral("vcenter"), Qt::AlignVCenter },
-        { QStringLiteral("bottom"), Qt::AlignBottom } };
+    static const std::map<QString, int> flags {
+        {QStringLiteral("left"), Qt::AlignLeft},       {QStringLiteral("hcenter"), Qt::AlignHCenter},
+        {QStringLiteral("right"), Qt::AlignRight},     {QStringLiteral("top"), Qt::AlignTop},
+        {QStringLiteral("vcenter"), Qt::AlignVCenter}, {QStringLiteral("bottom"), Qt::AlignBottom}};
     int result = 0;
     for (const QString &word : words.split(u' ', Qt::SkipEmptyParts)) {
         const auto found = flags.find(word);
@@ -92,10 +94,12 @@ int Alignment(const QString &words)
 
 unsigned Frame(const QString &words)
 {
-    static const std::map<QString, unsigned> sides { { QStringLiteral("left"), FrameLeft },
-        { QStringLiteral("top"), FrameTop }, { QStringLiteral("right"), FrameRight },
-        { QStringLiteral("bottom"), FrameBottom },
-        { QStringLiteral("all"), FrameLeft | FrameTop | FrameRight | FrameBottom } };
+    static const std::map<QString, unsigned> sides {
+        {QStringLiteral("left"), FrameLeft},
+        {QStringLiteral("top"), FrameTop},
+        {QStringLiteral("right"), FrameRight},
+        {QStringLiteral("bottom"), FrameBottom},
+        {QStringLiteral("all"), FrameLeft | FrameTop | FrameRight | FrameBottom}};
     unsigned result = FrameNone;
     for (const QString &word : words.split(u' ', Qt::SkipEmptyParts)) {
         const auto found = sides.find(word);
@@ -153,11 +157,11 @@ TReportObject Object(const QJsonObject &json)
 
 TReportBand::Kind BandKind(const QString &name)
 {
-    static const std::map<QString, TReportBand::Kind> kinds { { QStringLiteral("pageHeader"),
-                                                                  TReportBand::Kind::PageHeader },
-        { QStringLiteral("masterHeader"), TReportBand::Kind::MasterHeader },
-        { QStringLiteral("masterData"), TReportBand::Kind::MasterData },
-        { QStringLiteral("pageFooter"), TReportBand::Kind::PageFooter } };
+    static const std::map<QString, TReportBand::Kind> kinds {
+        {QStringLiteral("pageHeader"), TReportBand::Kind::PageHeader},
+        {QStringLiteral("masterHeader"), TReportBand::Kind::MasterHeader},
+        {QStringLiteral("masterData"), TReportBand::Kind::MasterData},
+        {QStringLiteral("pageFooter"), TReportBand::Kind::PageFooter}};
     const auto found = kinds.find(name);
     if (found == kinds.end())
         Fail(QStringLiteral("неизвестный вид бэнда \"%1\"").arg(name));

@@ -34,6 +34,7 @@
 #include <QPageLayout>
 #include <QRectF>
 #include <QString>
+
 #include <map>
 #include <vector>
 

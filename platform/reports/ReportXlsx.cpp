@@ -4,9 +4,12 @@
 #include "ReportFile.h"
 #include "ReportPages.h"
 
+#include <xlsxwriter.h>
+
 #include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -15,7 +18,6 @@
 #include <memory>
 #include <set>
 #include <vector>
-#include <xlsxwriter.h>
 
 namespace {
 
@@ -74,9 +76,7 @@ bool Placed(const TPreparedItem &item)
 class TSheetWriter {
 public:
     TSheetWriter(lxw_workbook *workbook, lxw_worksheet *sheet, const TReportPoll &poll)
-        : FWorkbook(workbook)
-        , FSheet(sheet)
-        , FPoll(poll)
+        : FWorkbook(workbook), FSheet(sheet), FPoll(poll)
     {
     }
 
@@ -101,8 +101,8 @@ public:
                     rows.Add(item.rect.top(), item.rect.bottom());
             rows.Freeze();
             for (int r = 0; r < rows.Cells(); ++r)
-                Check(worksheet_set_row(
-                    FSheet, rowBase + r, (rows.Edge(r + 1) - rows.Edge(r)) * 0.75, nullptr));
+                Check(worksheet_set_row(FSheet, rowBase + r, (rows.Edge(r + 1) - rows.Edge(r)) * 0.75,
+                                        nullptr));
             FTaken.clear();
             for (const TPreparedItem &item : page.items)
                 if (Placed(item))
@@ -120,8 +120,8 @@ private:
         const int r1 = rows.Cell(item.rect.top());
         const int c1 = columns.Cell(item.rect.left());
         if (item.kind == TPreparedItem::Kind::Picture) {
-            PlacePicture(
-                item, rowBase + r1, c1, item.rect.left() - columns.Edge(c1), item.rect.top() - rows.Edge(r1));
+            PlacePicture(item, rowBase + r1, c1, item.rect.left() - columns.Edge(c1),
+                         item.rect.top() - rows.Edge(r1));
             return;
         }
         int r2 = rows.LastCell(item.rect.bottom(), r1);
@@ -134,7 +134,7 @@ private:
             if (Taken(r1, c1, r2, c2))
                 return;
         }
-        FTaken.push_back({ r1, c1, r2, c2 });
+        FTaken.push_back({r1, c1, r2, c2});
         const QByteArray text = item.text.toUtf8();
         lxw_format *format = Format(item);
         if (r1 == r2 && c1 == c2)
@@ -152,15 +152,16 @@ private:
         if (!item.image.save(&buffer, "PNG"))
             throw Failure(QStringLiteral("рисунок не записан"));
         const QSizeF size = QSizeF(item.image.size()).scaled(item.rect.size(), Qt::KeepAspectRatio);
-        const QPointF offset(
-            (item.rect.width() - size.width()) / 2 + x, (item.rect.height() - size.height()) / 2 + y);
+        const QPointF offset((item.rect.width() - size.width()) / 2 + x,
+                             (item.rect.height() - size.height()) / 2 + y);
         lxw_image_options options {};
         options.x_offset = int(offset.x());
         options.y_offset = int(offset.y());
         options.x_scale = size.width() / item.image.width();
         options.y_scale = size.height() / item.image.height();
         Check(worksheet_insert_image_buffer_opt(FSheet, row, column,
-            reinterpret_cast<const unsigned char *>(png.constData()), std::size_t(png.size()), &options));
+                                                reinterpret_cast<const unsigned char *>(png.constData()),
+                                                std::size_t(png.size()), &options));
     }
 
     bool Taken(int r1, int c1, int r2, int c2) const
@@ -190,13 +191,13 @@ private:
         if (item.font.italic())
             format_set_italic(format);
         format_set_align(format,
-            item.flags & Qt::AlignRight         ? LXW_ALIGN_RIGHT
-                : item.flags & Qt::AlignHCenter ? LXW_ALIGN_CENTER
-                                                : LXW_ALIGN_LEFT);
+                         item.flags & Qt::AlignRight         ? LXW_ALIGN_RIGHT
+                             : item.flags & Qt::AlignHCenter ? LXW_ALIGN_CENTER
+                                                             : LXW_ALIGN_LEFT);
         format_set_align(format,
-            item.flags & Qt::AlignBottom        ? LXW_ALIGN_VERTICAL_BOTTOM
-                : item.flags & Qt::AlignVCenter ? LXW_ALIGN_VERTICAL_CENTER
-                                                : LXW_ALIGN_VERTICAL_TOP);
+                         item.flags & Qt::AlignBottom        ? LXW_ALIGN_VERTICAL_BOTTOM
+                             : item.flags & Qt::AlignVCenter ? LXW_ALIGN_VERTICAL_CENTER
+                                                             : LXW_ALIGN_VERTICAL_TOP);
         if (item.flags & Qt::TextWordWrap)
             format_set_text_wrap(format);
         if (item.frame & FrameLeft)

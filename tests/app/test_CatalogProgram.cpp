@@ -15,6 +15,11 @@
 #include <FbTestServer.h>
 #include <KDialogs.h>
 #include <PartsBaseUnit.h>
+#include <RegStorageUnit.h>
+#include <TestPrinters.h>
+
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QMenuBar>
@@ -22,10 +27,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolBar>
-#include <RegStorageUnit.h>
+
 #include <csignal>
-#include <TestPrinters.h>
-#include <gtest/gtest.h>
 #include <memory>
 
 namespace {
@@ -52,7 +55,8 @@ protected:
     {
         return std::make_unique<TCatalogProgram>(
             std::make_unique<TInstallation>(dir.filePath(QStringLiteral("Catalog")),
-                dir.filePath(QStringLiteral("user.key")), dir.filePath(QStringLiteral("machine.key"))),
+                                            dir.filePath(QStringLiteral("user.key")),
+                                            dir.filePath(QStringLiteral("machine.key"))),
             arguments);
     }
 
@@ -68,10 +72,10 @@ protected:
     QTemporaryDir dir;
     QStringList boxes;
     // Answers every box: "yes" to the close question, OK to the rest.
-    TDialogAnswererScope answerer { [this](const DialogRequest &request) {
+    TDialogAnswererScope answerer {[this](const DialogRequest &request) {
         boxes << request.text;
         return request.buttons.Contains(mbYes) ? int(mrYes) : int(mrOk);
-    } };
+    }};
 };
 
 } // namespace
@@ -81,7 +85,7 @@ TEST_F(CatalogProgramTest, WithoutPluginsTheMainWindowHasFileAndHelpOnly)
     TFbTestDatabase database;
     database.LoadSample();
     database.Close();
-    auto program = Program({ QString(u',' + database.Path() + QStringLiteral(",SYSDBA,qopvently")) });
+    auto program = Program({QString(u',' + database.Path() + QStringLiteral(",SYSDBA,qopvently"))});
     ASSERT_TRUE(program->Startup());
     TFrmCatalog &window = program->MainWindow();
     EXPECT_TRUE(window.isVisible());
@@ -89,9 +93,9 @@ TEST_F(CatalogProgramTest, WithoutPluginsTheMainWindowHasFileAndHelpOnly)
     QStringList menus;
     for (const QAction *action : window.menuBar()->actions())
         menus << action->text();
-    EXPECT_EQ(menus, (QStringList { QStringLiteral("Файл"), QStringLiteral("Справка") }));
+    EXPECT_EQ(menus, (QStringList {QStringLiteral("Файл"), QStringLiteral("Справка")}));
     EXPECT_TRUE(window.ViewToolBar()->isHidden());
-    EXPECT_EQ(boxes, QStringList { QStringLiteral("Не доступно ни одного вида") });
+    EXPECT_EQ(boxes, QStringList {QStringLiteral("Не доступно ни одного вида")});
     EXPECT_TRUE(DmPartsBase()->Connected());
 
     // "Файл" → "Выход", confirmed.
@@ -107,9 +111,9 @@ TEST_F(CatalogProgramTest, WithoutPluginsTheMainWindowHasFileAndHelpOnly)
     EXPECT_FALSE(DmPartsBase()->Connected());
     EXPECT_EQ(database
                   .Value(QStringLiteral("select count(*) from dicline where id_dicgroup = 27 and value_ = ?"),
-                      { TDmPartsBase::ChangeMarkerText() })
+                         {TDmPartsBase::ChangeMarkerText()})
                   .toInt(),
-        1);
+              1);
     const QByteArray settings = UserSettings();
     EXPECT_TRUE(settings.contains("\"ConnectionsList\"=")) << settings.constData();
     EXPECT_TRUE(settings.contains(QByteArray(QFile::encodeName(database.Path()) + ",SYSDBA,{u1}")));
@@ -123,8 +127,8 @@ TEST_F(CatalogProgramTest, AServerThatStopsAnsweringAsksAndClosesTheProgramClean
     database.LoadSample();
     database.Close();
     TStorageItem_Strings *basket = RegBasket(Catalog->Storage());
-    auto program = Program({ QStringLiteral("%1,%2,%3,%4")
-                                 .arg(server.Server(), database.Path(), server.User(), server.Password()) });
+    auto program = Program({QStringLiteral("%1,%2,%3,%4")
+                                .arg(server.Server(), database.Path(), server.User(), server.Password())});
     ASSERT_TRUE(program->Startup());
     ASSERT_TRUE(DmPartsBase()->Connected());
     // The program's question, sooner than it asks by itself.
@@ -135,7 +139,7 @@ TEST_F(CatalogProgramTest, AServerThatStopsAnsweringAsksAndClosesTheProgramClean
 
     // The basket changes, then the server stops.
     const QString line = QStringLiteral("Гильза цилиндра,740-1002021,1=5");
-    basket->SetValue({ line });
+    basket->SetValue({line});
     QCoreApplication::processEvents();
     ::kill(pid_t(server.Pid()), SIGSTOP);
     const auto resume = qScopeGuard([&server] { ::kill(pid_t(server.Pid()), SIGCONT); });
@@ -153,13 +157,13 @@ TEST_F(CatalogProgramTest, AServerThatStopsAnsweringAsksAndClosesTheProgramClean
         paintsWhenAsked = window.Paints();
         return questions.size() < 2 ? int(mrYes) : int(mrNo);
     });
-    TFbQuery query(
-        DmPartsBase()->Database(), DmPartsBase()->TrRead(), QStringLiteral("select count(*) from dicline"));
+    TFbQuery query(DmPartsBase()->Database(), DmPartsBase()->TrRead(),
+                   QStringLiteral("select count(*) from dicline"));
     EXPECT_THROW(query.Exec(), EFbError);
     ASSERT_EQ(questions.size(), 2);
     EXPECT_EQ(questions.first(),
-        QStringLiteral(
-            "Сервер базы данных 127.0.0.1 не отвечает.\n\nПодождать ещё? Нет — закрыть программу."));
+              QStringLiteral(
+                  "Сервер базы данных 127.0.0.1 не отвечает.\n\nПодождать ещё? Нет — закрыть программу."));
     EXPECT_GT(paintsWhenAsked, 5) << "the window did not repaint while the call waited";
     EXPECT_TRUE(program->QuitRequested());
 
@@ -171,9 +175,9 @@ TEST_F(CatalogProgramTest, AServerThatStopsAnsweringAsksAndClosesTheProgramClean
 
 TEST_F(CatalogProgramTest, AConnectionLineOfThreeFieldsFailsWithoutAnAttempt)
 {
-    auto program = Program({ QStringLiteral(",/some/file.fdb,SYSDBA") });
+    auto program = Program({QStringLiteral(",/some/file.fdb,SYSDBA")});
     EXPECT_FALSE(program->Startup());
-    EXPECT_EQ(boxes, QStringList { QStringLiteral("Не удалось открыть базу данных!") });
+    EXPECT_EQ(boxes, QStringList {QStringLiteral("Не удалось открыть базу данных!")});
     EXPECT_EQ(program->ConnectDialog().StatusIndex(), 0); // nothing was tried
     program->Shutdown();
     EXPECT_EQ(program->ExitCode(), 1);
@@ -184,9 +188,9 @@ TEST_F(CatalogProgramTest, NoAskTriesTheSavedConnectionsAndIgnoresTheArgument)
     TFbTestDatabase database;
     database.LoadSample();
     database.Close();
-    ConnectionList::WriteFile(
-        ListFile(), { QString(u',' + database.Path() + QStringLiteral(",SYSDBA,plain")) });
-    auto program = Program({ QStringLiteral(",/not/there.fdb,SYSDBA,x"), QStringLiteral("/noask") });
+    ConnectionList::WriteFile(ListFile(),
+                              {QString(u',' + database.Path() + QStringLiteral(",SYSDBA,plain"))});
+    auto program = Program({QStringLiteral(",/not/there.fdb,SYSDBA,x"), QStringLiteral("/noask")});
     ASSERT_TRUE(program->Startup());
     EXPECT_EQ(DmPartsBase()->Database().DatabaseName(), database.Path());
     program->Shutdown();
@@ -206,7 +210,7 @@ TEST_F(CatalogProgramTest, CancellingTheDialogEndsTheProgram)
 
 TEST_F(CatalogProgramTest, RegisterModeAddsAProtectedLineAndShowsNothing)
 {
-    auto program = Program({ QStringLiteral("/REGDB"), QStringLiteral("/srv/каталог.fdb") });
+    auto program = Program({QStringLiteral("/REGDB"), QStringLiteral("/srv/каталог.fdb")});
     EXPECT_FALSE(program->Startup());
     EXPECT_FALSE(program->MainWindow().isVisible());
     EXPECT_FALSE(DmPartsBase()->Connected());
@@ -227,7 +231,7 @@ TEST_F(CatalogProgramTest, RegisterModeAddsAProtectedLineAndShowsNothing)
 
 TEST_F(CatalogProgramTest, RegisterModeRejectsAnArgumentThatWouldBreakTheList)
 {
-    auto program = Program({ QStringLiteral("/regdb"), QStringLiteral("/a,b.fdb") });
+    auto program = Program({QStringLiteral("/regdb"), QStringLiteral("/a,b.fdb")});
     EXPECT_FALSE(program->Startup());
     program->Shutdown();
     EXPECT_EQ(program->ExitCode(), 1);
@@ -241,7 +245,7 @@ TEST_F(CatalogProgramTest, RegisterModeFailsOnUnreadableComputerSettings)
     machine.write("Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\Software\\VELT_Catalog_3]\n"
                   "\"DefaultPassword\"=\"\xe0\xe1\"\n");
     machine.close();
-    auto program = Program({ QStringLiteral("/REGDB"), QStringLiteral("/srv/catalog.fdb") });
+    auto program = Program({QStringLiteral("/REGDB"), QStringLiteral("/srv/catalog.fdb")});
     EXPECT_FALSE(program->Startup());
     program->Shutdown();
     EXPECT_EQ(program->ExitCode(), 1);
@@ -250,7 +254,7 @@ TEST_F(CatalogProgramTest, RegisterModeFailsOnUnreadableComputerSettings)
 
 TEST_F(CatalogProgramTest, RegisterModeWithoutADatabaseChangesNothing)
 {
-    auto program = Program({ QStringLiteral("/REGDB") });
+    auto program = Program({QStringLiteral("/REGDB")});
     EXPECT_FALSE(program->Startup());
     program->Shutdown();
     EXPECT_EQ(program->ExitCode(), 0);
@@ -267,7 +271,7 @@ TEST_F(CatalogProgramTest, AnErrorOfAPluginsStartEscapesTheStartUp)
     TFbTestDatabase database;
     database.LoadSample();
     database.Close();
-    auto program = Program({ QString(u',' + database.Path() + QStringLiteral(",SYSDBA,p")) });
+    auto program = Program({QString(u',' + database.Path() + QStringLiteral(",SYSDBA,p"))});
     EXPECT_THROW(program->Startup(), std::runtime_error);
     // The program ends at once from here: no shutdown, no settings saved.
 }

@@ -2,6 +2,7 @@
 #include "CommandLine.h"
 
 #include <TestPrinters.h>
+
 #include <gtest/gtest.h>
 
 TEST(CommandLine, FlagsIgnoreLetterCaseAndTheLastFreeArgumentWins)
@@ -16,7 +17,9 @@ TEST(CommandLine, FlagsIgnoreLetterCaseAndTheLastFreeArgumentWins)
         {{QStringLiteral("/noask")}, true, false, QString()},
         {{QStringLiteral("/NoAsk"), QStringLiteral("/regdb")}, true, true, QString()},
         {{QStringLiteral("Srv,/Db.fdb,User,Pw")}, false, false, QStringLiteral("Srv,/Db.fdb,User,Pw")},
-        {{QStringLiteral("first"), QStringLiteral("/REGDB"), QStringLiteral("Second")}, false, true,
+        {{QStringLiteral("first"), QStringLiteral("/REGDB"), QStringLiteral("Second")},
+         false,
+         true,
          QStringLiteral("Second")},
         {{QStringLiteral("/NOASKX"), QStringLiteral("NOASK")}, false, false, QStringLiteral("NOASK")},
     };

@@ -1,11 +1,13 @@
 // Connection lines, the list of recent connections and the list file.
 #include "ConnectionList.h"
 
+#include <TestPrinters.h>
+
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <TestPrinters.h>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -25,13 +27,13 @@ protected:
     }
 
     QTemporaryDir dir;
-    TPasswordProtection protection{Path(QStringLiteral("user/key")), Path(QStringLiteral("machine/key"))};
+    TPasswordProtection protection {Path(QStringLiteral("user/key")), Path(QStringLiteral("machine/key"))};
 };
 
 TConnectionLine Line(const QString &server, const QString &database, const QString &user,
                      const QString &password = QStringLiteral("x"))
 {
-    return TConnectionLine{server, database, user, password};
+    return TConnectionLine {server, database, user, password};
 }
 
 } // namespace
@@ -69,29 +71,30 @@ TEST(ConnectionLine, ParsesFourFieldsAndRejectsShortLines)
 
 TEST(ConnectionLine, SameConnectionIgnoresPasswordAndCaseOfServerAndUser)
 {
-    const TConnectionLine base = Line(QStringLiteral("Host"), QStringLiteral("/Data/Cat.fdb"), QStringLiteral("sysdba"),
-                                      QStringLiteral("one"));
+    const TConnectionLine base = Line(QStringLiteral("Host"), QStringLiteral("/Data/Cat.fdb"),
+                                      QStringLiteral("sysdba"), QStringLiteral("one"));
     EXPECT_TRUE(base.SameConnection(Line(QStringLiteral("HOST"), QStringLiteral("/Data/Cat.fdb"),
                                          QStringLiteral("SYSDBA"), QStringLiteral("two"))));
     EXPECT_FALSE(base.SameConnection(Line(QStringLiteral("Host"), QStringLiteral("/data/cat.fdb"),
                                           QStringLiteral("sysdba"), QStringLiteral("one"))));
-    EXPECT_FALSE(base.SameConnection(Line(QStringLiteral("Other"), QStringLiteral("/Data/Cat.fdb"),
-                                          QStringLiteral("sysdba"))));
+    EXPECT_FALSE(base.SameConnection(
+        Line(QStringLiteral("Other"), QStringLiteral("/Data/Cat.fdb"), QStringLiteral("sysdba"))));
 }
 
 TEST(ConnectionList, AddRecentMovesTheSameConnectionAndKeepsTen)
 {
     QStringList lines;
     for (int i = 0; i < 11; ++i)
-        ConnectionList::AddRecent(Line(QStringLiteral("h%1").arg(i), QStringLiteral("/db"), QStringLiteral("U")), lines);
+        ConnectionList::AddRecent(
+            Line(QStringLiteral("h%1").arg(i), QStringLiteral("/db"), QStringLiteral("U")), lines);
     ASSERT_EQ(lines.size(), 10);
     EXPECT_EQ(lines.first(), QStringLiteral("h10,/db,U,x"));
     EXPECT_EQ(lines.last(), QStringLiteral("h1,/db,U,x"));
 
     // The same connection with a new password, spelled in other letters,
     // moves to the top instead of being repeated.
-    ConnectionList::AddRecent(Line(QStringLiteral("H5"), QStringLiteral("/db"), QStringLiteral("u"), QStringLiteral("new")),
-                              lines);
+    ConnectionList::AddRecent(
+        Line(QStringLiteral("H5"), QStringLiteral("/db"), QStringLiteral("u"), QStringLiteral("new")), lines);
     EXPECT_EQ(lines.size(), 10);
     EXPECT_EQ(lines.first(), QStringLiteral("H5,/db,u,new"));
     EXPECT_EQ(lines.filter(QStringLiteral("5,")).size(), 1);
@@ -100,7 +103,7 @@ TEST(ConnectionList, AddRecentMovesTheSameConnectionAndKeepsTen)
 
 TEST_F(ConnectionListTest, FileIsWindows1251WithOneLinePerLine)
 {
-    const QStringList lines{QStringLiteral("сервер,/база/кат.fdb,SYSDBA,x"), QStringLiteral(",/b,U,y")};
+    const QStringList lines {QStringLiteral("сервер,/база/кат.fdb,SYSDBA,x"), QStringLiteral(",/b,U,y")};
     ConnectionList::WriteFile(Path(QStringLiteral("Catalog.dbs")), lines);
     const QByteArray bytes = Bytes(QStringLiteral("Catalog.dbs"));
     EXPECT_TRUE(bytes.startsWith("\xF1\xE5\xF0\xE2\xE5\xF0,")) << bytes.toHex().constData();
@@ -109,7 +112,7 @@ TEST_F(ConnectionListTest, FileIsWindows1251WithOneLinePerLine)
     // Lists written on Windows end their lines with CR LF.
     Write(QStringLiteral("crlf.dbs"), "a,b,c,d\r\n\xCF,q,r,s\r\n");
     EXPECT_EQ(ConnectionList::ReadFile(Path(QStringLiteral("crlf.dbs"))),
-              (QStringList{QStringLiteral("a,b,c,d"), QStringLiteral("П,q,r,s")}));
+              (QStringList {QStringLiteral("a,b,c,d"), QStringLiteral("П,q,r,s")}));
 
     EXPECT_TRUE(ConnectionList::ReadFile(Path(QStringLiteral("missing.dbs"))).isEmpty());
     EXPECT_THROW(ConnectionList::WriteFile(Path(QStringLiteral("no/such/dir.dbs")), lines), EConnectionList);
@@ -123,8 +126,8 @@ TEST_F(ConnectionListTest, ProtectedRewritesPlainPasswordsOnly)
 {
     const QString machine = protection.Protect(QStringLiteral("m"), TProtectionScope::Machine);
     const QString user = protection.Protect(QStringLiteral("u"), TProtectionScope::User);
-    const QStringList lines{QStringLiteral("h,/a,U,plain"), QStringLiteral(",/b,U,") + machine,
-                            QStringLiteral(",/c,U,") + user, QStringLiteral("no connection")};
+    const QStringList lines {QStringLiteral("h,/a,U,plain"), QStringLiteral(",/b,U,") + machine,
+                             QStringLiteral(",/c,U,") + user, QStringLiteral("no connection")};
     const QStringList result = ConnectionList::Protected(lines, protection, TProtectionScope::User);
     ASSERT_EQ(result.size(), 4);
     const QString expected[] = {QStringLiteral("plain"), QStringLiteral("m"), QStringLiteral("u")};
@@ -141,7 +144,8 @@ TEST_F(ConnectionListTest, ProtectedRewritesPlainPasswordsOnly)
 TEST_F(ConnectionListTest, RegisterDatabaseAddsAProtectedLocalLineOnTop)
 {
     const QString file = Path(QStringLiteral("Catalog.dbs"));
-    ConnectionList::RegisterDatabase(file, QStringLiteral("/srv/база.fdb"), QStringLiteral("qopvently"), protection);
+    ConnectionList::RegisterDatabase(file, QStringLiteral("/srv/база.fdb"), QStringLiteral("qopvently"),
+                                     protection);
     QStringList lines = ConnectionList::ReadFile(file);
     ASSERT_EQ(lines.size(), 1);
     auto line = TConnectionLine::Parse(lines.first());
@@ -163,8 +167,10 @@ TEST_F(ConnectionListTest, RegisterDatabaseAddsAProtectedLocalLineOnTop)
     EXPECT_FALSE(Bytes(QStringLiteral("Catalog.dbs")).contains("handwritten"));
 
     // A comma or a line break would shift the fields or add a line.
-    for (const QString &bad : {QStringLiteral("/a,b.fdb"), QStringLiteral("/a\nb.fdb"), QStringLiteral("/a\rb.fdb")}) {
-        EXPECT_THROW(ConnectionList::RegisterDatabase(file, bad, QStringLiteral("p"), protection), EConnectionList);
+    for (const QString &bad :
+         {QStringLiteral("/a,b.fdb"), QStringLiteral("/a\nb.fdb"), QStringLiteral("/a\rb.fdb")}) {
+        EXPECT_THROW(ConnectionList::RegisterDatabase(file, bad, QStringLiteral("p"), protection),
+                     EConnectionList);
     }
     EXPECT_EQ(ConnectionList::ReadFile(file), lines);
 }

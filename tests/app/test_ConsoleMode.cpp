@@ -6,12 +6,14 @@
 #include "ConnectionList.h"
 #include "PasswordProtection.h"
 
+#include <TestPrinters.h>
+
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <TestPrinters.h>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -43,11 +45,11 @@ protected:
     TRun Run(const QStringList &arguments) const
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char *name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
             environment.remove(QString::fromLatin1(name));
         environment.insert(QStringLiteral("LD_LIBRARY_PATH"), qEnvironmentVariable("CATALOG_APP_DIR"));
-        environment.insert(
-            QStringLiteral("CATALOG_MACHINE_CONFIG_DIR"), Dir.filePath(QStringLiteral("machine")));
+        environment.insert(QStringLiteral("CATALOG_MACHINE_CONFIG_DIR"),
+                           Dir.filePath(QStringLiteral("machine")));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), Dir.filePath(QStringLiteral("config")));
         QProcess process;
         process.setProcessEnvironment(environment);
@@ -70,7 +72,7 @@ protected:
 
 TEST_F(ConsoleModeTest, RegisterModeWritesTheListWithoutADisplay)
 {
-    const TRun added = Run({ QStringLiteral("/REGDB"), QStringLiteral("/srv/каталог.fdb") });
+    const TRun added = Run({QStringLiteral("/REGDB"), QStringLiteral("/srv/каталог.fdb")});
     ASSERT_EQ(added.status, QProcess::NormalExit) << added.errors.toStdString();
     EXPECT_EQ(added.exitCode, 0) << added.errors.toStdString();
     const QStringList lines = ConnectionList::ReadFile(ListFile());
@@ -81,11 +83,11 @@ TEST_F(ConsoleModeTest, RegisterModeWritesTheListWithoutADisplay)
     EXPECT_EQ(line->Database, QStringLiteral("/srv/каталог.fdb"));
     EXPECT_EQ(line->User, QStringLiteral("SYSDBA"));
     const TPasswordProtection protection(Dir.filePath(QStringLiteral("user.key")),
-        Dir.filePath(QStringLiteral("machine/VELT_Catalog_3/password.key")));
+                                         Dir.filePath(QStringLiteral("machine/VELT_Catalog_3/password.key")));
     EXPECT_EQ(protection.Reveal(line->Password), QStringLiteral("qopvently"));
 
     // A failure is told on the standard error stream, with a non-zero code.
-    const TRun refused = Run({ QStringLiteral("/regdb"), QStringLiteral("/a,b.fdb") });
+    const TRun refused = Run({QStringLiteral("/regdb"), QStringLiteral("/a,b.fdb")});
     ASSERT_EQ(refused.status, QProcess::NormalExit) << refused.errors.toStdString();
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_TRUE(refused.errors.contains(QStringLiteral("comma"))) << refused.errors.toStdString();

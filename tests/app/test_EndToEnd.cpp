@@ -3,15 +3,17 @@
 // catalogue given on its command line, shows the main window, and ends after
 // "Файл" -> "Выход" and "yes" to the close question, with its settings saved.
 #include <FbTestDatabase.h>
+#include <RegStorageUnit.h>
+#include <TestPrinters.h>
+
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QMap>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <RegStorageUnit.h>
-#include <TestPrinters.h>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -69,11 +71,13 @@ TEST(EndToEnd, TheProgramOpensTheDemoCatalogueAndEndsWhenAsked)
     }
     ASSERT_TRUE(QFile::exists(database));
 
-    const QString driver = qEnvironmentVariable("CATALOG_SOURCE_DIR") + QStringLiteral("/tests/app/drive-catalog.sh");
-    const auto seen = Report(RunToEnd(QStringLiteral("xvfb-run"),
-                                 {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x800x24"),
-                                  QStringLiteral("sh"), driver, AppDir(), database},
-                                 180000));
+    const QString driver =
+        qEnvironmentVariable("CATALOG_SOURCE_DIR") + QStringLiteral("/tests/app/drive-catalog.sh");
+    const auto seen =
+        Report(RunToEnd(QStringLiteral("xvfb-run"),
+                        {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x800x24"),
+                         QStringLiteral("sh"), driver, AppDir(), database},
+                        180000));
     EXPECT_TRUE(seen.value(QStringLiteral("title")).startsWith(QStringLiteral("ВЕЛТ Каталог KQ")))
         << seen.value(QStringLiteral("title")).toStdString();
     EXPECT_EQ(seen.value(QStringLiteral("question")), QStringLiteral("shown"));
@@ -84,7 +88,8 @@ TEST(EndToEnd, TheProgramOpensTheDemoCatalogueAndEndsWhenAsked)
     QFile settings(TRegStorage::FileName(rkCurrentUser));
     ASSERT_TRUE(settings.open(QIODevice::ReadOnly)) << settings.fileName().toStdString();
     const QByteArray text = settings.readAll();
-    EXPECT_TRUE(text.contains(QByteArray(QByteArray("\"ConnectionsList\"=\",") + QFile::encodeName(database) + ",SYSDBA,{u1}")))
+    EXPECT_TRUE(text.contains(
+        QByteArray(QByteArray("\"ConnectionsList\"=\",") + QFile::encodeName(database) + ",SYSDBA,{u1}")))
         << text.constData();
     EXPECT_FALSE(text.contains("qopvently"));
 }

@@ -4,6 +4,10 @@
 
 #include <KDialogs.h>
 #include <PlexaUnit.h>
+#include <TestPrinters.h>
+
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QMenuBar>
@@ -11,8 +15,7 @@
 #include <QSignalSpy>
 #include <QToolBar>
 #include <QToolButton>
-#include <TestPrinters.h>
-#include <gtest/gtest.h>
+
 #include <stdexcept>
 
 // Views of a named namespace: the host names a class without it.
@@ -82,13 +85,13 @@ protected:
     }
 
     // No box may wait for a user: an unexpected one fails the test.
-    TDialogAnswererScope unexpected{[](const DialogRequest &request) {
+    TDialogAnswererScope unexpected {[](const DialogRequest &request) {
         ADD_FAILURE() << "unexpected dialog: " << request.text.toStdString();
         return int(mrCancel);
     }};
     TPlexa app;
     TFrmCatalog form;
-    TCatalogViewController controller{form};
+    TCatalogViewController controller {form};
 };
 
 void Touch(const QString &path)
@@ -134,7 +137,7 @@ TEST_F(FrmCatalogTest, ShowingAViewEmbedsItAndTitlesTheWindow)
 TEST_F(FrmCatalogTest, AnUnlinkedControllerShowsNothing)
 {
     TFrmCatalog otherForm;
-    TCatalogViewController unlinked { otherForm };
+    TCatalogViewController unlinked {otherForm};
     EXPECT_EQ(unlinked.ShowView(PlexaViewClass<TKeptView>()), nullptr);
     EXPECT_EQ(unlinked.Current(), nullptr);
     EXPECT_EQ(otherForm.windowTitle(), QStringLiteral("ВЕЛТ Каталог KQ"));
@@ -155,11 +158,12 @@ TEST_F(FrmCatalogTest, APlainViewIsReleasedAndAFailingOneKeepsTheTitle)
 TEST_F(FrmCatalogTest, MenuAndToolBarComeFromTheActionTree)
 {
     AddAction(QStringLiteral("Exit"), QStringLiteral("Главное меню\\Файл(priority=0)\\Выход(image=Exit)"));
-    AddAction(QStringLiteral("Help"), QStringLiteral("Главное меню\\Справка(priority=10000)\\Помощь(image=Help)"));
+    AddAction(QStringLiteral("Help"),
+              QStringLiteral("Главное меню\\Справка(priority=10000)\\Помощь(image=Help)"));
     app.Actions().MakeTree();
     form.BuildMainMenu(app.Actions().Tree());
     form.BuildViewToolBar(app.Actions().Tree());
-    EXPECT_EQ(MenuTitles(), (QStringList{QStringLiteral("Файл"), QStringLiteral("Справка")}));
+    EXPECT_EQ(MenuTitles(), (QStringList {QStringLiteral("Файл"), QStringLiteral("Справка")}));
     EXPECT_TRUE(form.ViewToolBar()->isHidden()); // nobody registered "Вид"
 }
 
@@ -181,7 +185,7 @@ TEST_F(FrmCatalogTest, TheViewToolBarShowsTheViewActionsWithCaptions)
         EXPECT_GE(button->minimumWidth(), 93);
         EXPECT_GE(button->minimumHeight(), 30);
     }
-    EXPECT_EQ(captions, (QStringList{QStringLiteral("Каталог"), QStringLiteral("Поиск")}));
+    EXPECT_EQ(captions, (QStringList {QStringLiteral("Каталог"), QStringLiteral("Поиск")}));
 }
 
 TEST_F(FrmCatalogTest, ClosingAsksAndThenRemovesTheTemporaryDocuments)
@@ -204,11 +208,12 @@ TEST_F(FrmCatalogTest, ClosingAsksAndThenRemovesTheTemporaryDocuments)
         return answer;
     });
     AddAction(QStringLiteral("Exit"), QStringLiteral("Главное меню\\Файл\\Выход"));
-    app.Actions().Find(QStringLiteral("Exit"))->SetOnExec(
-        [this](TPlexa &a, QObject *s) { return controller.ExitExecute(a, s); });
+    app.Actions().Find(QStringLiteral("Exit"))->SetOnExec([this](TPlexa &a, QObject *s) {
+        return controller.ExitExecute(a, s);
+    });
 
     EXPECT_TRUE(app.Actions().Execute(QStringLiteral("Exit"), nullptr));
-    EXPECT_EQ(questions, QStringList{QStringLiteral("Завершить работу программы?")});
+    EXPECT_EQ(questions, QStringList {QStringLiteral("Завершить работу программы?")});
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(closed.count(), 0);
     EXPECT_TRUE(docs.exists(QStringLiteral("a.mht")));
@@ -218,7 +223,7 @@ TEST_F(FrmCatalogTest, ClosingAsksAndThenRemovesTheTemporaryDocuments)
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(closed.count(), 1);
     EXPECT_EQ(docs.entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-              (QStringList{QStringLiteral("folder.mht"), QStringLiteral("keep.txt")}));
+              (QStringList {QStringLiteral("folder.mht"), QStringLiteral("keep.txt")}));
 }
 
 TEST_F(FrmCatalogTest, ClosingWithNoDocumentsShowsNoMessage)
@@ -230,7 +235,7 @@ TEST_F(FrmCatalogTest, ClosingWithNoDocumentsShowsNoMessage)
     });
     form.show();
     EXPECT_TRUE(form.close());
-    EXPECT_EQ(texts, QStringList{QStringLiteral("Завершить работу программы?")});
+    EXPECT_EQ(texts, QStringList {QStringLiteral("Завершить работу программы?")});
 }
 
 #include "test_FrmCatalog.moc"

@@ -11,6 +11,12 @@
 #include <FbTestServer.h>
 #include <HelpContext.h>
 #include <KDialogs.h>
+#include <RegStorageUnit.h>
+#include <TestPrinters.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -20,14 +26,12 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <RegStorageUnit.h>
-#include <TestPrinters.h>
-#include <gtest/gtest.h>
+
 #include <memory>
+#include <vector>
+
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -65,16 +69,15 @@ protected:
     // The dialog over the database module, counting its attempts.
     std::unique_ptr<TFrmConnect> MakeForm()
     {
-        return std::make_unique<TFrmConnect>(
-            storage, *installation,
-            [this](const QString &server, const QString &database, const QString &user, const QString &password) {
-                ++attempts;
-                DmPartsBase()->Connect(server, database, user, password);
-            });
+        return std::make_unique<TFrmConnect>(storage, *installation,
+                                             [this](const QString &server, const QString &database,
+                                                    const QString &user, const QString &password) {
+                                                 ++attempts;
+                                                 DmPartsBase()->Connect(server, database, user, password);
+                                             });
     }
 
-    template<class W>
-    static W *Child(const TFrmConnect &form, const char *name)
+    template<class W> static W *Child(const TFrmConnect &form, const char *name)
     {
         W *widget = form.findChild<W *>(QLatin1StringView(name));
         EXPECT_NE(widget, nullptr) << name;
@@ -88,11 +91,15 @@ protected:
             items << box->itemText(i);
         return items;
     }
-    static QString Memo(const TFrmConnect &form) { return Child<QPlainTextEdit>(form, "Memo1")->toPlainText(); }
+    static QString Memo(const TFrmConnect &form)
+    {
+        return Child<QPlainTextEdit>(form, "Memo1")->toPlainText();
+    }
     static QString Password(const TFrmConnect &form) { return Child<QLineEdit>(form, "EdPassword")->text(); }
     static bool ControlsEnabled(const TFrmConnect &form)
     {
-        for (const char *name : {"EdServer", "EdDatabase", "EdUsername", "EdPassword", "BitBtn1", "BitBtn2", "BitBtn3"}) {
+        for (const char *name :
+             {"EdServer", "EdDatabase", "EdUsername", "EdPassword", "BitBtn1", "BitBtn2", "BitBtn3"}) {
             if (!Child<QWidget>(form, name)->isEnabled())
                 return false;
         }
@@ -116,7 +123,7 @@ protected:
     }
 
     // No box may wait for a user: an unexpected one fails the test.
-    TDialogAnswererScope unexpected{[](const DialogRequest &request) {
+    TDialogAnswererScope unexpected {[](const DialogRequest &request) {
         ADD_FAILURE() << "unexpected dialog: " << request.text.toStdString();
         return int(mrCancel);
     }};
@@ -133,7 +140,7 @@ class TSilentPort {
 public:
     TSilentPort()
     {
-        sockaddr_in address{};
+        sockaddr_in address {};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof address;
@@ -161,7 +168,7 @@ private:
 // A loopback port nobody listens on.
 int UnusedPort()
 {
-    sockaddr_in address{};
+    sockaddr_in address {};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
@@ -181,9 +188,9 @@ TEST_F(FrmConnectTest, WithoutListAndSettingOffersTheDefaultConnection)
     EXPECT_EQ(form->StatusIndex(), Ready);
     EXPECT_EQ(Memo(*form), TFrmConnect::HintText(0));
     form->show();
-    EXPECT_EQ(Items(*form, "EdServer"), QStringList{QStringLiteral("localhost")});
-    EXPECT_EQ(Items(*form, "EdDatabase"), QStringList{QStringLiteral("Catalog.gdb")});
-    EXPECT_EQ(Items(*form, "EdUsername"), QStringList{QStringLiteral("SYSDBA")});
+    EXPECT_EQ(Items(*form, "EdServer"), QStringList {QStringLiteral("localhost")});
+    EXPECT_EQ(Items(*form, "EdDatabase"), QStringList {QStringLiteral("Catalog.gdb")});
+    EXPECT_EQ(Items(*form, "EdUsername"), QStringList {QStringLiteral("SYSDBA")});
     EXPECT_EQ(Password(*form), QStringLiteral("qopvently"));
     EXPECT_EQ(form->focusWidget(), Child<QWidget>(*form, "BitBtn1"));
     EXPECT_EQ(FindHelpContext(Child<QWidget>(*form, "EdServer")), 10); // F1 opens topic 10
@@ -196,8 +203,9 @@ TEST_F(FrmConnectTest, WithoutListAndSettingOffersTheDefaultConnection)
             widget = widget->nextInFocusChain();
         order << widget->objectName();
     }
-    EXPECT_EQ(order, (QStringList{"BitBtn1", "EdServer", "EdDatabase", "EdUsername", "EdPassword", "BitBtn2",
-                                  "BitBtn3", "Memo1"}));
+    EXPECT_EQ(order,
+              (QStringList {"BitBtn1", "EdServer", "EdDatabase", "EdUsername", "EdPassword", "BitBtn2",
+                            "BitBtn3", "Memo1"}));
 }
 
 TEST_F(FrmConnectTest, WithoutADefaultPasswordTheDefaultConnectionIsStillOffered)
@@ -209,9 +217,9 @@ TEST_F(FrmConnectTest, WithoutADefaultPasswordTheDefaultConnectionIsStillOffered
     machine.Save();
     const auto form = MakeForm();
     form->show();
-    EXPECT_EQ(Items(*form, "EdServer"), QStringList { QStringLiteral("localhost") });
-    EXPECT_EQ(Items(*form, "EdDatabase"), QStringList { QStringLiteral("Catalog.gdb") });
-    EXPECT_EQ(Items(*form, "EdUsername"), QStringList { QStringLiteral("SYSDBA") });
+    EXPECT_EQ(Items(*form, "EdServer"), QStringList {QStringLiteral("localhost")});
+    EXPECT_EQ(Items(*form, "EdDatabase"), QStringList {QStringLiteral("Catalog.gdb")});
+    EXPECT_EQ(Items(*form, "EdUsername"), QStringList {QStringLiteral("SYSDBA")});
     EXPECT_EQ(Child<QComboBox>(*form, "EdServer")->currentText(), QStringLiteral("localhost"));
     EXPECT_EQ(Password(*form), QString());
 }
@@ -221,13 +229,15 @@ TEST_F(FrmConnectTest, FieldHintsNeverShowThePassword)
     const auto form = MakeForm();
     form->show();
     QApplication::setActiveWindow(form.get());
-    const std::pair<const char *, int> fields[] = {{"EdServer", 1}, {"EdDatabase", 2}, {"EdUsername", 3}, {"EdPassword", 4}};
+    const std::pair<const char *, int> fields[] = {
+        {"EdServer", 1}, {"EdDatabase", 2}, {"EdUsername", 3}, {"EdPassword", 4}};
     for (const auto &[name, hint] : fields) {
         Child<QWidget>(*form, name)->setFocus(Qt::TabFocusReason);
         QApplication::processEvents();
         EXPECT_EQ(Memo(*form), TFrmConnect::HintText(hint)) << name;
     }
-    EXPECT_TRUE(TFrmConnect::HintText(4).startsWith(QStringLiteral("Введите пароль выбранного пользователя.")));
+    EXPECT_TRUE(
+        TFrmConnect::HintText(4).startsWith(QStringLiteral("Введите пароль выбранного пользователя.")));
     EXPECT_FALSE(TFrmConnect::HintText(4).contains(QStringLiteral("qopvently")));
     EXPECT_EQ(TFrmConnect::HintText(99), TFrmConnect::HintText(0));
 }
@@ -240,9 +250,9 @@ TEST_F(FrmConnectTest, FillsFromTheListFileEachValueOnce)
               "srv3,/data/c.fdb,NOPASS,\n");
     const auto form = MakeForm();
     form->show();
-    EXPECT_EQ(Items(*form, "EdServer"), (QStringList{"srv1", "srv2"}));
-    EXPECT_EQ(Items(*form, "EdDatabase"), (QStringList{"/data/a.fdb", "/data/b.fdb"}));
-    EXPECT_EQ(Items(*form, "EdUsername"), (QStringList{"SYSDBA", "GUEST"}));
+    EXPECT_EQ(Items(*form, "EdServer"), (QStringList {"srv1", "srv2"}));
+    EXPECT_EQ(Items(*form, "EdDatabase"), (QStringList {"/data/a.fdb", "/data/b.fdb"}));
+    EXPECT_EQ(Items(*form, "EdUsername"), (QStringList {"SYSDBA", "GUEST"}));
     EXPECT_EQ(Password(*form), QStringLiteral("first")); // a plain password of a hand-written list
     EXPECT_EQ(Child<QComboBox>(*form, "EdServer")->currentText(), QStringLiteral("srv1"));
     // The file supplied the default, not a stored value.
@@ -268,7 +278,7 @@ TEST_F(FrmConnectTest, ALongListFillsEachValueOnce)
     EXPECT_EQ(servers.value(999), QStringLiteral("srv999"));
     EXPECT_EQ(databases.size(), count);
     EXPECT_EQ(databases.value(count - 1), QStringLiteral("/data/299999.fdb"));
-    EXPECT_EQ(Items(*form, "EdUsername"), QStringList{QStringLiteral("sysdba")});
+    EXPECT_EQ(Items(*form, "EdUsername"), QStringList {QStringLiteral("sysdba")});
     EXPECT_EQ(Password(*form), QStringLiteral("p0"));
 }
 
@@ -278,8 +288,9 @@ TEST_F(FrmConnectTest, AStoredSettingWinsOverTheListFile)
     TRegStorage stored;
     stored.SetKey(QStringLiteral("\\Software\\VELT_Catalog_3"));
     stored.Reg(QStringLiteral("ConnectionsList"), QStringList())
-        ->SetValue({QString(QStringLiteral("mine,/my.fdb,ME,") +
-                            installation->Protection().Protect(QStringLiteral("own"), TProtectionScope::User))});
+        ->SetValue(
+            {QString(QStringLiteral("mine,/my.fdb,ME,")
+                     + installation->Protection().Protect(QStringLiteral("own"), TProtectionScope::User))});
     stored.Save();
 
     TRegStorage settings;
@@ -287,7 +298,7 @@ TEST_F(FrmConnectTest, AStoredSettingWinsOverTheListFile)
     TFrmConnect form(settings, *installation, [](auto &&...) {});
     settings.Load();
     form.show();
-    EXPECT_EQ(Items(form, "EdServer"), QStringList{QStringLiteral("mine")});
+    EXPECT_EQ(Items(form, "EdServer"), QStringList {QStringLiteral("mine")});
     EXPECT_EQ(Password(form), QStringLiteral("own"));
 }
 
@@ -345,7 +356,8 @@ TEST_F(FrmConnectTest, ConnectionLinesNeedFourFieldsAndAcceptProtectedPasswords)
     EXPECT_FALSE(form->ConnectLine(QString(u',' + path + QStringLiteral(",SYSDBA,"))));
     EXPECT_FALSE(form->ConnectLine(QString(u',' + path + QStringLiteral(",SYSDBA,{u1}damaged"))));
     EXPECT_EQ(attempts, 0);
-    const QString hidden = installation->Protection().Protect(QStringLiteral("secret"), TProtectionScope::User);
+    const QString hidden =
+        installation->Protection().Protect(QStringLiteral("secret"), TProtectionScope::User);
     EXPECT_TRUE(form->ConnectLine(QString(u',' + path + QStringLiteral(",SYSDBA,") + hidden)));
     EXPECT_EQ(attempts, 1);
 }
@@ -364,8 +376,9 @@ TEST_F(FrmConnectTest, AutoTriesTheListInOrder)
     EXPECT_EQ(attempts, 0);
 
     const QString good = QString(u',' + path + QStringLiteral(",SYSDBA,p"));
-    form->ConnectionsList()->SetValue({QString(u',' + dir.filePath(QStringLiteral("missing.fdb")) + QStringLiteral(",SYSDBA,p")),
-                                       QStringLiteral(",/x.fdb,SYSDBA,"), good});
+    form->ConnectionsList()->SetValue(
+        {QString(u',' + dir.filePath(QStringLiteral("missing.fdb")) + QStringLiteral(",SYSDBA,p")),
+         QStringLiteral(",/x.fdb,SYSDBA,"), good});
     EXPECT_TRUE(form->AutoConnect());
     EXPECT_EQ(attempts, 2); // the line without a password is no connection
     EXPECT_TRUE(form->ConnectionsList()->Value().first().startsWith(QString(u',' + path + u',')));
@@ -378,7 +391,8 @@ TEST_F(FrmConnectTest, ServerErrorsShowTheirHintsAndPictures)
     const auto form = MakeForm();
     form->show();
 
-    EXPECT_FALSE(form->ConnectFields(server.Server(), QDir(server.DataDir()).filePath(QStringLiteral("none.fdb")),
+    EXPECT_FALSE(form->ConnectFields(server.Server(),
+                                     QDir(server.DataDir()).filePath(QStringLiteral("none.fdb")),
                                      server.User(), server.Password()));
     EXPECT_EQ(Memo(*form), TFrmConnect::HintText(11));
     EXPECT_EQ(form->StatusIndex(), DatabaseError);
@@ -404,8 +418,9 @@ TEST_F(FrmConnectTest, AHostThatDropsPacketsFailsWhileTheWindowRepaints)
     const auto form = MakeForm();
     form->show();
     const TFbTestRepaints window;
-    EXPECT_FALSE(form->ConnectFields(QStringLiteral("127.0.0.1/%1").arg(silent.Port()), QStringLiteral("/x.fdb"),
-                                     QStringLiteral("SYSDBA"), QStringLiteral("p")));
+    EXPECT_FALSE(form->ConnectFields(QStringLiteral("127.0.0.1/%1").arg(silent.Port()),
+                                     QStringLiteral("/x.fdb"), QStringLiteral("SYSDBA"),
+                                     QStringLiteral("p")));
     EXPECT_EQ(Memo(*form), TFrmConnect::HintText(10));
     EXPECT_EQ(form->StatusIndex(), ServerError);
     EXPECT_GT(window.Paints(), 10); // the event loop ran all along
@@ -415,7 +430,7 @@ TEST_F(FrmConnectTest, AHostThatDropsPacketsFailsWhileTheWindowRepaints)
 TEST_F(FrmConnectTest, AServerThatNeverAnswersTheAttachFailsAndDropsTheKeysPressedMeanwhile)
 {
     // Connections are taken into the listener's queue, and nobody reads.
-    sockaddr_in address{};
+    sockaddr_in address {};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
@@ -429,7 +444,8 @@ TEST_F(FrmConnectTest, AServerThatNeverAnswersTheAttachFailsAndDropsTheKeysPress
     const TFbTestRepaints window;
     FbTestPressEscLater(form.get());
     EXPECT_FALSE(form->ConnectFields(QStringLiteral("127.0.0.1/%1").arg(ntohs(address.sin_port)),
-                                     QStringLiteral("/x.fdb"), QStringLiteral("SYSDBA"), QStringLiteral("p")));
+                                     QStringLiteral("/x.fdb"), QStringLiteral("SYSDBA"),
+                                     QStringLiteral("p")));
     ::close(listener);
     EXPECT_EQ(Memo(*form), TFrmConnect::HintText(10));
     EXPECT_EQ(form->StatusIndex(), ServerError);
@@ -448,8 +464,10 @@ TEST_F(FrmConnectTest, OtherDatabaseErrorsShowTheServersText)
     notADatabase.write(QByteArray(8192, 'x'));
     notADatabase.close();
     const auto form = MakeForm();
-    EXPECT_FALSE(form->ConnectFields(QString(), notADatabase.fileName(), QStringLiteral("SYSDBA"), QStringLiteral("p")));
-    EXPECT_TRUE(Memo(*form).startsWith(QStringLiteral("Ошибка: EFbDatabaseError\n"))) << Memo(*form).toStdString();
+    EXPECT_FALSE(form->ConnectFields(QString(), notADatabase.fileName(), QStringLiteral("SYSDBA"),
+                                     QStringLiteral("p")));
+    EXPECT_TRUE(Memo(*form).startsWith(QStringLiteral("Ошибка: EFbDatabaseError\n")))
+        << Memo(*form).toStdString();
     EXPECT_EQ(form->StatusIndex(), OtherError);
     EXPECT_TRUE(form->ConnectionsList()->IsDefault());
 }

@@ -1,11 +1,13 @@
 // Protected passwords: sealing, opening, keys.
 #include "PasswordProtection.h"
 
+#include <TestPrinters.h>
+
+#include <gtest/gtest.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <TestPrinters.h>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -14,8 +16,8 @@ protected:
     QString Path(const QString &name) const { return dir.filePath(name); }
 
     QTemporaryDir dir;
-    TPasswordProtection protection{Path(QStringLiteral("user/password.key")),
-                                   Path(QStringLiteral("machine/password.key"))};
+    TPasswordProtection protection {Path(QStringLiteral("user/password.key")),
+                                    Path(QStringLiteral("machine/password.key"))};
 };
 
 } // namespace
@@ -23,8 +25,8 @@ protected:
 TEST_F(PasswordProtectionTest, ProtectedFormOpensToThePasswordAndDiffersEachTime)
 {
     for (const auto scope : {TProtectionScope::User, TProtectionScope::Machine}) {
-        for (const QString &password : {QStringLiteral("qopvently"), QStringLiteral("пароль, с запятой\n"),
-                                        QString()}) {
+        for (const QString &password :
+             {QStringLiteral("qopvently"), QStringLiteral("пароль, с запятой\n"), QString()}) {
             const QString first = protection.Protect(password, scope);
             const QString second = protection.Protect(password, scope);
             EXPECT_NE(first, second);
@@ -55,7 +57,8 @@ TEST_F(PasswordProtectionTest, KeysArePrivateToTheUserAndReadableOnTheComputer)
 
     // A second object finds the same keys.
     const TPasswordProtection again(user.filePath(), machine.filePath());
-    EXPECT_EQ(again.Reveal(protection.Protect(QStringLiteral("b"), TProtectionScope::User)), QStringLiteral("b"));
+    EXPECT_EQ(again.Reveal(protection.Protect(QStringLiteral("b"), TProtectionScope::User)),
+              QStringLiteral("b"));
 }
 
 TEST_F(PasswordProtectionTest, ForeignOrDamagedFieldsDoNotOpen)
@@ -63,7 +66,8 @@ TEST_F(PasswordProtectionTest, ForeignOrDamagedFieldsDoNotOpen)
     const QString sealed = protection.Protect(QStringLiteral("secret"), TProtectionScope::User);
 
     // Another user's key (and a missing computer key) open nothing.
-    const TPasswordProtection other(Path(QStringLiteral("other/password.key")), Path(QStringLiteral("none/key")));
+    const TPasswordProtection other(Path(QStringLiteral("other/password.key")),
+                                    Path(QStringLiteral("none/key")));
     other.Protect(QStringLiteral("x"), TProtectionScope::User);
     EXPECT_EQ(other.Reveal(sealed), std::nullopt);
     EXPECT_EQ(other.Reveal(protection.Protect(QStringLiteral("m"), TProtectionScope::Machine)), std::nullopt);

@@ -1,10 +1,11 @@
 // The program's locale on a computer whose own locale is C or English.
 #include "ProgramLocale.h"
 
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QDate>
 #include <QLocale>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -13,7 +14,7 @@ TEST(ProgramLocale, DatesAndQtsOwnDialogsAreRussian)
     QLocale::setDefault(QLocale::c());
     InstallRussianLocale(*QCoreApplication::instance());
     EXPECT_EQ(QLocale().toString(QDate(2001, 3, 15), QLocale::ShortFormat), QStringLiteral("15.03.2001"));
-    for (const char *text : { "Save As", "Look in:" })
+    for (const char *text : {"Save As", "Look in:"})
         EXPECT_NE(QCoreApplication::translate("QFileDialog", text), QString::fromLatin1(text)) << text;
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Отмена"));
 }

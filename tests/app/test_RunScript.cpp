@@ -1,21 +1,22 @@
 // scripts/run on copies of the scripts over a stand-in project whose build
 // "makes" the program as a small shell script: which build folder it uses,
 // and that it fails when no program comes out of the build.
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
 // bin/Catalog writes its arguments to the file in $RUN_MARK.
-const QByteArray MakesTheProgram
-    = "cmake_minimum_required(VERSION 3.25)\n"
-      "project(standin NONE)\n"
-      "file(WRITE \"${CMAKE_BINARY_DIR}/bin/Catalog\" \"#!/bin/sh\\necho \\\"$@\\\" > "
-      "\\\"$RUN_MARK\\\"\\n\")\n"
-      "file(CHMOD \"${CMAKE_BINARY_DIR}/bin/Catalog\" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)\n";
+const QByteArray MakesTheProgram =
+    "cmake_minimum_required(VERSION 3.25)\n"
+    "project(standin NONE)\n"
+    "file(WRITE \"${CMAKE_BINARY_DIR}/bin/Catalog\" \"#!/bin/sh\\necho \\\"$@\\\" > "
+    "\\\"$RUN_MARK\\\"\\n\")\n"
+    "file(CHMOD \"${CMAKE_BINARY_DIR}/bin/Catalog\" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)\n";
 const QByteArray MakesNothing = "cmake_minimum_required(VERSION 3.25)\nproject(standin NONE)\n";
 
 class RunScriptTest : public ::testing::Test {
@@ -23,7 +24,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(QDir(Root.path()).mkpath(QStringLiteral("scripts")));
-        for (const char *script : { "run", "build", "install-deps" }) {
+        for (const char *script : {"run", "build", "install-deps"}) {
             const QString name = QString::fromLatin1(script);
             const QString copy = Root.filePath(QStringLiteral("scripts/") + name);
             ASSERT_TRUE(QFile::copy(
@@ -46,9 +47,9 @@ protected:
         QProcess cmake;
         cmake.setProcessChannelMode(QProcess::MergedChannels);
         cmake.start(QStringLiteral("cmake"),
-            { QStringLiteral("-S"), Root.path(), QStringLiteral("-B"), Root.filePath(QStringLiteral("build")),
-                QStringLiteral("-G"), QStringLiteral("Ninja"),
-                QStringLiteral("-DCMAKE_BUILD_TYPE=RelWithDebInfo") });
+                    {QStringLiteral("-S"), Root.path(), QStringLiteral("-B"),
+                     Root.filePath(QStringLiteral("build")), QStringLiteral("-G"), QStringLiteral("Ninja"),
+                     QStringLiteral("-DCMAKE_BUILD_TYPE=RelWithDebInfo")});
         ASSERT_TRUE(cmake.waitForFinished(60000));
         ASSERT_EQ(cmake.exitCode(), 0) << cmake.readAll().toStdString();
     }
@@ -61,7 +62,7 @@ protected:
         environment.insert(QStringLiteral("RUN_MARK"), Root.filePath(QStringLiteral("ran")));
         QProcess run;
         run.setProcessEnvironment(environment);
-        run.start(QStringLiteral("bash"), { Root.filePath(QStringLiteral("scripts/run")) });
+        run.start(QStringLiteral("bash"), {Root.filePath(QStringLiteral("scripts/run"))});
         EXPECT_TRUE(run.waitForFinished(120000));
         if (errors)
             *errors = QString::fromLocal8Bit(run.readAllStandardError());
@@ -80,8 +81,8 @@ TEST_F(RunScriptTest, AnExistingBuildOfTheSameConfigurationServes)
     QFile ran(Root.filePath(QStringLiteral("ran")));
     ASSERT_TRUE(ran.open(QIODevice::ReadOnly));
     EXPECT_EQ(ran.readAll().trimmed(),
-        QString(u',' + Root.filePath(QStringLiteral("demo.fdb")) + QStringLiteral(",SYSDBA,qopvently"))
-            .toUtf8());
+              QString(u',' + Root.filePath(QStringLiteral("demo.fdb")) + QStringLiteral(",SYSDBA,qopvently"))
+                  .toUtf8());
 }
 
 TEST_F(RunScriptTest, FailsWhenTheProgramIsNotBuilt)

@@ -1,9 +1,11 @@
 // The quick look whether a database server answers.
 #include "ServerProbe.h"
 
-#include <QTcpServer>
 #include <TestPrinters.h>
+
 #include <gtest/gtest.h>
+
+#include <QTcpServer>
 
 TEST(ServerProbe, ParsesTheClientLibrarysServerForms)
 {

@@ -18,7 +18,8 @@ TEST(BasketLine, ParsesNamesWithCommasAndEquals)
 {
     const ParseCase cases[] = {
         {"Болт,1234-56-7890,2=15", "Болт", "1234-56-7890", "2", 15},
-        {"Болт М8х20, крепления, крышки,5320-3101-012А,1=7", "Болт М8х20, крепления, крышки", "5320-3101-012А", "1", 7},
+        {"Болт М8х20, крепления, крышки,5320-3101-012А,1=7", "Болт М8х20, крепления, крышки",
+         "5320-3101-012А", "1", 7},
         {"Шайба d=8,1-2-34,3=9", "Шайба d=8", "1-2-34", "3", 9},
         {"a=b=c, d,X-Y-Z,12=2147483647", "a=b=c, d", "X-Y-Z", "12", 2147483647},
         {",,=0", "", "", "", 0},
@@ -66,7 +67,8 @@ TEST(BasketLine, AddingANewDetailAppendsQuantityOne)
 {
     QStringList lines {QStringLiteral("Гайка,1-1-1,3=1")};
     EXPECT_EQ(AddDetailToBasket(lines, 2, QStringLiteral("Болт, М8"), QStringLiteral("2-2-2А")), 1);
-    EXPECT_EQ(lines, (QStringList {QStringLiteral("Гайка,1-1-1,3=1"), QStringLiteral("Болт, М8,2-2-2А,1=2")}));
+    EXPECT_EQ(lines,
+              (QStringList {QStringLiteral("Гайка,1-1-1,3=1"), QStringLiteral("Болт, М8,2-2-2А,1=2")}));
 }
 
 TEST(BasketLine, AddingAPresentDetailMovesItToTheEndWithOneMore)
@@ -84,14 +86,17 @@ TEST(BasketLine, LooksUpByIdAndTakesNameAndNumberFromTheAddedRow)
     // were split at its first "=".
     QStringList lines {QStringLiteral("Шайба d=8,1-2-3,4=9"), QStringLiteral("Шайба,7-7-7,2=8")};
     EXPECT_EQ(AddDetailToBasket(lines, 8, QStringLiteral("Шайба плоская"), QStringLiteral("7-7-7Б")), 3);
-    EXPECT_EQ(lines, (QStringList {QStringLiteral("Шайба d=8,1-2-3,4=9"), QStringLiteral("Шайба плоская,7-7-7Б,3=8")}));
+    EXPECT_EQ(
+        lines,
+        (QStringList {QStringLiteral("Шайба d=8,1-2-3,4=9"), QStringLiteral("Шайба плоская,7-7-7Б,3=8")}));
 }
 
 TEST(BasketLine, ANonNumericQuantityRestartsAtOne)
 {
     for (const char *quantity : {"много", "", "0", "-2"}) {
         SCOPED_TRACE(quantity);
-        QStringList lines {QString(QStringLiteral("Болт,1-2-3,") % QString::fromUtf8(quantity) % QStringLiteral("=3"))};
+        QStringList lines {
+            QString(QStringLiteral("Болт,1-2-3,") % QString::fromUtf8(quantity) % QStringLiteral("=3"))};
         EXPECT_EQ(AddDetailToBasket(lines, 3, QStringLiteral("Болт"), QStringLiteral("1-2-3")), 1);
         EXPECT_EQ(lines, QStringList {QStringLiteral("Болт,1-2-3,1=3")});
     }
@@ -104,7 +109,8 @@ TEST(BasketLine, LinesThatDoNotParseAreKeptAndSkipped)
     EXPECT_EQ(FindBasketLine(lines, 3), 1);
     EXPECT_EQ(AddDetailToBasket(lines, 3, QStringLiteral("Болт"), QStringLiteral("1-2-3")), 2);
     EXPECT_EQ(AddDetailToBasket(lines, 4, QStringLiteral("Гайка"), QStringLiteral("4-4-4")), 1);
-    EXPECT_EQ(lines, (QStringList {broken, QStringLiteral("Болт,1-2-3,2=3"), QStringLiteral("Гайка,4-4-4,1=4")}));
+    EXPECT_EQ(lines,
+              (QStringList {broken, QStringLiteral("Болт,1-2-3,2=3"), QStringLiteral("Гайка,4-4-4,1=4")}));
 }
 
 TEST(BasketLine, TheLargestQuantityStays)

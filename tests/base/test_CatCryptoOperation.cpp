@@ -41,7 +41,11 @@ TEST(CatCryptoOperation, EveryTextAndKeyRoundTrips)
 {
     using namespace CatCryptoOperation;
     const QByteArray texts[] = {
-        "a", "Hello, world!", "\x01\x1F printable \x7F\x80\xFF", QByteArray("\0\0x\0", 4), AllBytes(),
+        "a",
+        "Hello, world!",
+        "\x01\x1F printable \x7F\x80\xFF",
+        QByteArray("\0\0x\0", 4),
+        AllBytes(),
         QByteArray("\xC3\xE8\xEB\xFC\xE7\xE0 \xF6\xE8\xEB\xE8\xED\xE4\xF0\xE0"), // Cyrillic in Windows-1251
         QByteArray(1000, 'z')};
     for (const QByteArray &key : {QByteArray(), QByteArray("K"), QByteArray("\x00\xFF", 2), LongKey}) {
@@ -66,7 +70,10 @@ TEST(CatCryptoOperation, InputIsNeverModified)
 
 TEST(CatCryptoOperation, SubstitutionKeepsPrintableBytesPrintableAndLeavesOthersAlone)
 {
-    const QByteArray text = QByteArray("\x05" "Spare parts" "\xC8\x1F" "!");
+    const QByteArray text = QByteArray("\x05"
+                                       "Spare parts"
+                                       "\xC8\x1F"
+                                       "!");
     const QByteArray enciphered = CatCryptoOperation::Encrypt(text, {});
     for (qsizetype i = 0; i < text.size(); ++i) {
         const auto in = static_cast<unsigned char>(text[i]);
@@ -81,8 +88,12 @@ TEST(CatCryptoOperation, SubstitutionKeepsPrintableBytesPrintableAndLeavesOthers
 TEST(CatCryptoOperation, BytesOutsideThePrintableRangeDoNotAdvanceTheState)
 {
     // Same length, so the same positions: only the non-printable byte differs.
-    const QByteArray a = CatCryptoOperation::Encrypt(QByteArray("AB\x01" "CD"), {});
-    const QByteArray b = CatCryptoOperation::Encrypt(QByteArray("AB\xF0" "CD"), {});
+    const QByteArray a = CatCryptoOperation::Encrypt(QByteArray("AB\x01"
+                                                                "CD"),
+                                                     {});
+    const QByteArray b = CatCryptoOperation::Encrypt(QByteArray("AB\xF0"
+                                                                "CD"),
+                                                     {});
     EXPECT_EQ(a.left(2), b.left(2));
     EXPECT_EQ(a.mid(3), b.mid(3));
     // A printable byte at that place does advance it.
@@ -103,12 +114,14 @@ TEST(CatCryptoOperation, KeyIsReadFromItsLastByteBackwardsAndCyclically)
     const QByteArray text = "Catalogue";
     // Keys of the same length run the same register, so the difference of
     // two results is the difference of the key bytes used at each place.
-    const QByteArray diff = Xor(CatCryptoOperation::Encrypt(text, "abc"), CatCryptoOperation::Encrypt(text, "xyz"));
+    const QByteArray diff =
+        Xor(CatCryptoOperation::Encrypt(text, "abc"), CatCryptoOperation::Encrypt(text, "xyz"));
     const char expected[] = {'c' ^ 'z', 'b' ^ 'y', 'a' ^ 'x'};
     for (qsizetype i = 0; i < text.size(); ++i)
         EXPECT_EQ(diff[i], expected[i % 3]) << i;
     // A one-byte key mixes every byte with that byte.
-    const QByteArray one = Xor(CatCryptoOperation::Encrypt(text, "k"), CatCryptoOperation::Encrypt(text, "j"));
+    const QByteArray one =
+        Xor(CatCryptoOperation::Encrypt(text, "k"), CatCryptoOperation::Encrypt(text, "j"));
     EXPECT_EQ(one, QByteArray(text.size(), char('k' ^ 'j')));
 }
 
@@ -123,8 +136,8 @@ TEST(CatCryptoOperation, HexadecimalFormIsTwiceAsLongAndUpperCase)
 
 TEST(CatCryptoOperation, NonHexadecimalInputIsAConversionError)
 {
-    for (const QByteArray &bad : {QByteArray("4G"), QByteArray("41 2"), QByteArray("414"), QByteArray("A"),
-                                  QByteArray("-1")}) {
+    for (const QByteArray &bad :
+         {QByteArray("4G"), QByteArray("41 2"), QByteArray("414"), QByteArray("A"), QByteArray("-1")}) {
         EXPECT_THROW(CatCryptoOperation::rDecrypt(bad, "key"), CryptoOperation::EConvertError)
             << bad.constData();
     }

@@ -6,10 +6,10 @@
 #include <KDialogs.h>
 #include <PartsBaseUnit.h>
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QPixmap>
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -33,7 +33,7 @@ protected:
     }
 
     QStringList Boxes;
-    TDialogAnswererScope Answerer{[this](const DialogRequest &request) {
+    TDialogAnswererScope Answerer {[this](const DialogRequest &request) {
         Boxes.append(request.text);
         return int(mrOk);
     }};
@@ -74,8 +74,8 @@ TEST_F(DmPartsBaseTest, ServerNameGoesInFrontAndSetsTheRemoteMark)
         QString host;
         int mark;
     };
-    for (const Case &c : {Case{QStringLiteral("127.0.0.1"), 1}, Case{QStringLiteral("localhost"), 0},
-                          Case{QStringLiteral("LocalHost"), 0}}) {
+    for (const Case &c : {Case {QStringLiteral("127.0.0.1"), 1}, Case {QStringLiteral("localhost"), 0},
+                          Case {QStringLiteral("LocalHost"), 0}}) {
         Dm()->Connect(server.Server(c.host), db.Path(), server.User(), server.Password());
         EXPECT_EQ(Dm()->Database().DatabaseName(), server.Server(c.host) + u':' + db.Path());
         EXPECT_EQ(Dm()->RemoteMark(), c.mark) << c.host.toStdString();
@@ -105,17 +105,20 @@ TEST_F(DmPartsBaseTest, MarkerIsInsertedOnceThenUpdated)
     Dm()->Connect(QString(), db.Path(), QStringLiteral("SYSDBA"), QString());
     Dm()->Disconnect();
     EXPECT_EQ(MarkerRows(db), 1);
-    EXPECT_EQ(db.Value(QStringLiteral("select id_dicgroup from dicline where value_ = ?"), {Marker}).toInt(), 27);
+    EXPECT_EQ(db.Value(QStringLiteral("select id_dicgroup from dicline where value_ = ?"), {Marker}).toInt(),
+              27);
     EXPECT_EQ(db.Value(QStringLiteral("select value2 from dicline where value_ = ?"), {Marker}).toString(),
               TDmPartsBase::ChangeMarkerDate());
     // The same form whatever the locale of the client.
     EXPECT_EQ(TDmPartsBase::ChangeMarkerDate(), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
     // The key came from the generator, past the sample's keys.
-    EXPECT_GT(db.Value(QStringLiteral("select id_dicline from dicline where value_ = ?"), {Marker}).toInt(), 21);
+    EXPECT_GT(db.Value(QStringLiteral("select id_dicline from dicline where value_ = ?"), {Marker}).toInt(),
+              21);
 
     db.Exec(QStringLiteral("update dicline set value2 = 'old' where value_ = ?"), {Marker});
     // A stray marker row of another group is updated along with ours.
-    db.Exec(QStringLiteral("insert into dicline (id_dicline, id_dicgroup, value_, value2) values (91, 1, ?, 'old')"),
+    db.Exec(QStringLiteral(
+                "insert into dicline (id_dicline, id_dicgroup, value_, value2) values (91, 1, ?, 'old')"),
             {Marker});
     Dm()->Connect(QString(), db.Path(), QStringLiteral("SYSDBA"), QString());
     Dm()->Connect(QString(), db.Path(), QStringLiteral("SYSDBA"), QString()); // switching writes it too
@@ -144,7 +147,8 @@ TEST_F(DmPartsBaseTest, LostConnectionWritesNothingAndStillCloses)
 {
     TFbTestDatabase db;
     Dm()->Connect(QString(), db.Path(), QStringLiteral("SYSDBA"), QString());
-    TFbQuery self(Dm()->Database(), Dm()->TrRead(), QStringLiteral("select current_connection from rdb$database"));
+    TFbQuery self(Dm()->Database(), Dm()->TrRead(),
+                  QStringLiteral("select current_connection from rdb$database"));
     self.Exec();
     const int attachment = self.Fields(0).AsInteger();
     self.Close();

@@ -4,9 +4,9 @@
 #include <FbTestDatabase.h>
 #include <FbTestSample.h>
 
-#include <QStringList>
-
 #include <gtest/gtest.h>
+
+#include <QStringList>
 
 using namespace FbTestSample;
 
@@ -18,10 +18,13 @@ protected:
     {
         Db.LoadSample();
         // A second root whose value2 sorts before the sample's root.
-        Db.Exec(QStringLiteral("insert into dicline (id_dicline, id_dicgroup, value_, value2) values (30, 1, 'КамАЗ-4310', '4310')"));
-        Db.Exec(QStringLiteral("insert into dictree (id_dictree, id_dicline, id_parent, expanded) values (30, 30, null, 0)"));
+        Db.Exec(QStringLiteral("insert into dicline (id_dicline, id_dicgroup, value_, value2) values (30, 1, "
+                               "'КамАЗ-4310', '4310')"));
+        Db.Exec(QStringLiteral(
+            "insert into dictree (id_dictree, id_dicline, id_parent, expanded) values (30, 30, null, 0)"));
         DmPartsBase()->Connect(QString(), Db.Path(), QStringLiteral("SYSDBA"), QString());
-        Tree.reset(static_cast<TEnvPartsTree *>(EnvClass<TEnvPartsTree>().Create(QStringLiteral("PartsTree")).release()));
+        Tree.reset(static_cast<TEnvPartsTree *>(
+            EnvClass<TEnvPartsTree>().Create(QStringLiteral("PartsTree")).release()));
     }
 
     void TearDown() override
@@ -62,7 +65,7 @@ protected:
 TEST_F(EnvPartsTreeTest, ReloadReadsTheRootsInValue2OrderAndExpandsWhatStartsExpanded)
 {
     Tree->Root().Reload();
-    ASSERT_EQ(Ids(Tree->Root()), (QList<int>{30, RootItem}));
+    ASSERT_EQ(Ids(Tree->Root()), (QList<int> {30, RootItem}));
     const TEnvPartsTreeItem &other = *Tree->Root().Items(0);
     EXPECT_FALSE(other.Expanded());
     EXPECT_EQ(other.SubitemsCount(), 0);
@@ -76,7 +79,7 @@ TEST_F(EnvPartsTreeTest, ReloadReadsTheRootsInValue2OrderAndExpandsWhatStartsExp
     EXPECT_EQ(root.ID_DICLINE(), 1);
     EXPECT_EQ(root.ID_DICGROUP(), 1);
     EXPECT_EQ(root.SubitemsCount(), 2);
-    ASSERT_EQ(Ids(root.Subitems()), (QList<int>{EngineItem, ClutchItem}));
+    ASSERT_EQ(Ids(root.Subitems()), (QList<int> {EngineItem, ClutchItem}));
 
     const TEnvPartsTreeItem &engine = Item(EngineItem);
     EXPECT_EQ(engine.Parent(), &root);
@@ -89,7 +92,7 @@ TEST_F(EnvPartsTreeTest, ReloadReadsTheRootsInValue2OrderAndExpandsWhatStartsExp
     Tree->Root().Reload();
     EXPECT_EQ(Tree->Root().Count(), 2);
     Tree->Root().LoadItems();
-    EXPECT_EQ(Ids(Tree->Root()), (QList<int>{30, RootItem, 30, RootItem}));
+    EXPECT_EQ(Ids(Tree->Root()), (QList<int> {30, RootItem, 30, RootItem}));
 }
 
 TEST_F(EnvPartsTreeTest, ItemsThatStartExpandedLoadTheirChildrenWhileTheirListIsRead)
@@ -98,9 +101,9 @@ TEST_F(EnvPartsTreeTest, ItemsThatStartExpandedLoadTheirChildrenWhileTheirListIs
     // reads the engine's and then the clutch's in the middle.
     Change(QStringLiteral("update dictree set expanded = 1 where id_dictree in (2, 6)"));
     Tree->Root().Reload();
-    EXPECT_EQ(Ids(Item(RootItem).Subitems()), (QList<int>{EngineItem, ClutchItem}));
-    EXPECT_EQ(Ids(Item(EngineItem).Subitems()), (QList<int>{BlockItem, HeadItem}));
-    EXPECT_EQ(Ids(Item(ClutchItem).Subitems()), (QList<int>{HousingItem}));
+    EXPECT_EQ(Ids(Item(RootItem).Subitems()), (QList<int> {EngineItem, ClutchItem}));
+    EXPECT_EQ(Ids(Item(EngineItem).Subitems()), (QList<int> {BlockItem, HeadItem}));
+    EXPECT_EQ(Ids(Item(ClutchItem).Subitems()), (QList<int> {HousingItem}));
     EXPECT_EQ(Item(HousingItem).GetLevel(), 3);
     EXPECT_EQ(Item(HousingItem).ID_DICGROUP(), 12);
 }
@@ -110,7 +113,7 @@ TEST_F(EnvPartsTreeTest, CollapsingDropsTheChildrenAndExpandingReadsThemAgain)
     Tree->Root().Reload();
     TEnvPartsTreeItem &engine = Item(EngineItem);
     engine.SetExpanded(true);
-    ASSERT_EQ(Ids(engine.Subitems()), (QList<int>{BlockItem, HeadItem}));
+    ASSERT_EQ(Ids(engine.Subitems()), (QList<int> {BlockItem, HeadItem}));
     Item(BlockItem).SetExpanded(true);
     EXPECT_NE(Tree->Root().Find(LinerItem), nullptr);
 
@@ -121,13 +124,14 @@ TEST_F(EnvPartsTreeTest, CollapsingDropsTheChildrenAndExpandingReadsThemAgain)
     EXPECT_EQ(Tree->Root().Find(LinerItem), nullptr);
 
     // Meanwhile: a new child, and the block now starts expanded.
-    Change(QStringLiteral("insert into dictree (id_dictree, id_dicline, id_parent, expanded) values (40, 7, 2, 0)"));
+    Change(QStringLiteral(
+        "insert into dictree (id_dictree, id_dicline, id_parent, expanded) values (40, 7, 2, 0)"));
     Change(QStringLiteral("update dictree set expanded = 1 where id_dictree in (2, 3)"));
     engine.SetExpanded(true);
-    EXPECT_EQ(Ids(engine.Subitems()), (QList<int>{BlockItem, HeadItem, 40}));
+    EXPECT_EQ(Ids(engine.Subitems()), (QList<int> {BlockItem, HeadItem, 40}));
     // The block is a new item: its first load reads "expanded".
     EXPECT_TRUE(Item(BlockItem).Expanded());
-    EXPECT_EQ(Ids(Item(BlockItem).Subitems()), (QList<int>{LinerItem}));
+    EXPECT_EQ(Ids(Item(BlockItem).Subitems()), (QList<int> {LinerItem}));
 
     // The engine existed already: a refresh does not read "expanded" again.
     engine.SetExpanded(false);
@@ -148,7 +152,8 @@ TEST_F(EnvPartsTreeTest, RefreshRereadsOneItemAndMarksADeletedOne)
     engine.Refresh();
     EXPECT_FALSE(engine.Changed());
 
-    Change(QStringLiteral("update dicline set value_ = 'Двигатель 740', id_dicgroup = 3 where id_dicline = 2"));
+    Change(
+        QStringLiteral("update dicline set value_ = 'Двигатель 740', id_dicgroup = 3 where id_dicline = 2"));
     Change(QStringLiteral("delete from dictree where id_dictree = 8"));
     Change(QStringLiteral("delete from dictree where id_dictree = 5"));
     engine.Refresh();
@@ -157,7 +162,7 @@ TEST_F(EnvPartsTreeTest, RefreshRereadsOneItemAndMarksADeletedOne)
     EXPECT_EQ(engine.ID_DICGROUP(), 3);
     EXPECT_EQ(engine.SubitemsCount(), 1);
     // The loaded children are left alone, the deleted one among them.
-    ASSERT_EQ(Ids(engine.Subitems()), (QList<int>{BlockItem, HeadItem}));
+    ASSERT_EQ(Ids(engine.Subitems()), (QList<int> {BlockItem, HeadItem}));
 
     TEnvPartsTreeItem &head = Item(HeadItem);
     head.SetChanged(false);
@@ -204,7 +209,8 @@ TEST_F(EnvPartsTreeTest, LocateExpandsTheWayToAnItemAndNothingForAMissingOne)
 
     // A node added below the engine after its children were read is not
     // among the loaded items: the way cannot be followed.
-    Change(QStringLiteral("insert into dictree (id_dictree, id_dicline, id_parent, expanded) values (40, 7, 2, 0)"));
+    Change(QStringLiteral(
+        "insert into dictree (id_dictree, id_dicline, id_parent, expanded) values (40, 7, 2, 0)"));
     EXPECT_EQ(Tree->Locate(40), nullptr);
     Item(EngineItem).SetExpanded(false);
     ASSERT_NE(Tree->Locate(40), nullptr);

@@ -40,16 +40,16 @@ TEST(QuickSearchMask, ABracketedSetIsOneCharacterOfTheSet)
         const char *search, *text;
         bool matches;
     } cases[] = {
-        { "[БК]*", "Болт", true },
-        { "[бк]*", "Кольцо", true },
-        { "[БК]*", "Гайка", false },
-        { "[А-Г]айка", "Гайка", true },
-        { "[!Г]айка", "Гайка", false },
-        { "[!Г]айка", "Шайка", true },
+        {"[БК]*", "Болт", true},
+        {"[бк]*", "Кольцо", true},
+        {"[БК]*", "Гайка", false},
+        {"[А-Г]айка", "Гайка", true},
+        {"[!Г]айка", "Гайка", false},
+        {"[!Г]айка", "Шайка", true},
         // without a set of its own a bracket is itself
-        { "[", "Кронштейн [левый]", true },
-        { "[]", "Болт []", true },
-        { "*[Л*", "Кронштейн [Левый", true },
+        {"[", "Кронштейн [левый]", true},
+        {"[]", "Болт []", true},
+        {"*[Л*", "Кронштейн [Левый", true},
     };
     for (const auto &c : cases)
         EXPECT_EQ(TQuickSearchMask(QString::fromUtf8(c.search)).Matches(QString::fromUtf8(c.text)), c.matches)

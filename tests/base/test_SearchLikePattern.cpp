@@ -12,13 +12,13 @@ TEST(SearchLikePattern, WrapsPlainTextsAndTurnsWildcards)
         const char *text;
         const char *pattern;
     } cases[] = {
-        {"гильза", "%ГИЛЬЗА%"},     // upper case, anywhere
-        {"1002*", "1002%"},          // as typed once it holds a "*"
+        {"гильза", "%ГИЛЬЗА%"}, // upper case, anywhere
+        {"1002*", "1002%"}, // as typed once it holds a "*"
         {"*цилиндр?", "%ЦИЛИНДР_"},
-        {"к?рт", "%К_РТ%"},          // a "?" alone still wraps
-        {"50%", "%50%%"},            // the user's own wildcards stay
-        {"", "%%"},                  // everything
-        {"o'neil", "%O'NEIL%"},      // a quote is just a character
+        {"к?рт", "%К_РТ%"}, // a "?" alone still wraps
+        {"50%", "%50%%"}, // the user's own wildcards stay
+        {"", "%%"}, // everything
+        {"o'neil", "%O'NEIL%"}, // a quote is just a character
     };
     for (const auto &c : cases)
         EXPECT_EQ(SearchLikePattern(QString::fromUtf8(c.text)), QString::fromUtf8(c.pattern)) << c.text;

@@ -3,11 +3,13 @@
 // so widgets, pixmaps and timers work in any test.
 #include "TestProgram.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
+
 #include <cstdlib>
-#include <gtest/gtest.h>
 #include <vector>
 
 namespace {

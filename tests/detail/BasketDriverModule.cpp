@@ -40,9 +40,11 @@ private:
         const bool fill = qEnvironmentVariable("BASKET_DRIVER_STEP") == QLatin1String("fill");
         if (fill) {
             QStringList &lines = basket->EditValue();
-            AddDetailToBasket(lines, 15, QStringLiteral("Болт М8, крепления, крышки"), QStringLiteral("5320-3101-012А"));
+            AddDetailToBasket(lines, 15, QStringLiteral("Болт М8, крепления, крышки"),
+                              QStringLiteral("5320-3101-012А"));
             AddDetailToBasket(lines, 16, QStringLiteral("Шайба d=8"), QStringLiteral("Г-1-2"));
-            AddDetailToBasket(lines, 15, QStringLiteral("Болт М8, крепления, крышки"), QStringLiteral("5320-3101-012А"));
+            AddDetailToBasket(lines, 15, QStringLiteral("Болт М8, крепления, крышки"),
+                              QStringLiteral("5320-3101-012А"));
             AddDetailToBasket(lines, 17, QStringLiteral("Кольцо"), QStringLiteral("7-7-7"));
             AddDetailToBasket(lines, 18, QStringLiteral("Амортизатор"), QStringLiteral("1-1-1"));
         }
@@ -55,7 +57,8 @@ private:
         if (list && fill) {
             Press(list, 17, "BtnDel", [](const DialogRequest &) { return int(mrYes); });
             Press(list, 16, "BtnChange", [](const DialogRequest &request) {
-                request.dialog->findChild<QLineEdit *>(QStringLiteral("EdQuan"))->setText(QStringLiteral("5"));
+                request.dialog->findChild<QLineEdit *>(QStringLiteral("EdQuan"))
+                    ->setText(QStringLiteral("5"));
                 request.dialog->findChild<QPushButton *>(QStringLiteral("BtnSave"))->click();
                 return request.dialog->result();
             });
@@ -63,11 +66,13 @@ private:
         QStringList rows;
         for (int row = 0; list && row < list->rowCount(); ++row)
             rows << QString(list->item(row, 0)->text() + u'|' + list->item(row, 1)->text() + u'|'
-                            + list->item(row, 2)->text() + u'|' + list->item(row, 0)->data(Qt::UserRole).toString());
+                            + list->item(row, 2)->text() + u'|'
+                            + list->item(row, 0)->data(Qt::UserRole).toString());
         Report(QStringLiteral("shown:"), rows);
         Report(QStringLiteral("end:"), basket->Value());
         if (list)
-            list->window()->grab().save(QString(qEnvironmentVariable("BASKET_DRIVER_OUT") + QStringLiteral(".png")));
+            list->window()->grab().save(
+                QString(qEnvironmentVariable("BASKET_DRIVER_OUT") + QStringLiteral(".png")));
 
         const TDialogAnswererScope yes([](const DialogRequest &) { return int(mrYes); });
         Catalog->Actions().Execute(QStringLiteral("Exit"), nullptr);

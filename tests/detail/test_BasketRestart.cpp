@@ -28,8 +28,10 @@ protected:
         ASSERT_TRUE(QDir().mkpath(install + QStringLiteral("/plugins")));
         program = install + QStringLiteral("/Catalog");
         ASSERT_TRUE(QFile::copy(QStringLiteral(CATALOG_EXECUTABLE), program));
-        ASSERT_TRUE(QFile::link(QStringLiteral(PARTSDETAIL_PLUGIN), install + QStringLiteral("/plugins/PartsDetail.so")));
-        ASSERT_TRUE(QFile::link(QStringLiteral(BASKET_DRIVER_MODULE), install + QStringLiteral("/plugins/BasketDriver.so")));
+        ASSERT_TRUE(QFile::link(QStringLiteral(PARTSDETAIL_PLUGIN),
+                                install + QStringLiteral("/plugins/PartsDetail.so")));
+        ASSERT_TRUE(QFile::link(QStringLiteral(BASKET_DRIVER_MODULE),
+                                install + QStringLiteral("/plugins/BasketDriver.so")));
         // A catalogue with its service values: the program writes its
         // last-change marker there when it closes the connection.
         database.LoadSample();
@@ -49,15 +51,19 @@ protected:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("BASKET_DRIVER_STEP"), step);
         environment.insert(QStringLiteral("BASKET_DRIVER_OUT"), report);
-        environment.insert(QStringLiteral("CATALOG_MACHINE_CONFIG_DIR"), dir.filePath(QStringLiteral("machine")));
+        environment.insert(QStringLiteral("CATALOG_MACHINE_CONFIG_DIR"),
+                           dir.filePath(QStringLiteral("machine")));
         // The copied program finds its libraries beside the one it was copied from.
-        environment.insert(QStringLiteral("LD_LIBRARY_PATH"), QFileInfo(QStringLiteral(CATALOG_EXECUTABLE)).path());
-        QStringList arguments {program, QString(u',' + database.Path() + QStringLiteral(",SYSDBA,masterkey"))};
+        environment.insert(QStringLiteral("LD_LIBRARY_PATH"),
+                           QFileInfo(QStringLiteral(CATALOG_EXECUTABLE)).path());
+        QStringList arguments {program,
+                               QString(u',' + database.Path() + QStringLiteral(",SYSDBA,masterkey"))};
         const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
         if (!xvfb.isEmpty()) {
             environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-            arguments = QStringList {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24")}
-                        + arguments;
+            arguments = QStringList {QStringLiteral("-a"), QStringLiteral("-s"),
+                                     QStringLiteral("-screen 0 1280x1024x24")}
+                + arguments;
         }
         QProcess process;
         process.setProcessEnvironment(environment);
@@ -72,13 +78,17 @@ protected:
         run.output = QString::fromLocal8Bit(process.readAll());
         if (qEnvironmentVariableIsSet("CATALOG_SCREENSHOT_DIR"))
             QFile::copy(report + QStringLiteral(".png"),
-                        QDir(qEnvironmentVariable("CATALOG_SCREENSHOT_DIR")).filePath(QString(QStringLiteral("Catalog-") + step + QStringLiteral(".png"))));
+                        QDir(qEnvironmentVariable("CATALOG_SCREENSHOT_DIR"))
+                            .filePath(QString(QStringLiteral("Catalog-") + step + QStringLiteral(".png"))));
         QFile file(report);
         if (file.open(QIODevice::ReadOnly)) {
             for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
                 const QString kind = line.section(u':', 0, 0);
                 const QString value = line.section(u':', 1);
-                (kind == QLatin1String("start") ? run.start : kind == QLatin1String("shown") ? run.shown : run.end) << value;
+                (kind == QLatin1String("start")       ? run.start
+                     : kind == QLatin1String("shown") ? run.shown
+                                                      : run.end)
+                    << value;
             }
         }
         return run;
@@ -110,9 +120,10 @@ TEST_F(BasketRestartTest, TheBasketComesBackWithExactlyItsLines)
     const Run check = RunProgram(QStringLiteral("check"));
     ASSERT_EQ(check.exitCode, 0) << check.output.toStdString();
     EXPECT_EQ(check.start, basket);
-    EXPECT_EQ(check.shown, (QStringList {QStringLiteral("Амортизатор|1-1-1|1|18"),
-                                         QStringLiteral("Болт М8, крепления, крышки|5320-3101-012А|2|15"),
-                                         QStringLiteral("Шайба d=8|Г-1-2|5|16")}));
+    EXPECT_EQ(check.shown,
+              (QStringList {QStringLiteral("Амортизатор|1-1-1|1|18"),
+                            QStringLiteral("Болт М8, крепления, крышки|5320-3101-012А|2|15"),
+                            QStringLiteral("Шайба d=8|Г-1-2|5|16")}));
     EXPECT_EQ(check.end, basket);
 }
 

@@ -11,11 +11,13 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+
 #include <sys/resource.h>
 
 namespace {
 
-const QByteArray Header = QByteArray::fromHex("caeee420e4e5f2e0ebe809cde0e7e2e0ede8e520e4e5f2e0ebe809caeeebe8f7e5f1f2e2ee0d0a");
+const QByteArray Header =
+    QByteArray::fromHex("caeee420e4e5f2e0ebe809cde0e7e2e0ede8e520e4e5f2e0ebe809caeeebe8f7e5f1f2e2ee0d0a");
 
 QList<TBasketLine> SampleRows()
 {
@@ -60,10 +62,11 @@ TEST(DetailsExport, TextIsWindows1251WithTabsAndCrLf)
     const QTemporaryDir dir;
     const QString fileName = dir.filePath(QStringLiteral("корзина"));
     SaveDetailsText(fileName, SampleRows());
-    EXPECT_EQ(ReadFile(fileName),
-              Header
-                  + QByteArray::fromHex("353332302d333130312d303132c009c1eeebf220cc382c20eaf0e5efebe5ede8ff09320d0a"
-                                        "c32d312d3209d8e0e9e1e020ab643d38bb0931320d0a"));
+    EXPECT_EQ(
+        ReadFile(fileName),
+        Header
+            + QByteArray::fromHex("353332302d333130312d303132c009c1eeebf220cc382c20eaf0e5efebe5ede8ff09320d0a"
+                                  "c32d312d3209d8e0e9e1e020ab643d38bb0931320d0a"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList {QStringLiteral("корзина")});
 }
 
@@ -77,10 +80,14 @@ TEST(DetailsExport, TheWorkbookHasOneSheetOfNumberNameAndQuantity)
 
     EXPECT_EQ(WorkbookSheets(fileName), QStringList {QStringLiteral("Details")});
     const QMap<QString, QString> expected {
-        {QStringLiteral("A1"), QStringLiteral("5320-3101-012А")}, {QStringLiteral("B1"), QStringLiteral("Болт М8, крепления")},
-        {QStringLiteral("C1"), QStringLiteral("2")},              {QStringLiteral("A2"), QStringLiteral("Г-1-2")},
-        {QStringLiteral("B2"), QStringLiteral("Шайба «d=8»")},    {QStringLiteral("C2"), QStringLiteral("12")},
-        {QStringLiteral("A3"), QStringLiteral("1-2-3")},          {QStringLiteral("B3"), QStringLiteral("Кольцо")},
+        {QStringLiteral("A1"), QStringLiteral("5320-3101-012А")},
+        {QStringLiteral("B1"), QStringLiteral("Болт М8, крепления")},
+        {QStringLiteral("C1"), QStringLiteral("2")},
+        {QStringLiteral("A2"), QStringLiteral("Г-1-2")},
+        {QStringLiteral("B2"), QStringLiteral("Шайба «d=8»")},
+        {QStringLiteral("C2"), QStringLiteral("12")},
+        {QStringLiteral("A3"), QStringLiteral("1-2-3")},
+        {QStringLiteral("B3"), QStringLiteral("Кольцо")},
         {QStringLiteral("C3"), QStringLiteral("много")},
     };
     EXPECT_EQ(WorkbookCells(fileName), expected);
@@ -132,7 +139,8 @@ TEST(DetailsExport, AFolderThatIsNotThereLeavesNoFile)
     } catch (const EDetailsExportError &error) {
         EXPECT_TRUE(error.Message().contains(missing)) << error.what();
     }
-    EXPECT_THROW(SaveDetailsExcel(dir.filePath(QStringLiteral("нет/корзина.xlsx")), SampleRows()), EDetailsExportError);
+    EXPECT_THROW(SaveDetailsExcel(dir.filePath(QStringLiteral("нет/корзина.xlsx")), SampleRows()),
+                 EDetailsExportError);
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }
 

@@ -17,7 +17,8 @@ namespace {
 TEST(DlgDetEdit, ShowsTheDetailReadOnlyAndTheQuantityForEditing)
 {
     TDlgDetEdit dialog;
-    dialog.SetDetail(QStringLiteral("Болт М8, крепления"), QStringLiteral("5320-3101-012А"), QStringLiteral("3"));
+    dialog.SetDetail(QStringLiteral("Болт М8, крепления"), QStringLiteral("5320-3101-012А"),
+                     QStringLiteral("3"));
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Редактирование информации о детали"));
     EXPECT_EQ(dialog.EdCode()->text(), QStringLiteral("5320-3101-012А"));
     EXPECT_EQ(dialog.EdName()->text(), QStringLiteral("Болт М8, крепления"));
@@ -25,12 +26,14 @@ TEST(DlgDetEdit, ShowsTheDetailReadOnlyAndTheQuantityForEditing)
     EXPECT_TRUE(dialog.EdCode()->isReadOnly());
     EXPECT_TRUE(dialog.EdName()->isReadOnly());
     EXPECT_FALSE(dialog.EdQuan()->isReadOnly());
-    EXPECT_EQ(dialog.EdCode()->palette().color(QPalette::Base), dialog.palette().color(QPalette::ToolTipBase));
+    EXPECT_EQ(dialog.EdCode()->palette().color(QPalette::Base),
+              dialog.palette().color(QPalette::ToolTipBase));
     EXPECT_TRUE(dialog.BtnSave()->isDefault());
     EXPECT_EQ(dialog.BtnSave()->text(), QStringLiteral("OK"));
     EXPECT_EQ(dialog.BtnCancel()->text(), QStringLiteral("Отмена"));
     if (qEnvironmentVariableIsSet("CATALOG_SCREENSHOT_DIR"))
-        dialog.grab().save(QDir(qEnvironmentVariable("CATALOG_SCREENSHOT_DIR")).filePath(QStringLiteral("DlgDetEdit.png")));
+        dialog.grab().save(
+            QDir(qEnvironmentVariable("CATALOG_SCREENSHOT_DIR")).filePath(QStringLiteral("DlgDetEdit.png")));
 }
 
 TEST(DlgDetEdit, AQuantityThatIsNoPositiveIntegerBecomesOne)
@@ -43,9 +46,8 @@ TEST(DlgDetEdit, AQuantityThatIsNoPositiveIntegerBecomesOne)
     // Typing goes after the text the dialog starts with, which is selected:
     // the first key replaces it.
     const Case cases[] = {
-        {"3", "7", "7"},  {"3", "25", "25"}, {"3", "0", "1"},  {"3", "-", "1"},
-        {"3", "x", "1"},  {"abc", "", "1"},  {"0", "", "1"},   {"", "", "1"},
-        {"-4", "", "1"},  {"3", "3000000000", "1"},
+        {"3", "7", "7"},  {"3", "25", "25"}, {"3", "0", "1"}, {"3", "-", "1"}, {"3", "x", "1"},
+        {"abc", "", "1"}, {"0", "", "1"},    {"", "", "1"},   {"-4", "", "1"}, {"3", "3000000000", "1"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.start) + " + " + c.typed);
@@ -88,13 +90,15 @@ TEST(DlgDetEdit, EditDetailGivesTheTypedQuantityOrNothing)
             dialog->BtnCancel()->click();
             return dialog->result();
         });
-        EXPECT_EQ(EditDetail(QStringLiteral("Болт"), QStringLiteral("1-2-3"), QStringLiteral("5")), std::nullopt);
+        EXPECT_EQ(EditDetail(QStringLiteral("Болт"), QStringLiteral("1-2-3"), QStringLiteral("5")),
+                  std::nullopt);
     }
 }
 
 TEST(DlgDetEdit, EnterConfirmsAndEscapeCancels)
 {
-    for (const auto &[key, result] : {std::pair {Qt::Key_Return, QDialog::Accepted}, std::pair {Qt::Key_Escape, QDialog::Rejected}}) {
+    for (const auto &[key, result] :
+         {std::pair {Qt::Key_Return, QDialog::Accepted}, std::pair {Qt::Key_Escape, QDialog::Rejected}}) {
         TDlgDetEdit dialog;
         dialog.SetDetail(QStringLiteral("Болт"), QStringLiteral("1-2-3"), QStringLiteral("5"));
         dialog.show();

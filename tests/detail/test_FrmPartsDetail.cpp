@@ -9,6 +9,10 @@
 #include <KDialogs.h>
 #include <KStrings.h>
 #include <PartsBaseUnit.h>
+#include <RegStorageUnit.h>
+
+#include <gtest/gtest.h>
+
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -21,8 +25,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <RegStorageUnit.h>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -51,8 +53,14 @@ protected:
         return ModuleViews().Current();
     }
 
-    static QTableWidget *List(QWidget *view) { return view->findChild<QTableWidget *>(QStringLiteral("Details")); }
-    static QComboBox *Search(QWidget *view) { return view->findChild<QComboBox *>(QStringLiteral("EdFastSearch")); }
+    static QTableWidget *List(QWidget *view)
+    {
+        return view->findChild<QTableWidget *>(QStringLiteral("Details"));
+    }
+    static QComboBox *Search(QWidget *view)
+    {
+        return view->findChild<QComboBox *>(QStringLiteral("EdFastSearch"));
+    }
     static QPushButton *Button(QWidget *view, const char *name)
     {
         return view->findChild<QPushButton *>(QString::fromLatin1(name));
@@ -94,9 +102,11 @@ TEST_F(FrmPartsDetailTest, TheModuleRegistersItsActionViewImagesAndSettings)
     TPlexaAction *show = Catalog->Actions().Find(QStringLiteral("PartsDetail.Show"));
     ASSERT_NE(show, nullptr);
     EXPECT_EQ(show->ViewClassName(), QStringLiteral("TFrmPartsDetail"));
-    EXPECT_EQ(show->Paths(),
-              (QStringList {QStringLiteral("Главное меню\\Вид(priority=100)\\Корзина(priority=12000;image=PartsDetail.Show)"),
-                            QStringLiteral("Вид\\Корзина(priority=12000;image=PartsDetail.Show)")}));
+    EXPECT_EQ(
+        show->Paths(),
+        (QStringList {
+            QStringLiteral("Главное меню\\Вид(priority=100)\\Корзина(priority=12000;image=PartsDetail.Show)"),
+            QStringLiteral("Вид\\Корзина(priority=12000;image=PartsDetail.Show)")}));
     const TPlexaViewClass *viewClass = Catalog->ViewClasses().FindByClass(QStringLiteral("TFrmPartsDetail"));
     ASSERT_NE(viewClass, nullptr);
     EXPECT_EQ(viewClass->GetViewName(), QStringLiteral("Корзина"));
@@ -115,10 +125,10 @@ TEST_F(FrmPartsDetailTest, ListsTheBasketSortedByName)
     Basket()->SetValue(ThreeDetails);
     QWidget *view = ShowBasket();
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(Shown(view), (QStringList {QStringLiteral("Амортизатор|1-1-1|1|18"),
-                                         QStringLiteral("болт М8, крепления, крышки|5320-3101-012А|2|15"),
-                                         QStringLiteral("Ёмкость|7-7-7|1|17"),
-                                         QStringLiteral("Шайба d=8|Г-1-2|12|16")}));
+    EXPECT_EQ(Shown(view),
+              (QStringList {QStringLiteral("Амортизатор|1-1-1|1|18"),
+                            QStringLiteral("болт М8, крепления, крышки|5320-3101-012А|2|15"),
+                            QStringLiteral("Ёмкость|7-7-7|1|17"), QStringLiteral("Шайба d=8|Г-1-2|12|16")}));
     const QTableWidget *list = List(view);
     EXPECT_EQ(list->horizontalHeaderItem(0)->text(), QStringLiteral("Наименование детали"));
     EXPECT_EQ(list->horizontalHeaderItem(1)->text(), QStringLiteral("Полный номер детали"));
@@ -138,10 +148,11 @@ TEST_F(FrmPartsDetailTest, AnAdditionWhileHiddenShowsUpSortedWithItsQuantity)
     AddDetailToBasket(Basket()->EditValue(), 17, QStringLiteral("Ёмкость"), QStringLiteral("7-7-7"));
     AddDetailToBasket(Basket()->EditValue(), 19, QStringLiteral("Втулка"), QStringLiteral("2-2-2"));
     QWidget *view = ShowBasket();
-    EXPECT_EQ(Shown(view), (QStringList {QStringLiteral("Амортизатор|1-1-1|1|18"),
-                                         QStringLiteral("болт М8, крепления, крышки|5320-3101-012А|2|15"),
-                                         QStringLiteral("Втулка|2-2-2|1|19"), QStringLiteral("Ёмкость|7-7-7|2|17"),
-                                         QStringLiteral("Шайба d=8|Г-1-2|12|16")}));
+    EXPECT_EQ(Shown(view),
+              (QStringList {QStringLiteral("Амортизатор|1-1-1|1|18"),
+                            QStringLiteral("болт М8, крепления, крышки|5320-3101-012А|2|15"),
+                            QStringLiteral("Втулка|2-2-2|1|19"), QStringLiteral("Ёмкость|7-7-7|2|17"),
+                            QStringLiteral("Шайба d=8|Г-1-2|12|16")}));
 }
 
 TEST_F(FrmPartsDetailTest, ChangingAQuantityToOneStoresItAndCancellingKeepsIt)
@@ -160,13 +171,15 @@ TEST_F(FrmPartsDetailTest, ChangingAQuantityToOneStoresItAndCancellingKeepsIt)
         QLineEdit *quantity = dialog->findChild<QLineEdit *>(QStringLiteral("EdQuan"));
         quantity->selectAll();
         QTest::keyClicks(quantity, typed);
-        dialog->findChild<QPushButton *>(confirm ? QStringLiteral("BtnSave") : QStringLiteral("BtnCancel"))->click();
+        dialog->findChild<QPushButton *>(confirm ? QStringLiteral("BtnSave") : QStringLiteral("BtnCancel"))
+            ->click();
         return dialog->result();
     });
 
     Button(view, "BtnChange")->click();
-    EXPECT_EQ(seen, (QStringList {QStringLiteral("5320-3101-012А"), QStringLiteral("болт М8, крепления, крышки"),
-                                  QStringLiteral("2")}));
+    EXPECT_EQ(seen,
+              (QStringList {QStringLiteral("5320-3101-012А"), QStringLiteral("болт М8, крепления, крышки"),
+                            QStringLiteral("2")}));
     EXPECT_EQ(List(view)->item(1, 2)->text(), QStringLiteral("1"));
     EXPECT_TRUE(Basket()->Value().contains(QStringLiteral("болт М8, крепления, крышки,5320-3101-012А,1=15")));
     EXPECT_EQ(List(view)->selectionModel()->selectedRows().value(0).row(), 1);
@@ -180,7 +193,8 @@ TEST_F(FrmPartsDetailTest, ChangingAQuantityToOneStoresItAndCancellingKeepsIt)
     // second press).
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell.center());
-    EXPECT_EQ(seen.mid(3), (QStringList {QStringLiteral("Г-1-2"), QStringLiteral("Шайба d=8"), QStringLiteral("12")}));
+    EXPECT_EQ(seen.mid(3),
+              (QStringList {QStringLiteral("Г-1-2"), QStringLiteral("Шайба d=8"), QStringLiteral("12")}));
     EXPECT_EQ(List(view)->item(3, 2)->text(), QStringLiteral("12"));
     EXPECT_TRUE(Basket()->Value().contains(QStringLiteral("Шайба d=8,Г-1-2,12=16")));
 }
@@ -218,10 +232,11 @@ TEST_F(FrmPartsDetailTest, DeletingAsksFirst)
 
     answer = mrYes;
     Button(view, "BtnDel")->click();
-    EXPECT_EQ(questions, (QStringList(2, QStringLiteral("Вы действительно хотите удалить деталь из списка?"))));
-    EXPECT_EQ(Basket()->Value(), (QStringList {QStringLiteral("болт М8, крепления, крышки,5320-3101-012А,2=15"),
-                                               QStringLiteral("Ёмкость,7-7-7,1=17"),
-                                               QStringLiteral("Шайба d=8,Г-1-2,12=16")}));
+    EXPECT_EQ(questions,
+              (QStringList(2, QStringLiteral("Вы действительно хотите удалить деталь из списка?"))));
+    EXPECT_EQ(Basket()->Value(),
+              (QStringList {QStringLiteral("болт М8, крепления, крышки,5320-3101-012А,2=15"),
+                            QStringLiteral("Ёмкость,7-7-7,1=17"), QStringLiteral("Шайба d=8,Г-1-2,12=16")}));
 }
 
 TEST_F(FrmPartsDetailTest, ClearingEmptiesTheBasketWithoutAsking)
@@ -246,7 +261,8 @@ TEST_F(FrmPartsDetailTest, LinesNotInTheBasketFormAreKeptWhenTheListIsSaved)
     const QString foreign = QStringLiteral("запись без номера=5");
     Basket()->SetValue({foreign, QStringLiteral("Гайка,1-1-1,3=1"), QStringLiteral("Болт,2-2-2,1=2")});
     QWidget *view = ShowBasket();
-    EXPECT_EQ(Shown(view), (QStringList {QStringLiteral("Болт|2-2-2|1|2"), QStringLiteral("Гайка|1-1-1|3|1")}));
+    EXPECT_EQ(Shown(view),
+              (QStringList {QStringLiteral("Болт|2-2-2|1|2"), QStringLiteral("Гайка|1-1-1|3|1")}));
     Select(view, 0);
     TDialogAnswererScope yes([](const DialogRequest &) { return int(mrYes); });
     Button(view, "BtnDel")->click();
@@ -344,16 +360,18 @@ TEST_F(FrmPartsDetailTest, SavesTheListAsTextOrWorkbookInDisplayOrder)
         TSaveAnswer answer(text, 0);
         Button(view, "BtnPrint")->click();
         EXPECT_EQ(answer.Filters,
-                  FileDialogFilters(QStringLiteral("Текстовый документ (*.txt)|*.txt|Документ MS Excel (*.xlsx)|*.xlsx")));
+                  FileDialogFilters(
+                      QStringLiteral("Текстовый документ (*.txt)|*.txt|Документ MS Excel (*.xlsx)|*.xlsx")));
     }
     QFile file(text);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QStringList lines = FromWin1251(file.readAll()).split(QStringLiteral("\r\n"));
-    EXPECT_EQ(lines, (QStringList {QStringLiteral("Код детали\tНазвание детали\tКоличество"),
-                                   QStringLiteral("1-1-1\tАмортизатор\t1"),
-                                   QStringLiteral("5320-3101-012А\tболт М8, крепления, крышки\t2"),
-                                   QStringLiteral("7-7-7\tЁмкость\t1"), QStringLiteral("Г-1-2\tШайба d=8\t12"),
-                                   QString()}));
+    EXPECT_EQ(lines,
+              (QStringList {QStringLiteral("Код детали\tНазвание детали\tКоличество"),
+                            QStringLiteral("1-1-1\tАмортизатор\t1"),
+                            QStringLiteral("5320-3101-012А\tболт М8, крепления, крышки\t2"),
+                            QStringLiteral("7-7-7\tЁмкость\t1"), QStringLiteral("Г-1-2\tШайба d=8\t12"),
+                            QString()}));
 
     const QString workbook = dir.filePath(QStringLiteral("корзина.xlsx"));
     {
@@ -402,7 +420,8 @@ TEST_F(FrmPartsDetailTest, LooksRight)
     QTRY_VERIFY_WITH_TIMEOUT(!view->findChild<QTimer *>(QStringLiteral("Timer2"))->isActive(), 3000);
     const QImage shot = view->grab().toImage();
     if (qEnvironmentVariableIsSet("CATALOG_SCREENSHOT_DIR"))
-        shot.save(QDir(qEnvironmentVariable("CATALOG_SCREENSHOT_DIR")).filePath(QStringLiteral("PartsDetail.png")));
+        shot.save(
+            QDir(qEnvironmentVariable("CATALOG_SCREENSHOT_DIR")).filePath(QStringLiteral("PartsDetail.png")));
 
     // The highlighted row's text is drawn in red, the others' is not.
     const QTableWidget *list = List(view);
@@ -423,8 +442,9 @@ TEST_F(FrmPartsDetailTest, LooksRight)
     // The captions of the left panel are there and bold.
     for (const char *caption : {"Быстрый поиск деталей", "Действия"}) {
         const auto labels = view->findChildren<QLabel *>();
-        const auto it = std::find_if(labels.begin(), labels.end(),
-                                     [&](const QLabel *label) { return label->text() == QString::fromUtf8(caption); });
+        const auto it = std::find_if(labels.begin(), labels.end(), [&](const QLabel *label) {
+            return label->text() == QString::fromUtf8(caption);
+        });
         ASSERT_NE(it, labels.end()) << caption;
         EXPECT_TRUE((*it)->font().bold());
     }

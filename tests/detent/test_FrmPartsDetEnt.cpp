@@ -14,6 +14,10 @@
 #include <HelpContext.h>
 #include <KDialogs.h>
 #include <PartsBaseUnit.h>
+#include <RegStorageUnit.h>
+
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
@@ -28,8 +32,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
-#include <RegStorageUnit.h>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -79,10 +81,7 @@ QByteArray DeclaredBitmap(quint32 width, quint32 height)
 
 class FrmPartsDetEntTest : public ::testing::Test {
 protected:
-    explicit FrmPartsDetEntTest(TCatalogTextColumns columns = TCatalogTextColumns::Win1251)
-        : Db(columns)
-    {
-    }
+    explicit FrmPartsDetEntTest(TCatalogTextColumns columns = TCatalogTextColumns::Win1251) : Db(columns) { }
 
     static void SetUpTestSuite()
     {
@@ -135,8 +134,7 @@ protected:
         return ModuleViews().Current();
     }
 
-    template<class T>
-    static T *Child(QWidget *view, const char *name)
+    template<class T> static T *Child(QWidget *view, const char *name)
     {
         T *child = view->findChild<T *>(QString::fromLatin1(name));
         EXPECT_NE(child, nullptr) << name;
@@ -150,7 +148,8 @@ protected:
         const auto *list = Child<QTreeWidget>(view, "EntList");
         for (int i = 0; i < list->topLevelItemCount(); ++i) {
             const QTreeWidgetItem *row = list->topLevelItem(i);
-            rows << QString(row->text(0) + u'|' + row->text(1) + u'|' + row->data(0, Qt::UserRole).toString());
+            rows << QString(row->text(0) + u'|' + row->text(1) + u'|'
+                            + row->data(0, Qt::UserRole).toString());
         }
         return rows;
     }
@@ -164,7 +163,10 @@ protected:
         return values;
     }
 
-    static QImage Logo(QWidget *view) { return Child<QWidget>(view, "EntPic")->property("picture").value<QImage>(); }
+    static QImage Logo(QWidget *view)
+    {
+        return Child<QWidget>(view, "EntPic")->property("picture").value<QImage>();
+    }
 
     static void Search(QWidget *view, const QString &code, const QString &name)
     {
@@ -176,7 +178,7 @@ protected:
     TFbTestDatabase Db;
     // Every message box; a test expecting one clears it after checking.
     QStringList Messages;
-    TDialogAnswererScope Answerer{[this](const DialogRequest &request) {
+    TDialogAnswererScope Answerer {[this](const DialogRequest &request) {
         Messages << request.text;
         return int(mrOk);
     }};
@@ -191,8 +193,10 @@ TEST_F(FrmPartsDetEntTest, TheModuleRegistersItsActionViewValuesImagesAndSetting
     ASSERT_NE(show, nullptr);
     EXPECT_EQ(show->ViewClassName(), QStringLiteral("TFrmPartsDetEnt"));
     EXPECT_EQ(show->Paths(),
-              (QStringList {QStringLiteral("Главное меню\\Вид(priority=100)\\Изготовители(priority=3000;image=PartsDetEnt.Show)"),
-                            QStringLiteral("Вид\\Изготовители(priority=3000;image=PartsDetEnt.Show)")}));
+              (QStringList {
+                  QStringLiteral(
+                      "Главное меню\\Вид(priority=100)\\Изготовители(priority=3000;image=PartsDetEnt.Show)"),
+                  QStringLiteral("Вид\\Изготовители(priority=3000;image=PartsDetEnt.Show)")}));
     const TPlexaViewClass *viewClass = Catalog->ViewClasses().FindByClass(QStringLiteral("TFrmPartsDetEnt"));
     ASSERT_NE(viewClass, nullptr);
     EXPECT_EQ(viewClass->GetViewName(), QStringLiteral("Изготовители деталей"));
@@ -217,8 +221,9 @@ TEST_F(FrmPartsDetEntTest, ADetailWithTwoMakersListsThemByNameAndChoosesTheFirst
     auto *list = Child<QTreeWidget>(view, "EntList");
     EXPECT_EQ(list->currentItem(), list->topLevelItem(0));
     EXPECT_TRUE(list->topLevelItem(0)->isSelected());
-    EXPECT_EQ(Properties(view), (QStringList {QStringLiteral("017"), QStringLiteral("ООО «Гильза»"),
-                                              QStringLiteral("Кострома")}));
+    EXPECT_EQ(
+        Properties(view),
+        (QStringList {QStringLiteral("017"), QStringLiteral("ООО «Гильза»"), QStringLiteral("Кострома")}));
     EXPECT_EQ(Logo(view).size(), QSize(60, 40));
     EXPECT_TRUE(Ent()->Assigned());
     EXPECT_EQ(Ent()->Value(), 2);
@@ -270,12 +275,10 @@ TEST_F(FrmPartsDetEntTest, ADetailWithoutMakersAMissingDetailAndNoDetailEmptyThe
 
 // Catalogues of older tools declare their text columns with no character
 // set; their letters fold all the same.
-class FrmPartsDetEntTextsTest : public FrmPartsDetEntTest, public ::testing::WithParamInterface<TCatalogTextColumns> {
+class FrmPartsDetEntTextsTest : public FrmPartsDetEntTest,
+                                public ::testing::WithParamInterface<TCatalogTextColumns> {
 protected:
-    FrmPartsDetEntTextsTest()
-        : FrmPartsDetEntTest(GetParam())
-    {
-    }
+    FrmPartsDetEntTextsTest() : FrmPartsDetEntTest(GetParam()) { }
 };
 
 TEST_P(FrmPartsDetEntTextsTest, SearchesByCodeAndNameWithParametersOnly)
@@ -293,14 +296,14 @@ TEST_P(FrmPartsDetEntTextsTest, SearchesByCodeAndNameWithParametersOnly)
     };
     const QString oneill = QStringLiteral("0175|Завод «О'Нил» и Ёлкин|3");
     const QList<Case> cases {
-        {QStringLiteral("001"), QString(), {KamazRow}},                        // equality
-        {QStringLiteral("01*"), QString(), {oneill, LinerMakerRow}},          // pattern
+        {QStringLiteral("001"), QString(), {KamazRow}}, // equality
+        {QStringLiteral("01*"), QString(), {oneill, LinerMakerRow}}, // pattern
         {QStringLiteral("0?1"), QString(), {KamazRow}},
-        {QString(), QStringLiteral("камаз"), {KamazRow}},                      // upper case, anywhere
-        {QString(), QStringLiteral("о'нил"), {oneill}},                        // the apostrophe literally
-        {QString(), QStringLiteral("ёлкин"), {oneill}},                        // Ё folds too
-        {QString(), QStringLiteral("ООО*"), {LinerMakerRow}},                  // a pattern of its own
-        {QStringLiteral("017*"), QStringLiteral("гильза"), {LinerMakerRow}},   // both conditions
+        {QString(), QStringLiteral("камаз"), {KamazRow}}, // upper case, anywhere
+        {QString(), QStringLiteral("о'нил"), {oneill}}, // the apostrophe literally
+        {QString(), QStringLiteral("ёлкин"), {oneill}}, // Ё folds too
+        {QString(), QStringLiteral("ООО*"), {LinerMakerRow}}, // a pattern of its own
+        {QStringLiteral("017*"), QStringLiteral("гильза"), {LinerMakerRow}}, // both conditions
         {QString(), QStringLiteral("x' or '1'='1"), {}},
     };
     for (const Case &c : cases) {
@@ -362,7 +365,8 @@ TEST_F(FrmPartsDetEntTest, ABadLogoIsToldOncePerChoice)
     // The key that closed the message is released over the list.
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape})
         QTest::keyRelease(list, key);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->currentItem()).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->currentItem()).center());
     EXPECT_EQ(Messages, QStringList {LogoMessage});
     // Choosing it again tells again.
     QTest::keyClick(list, Qt::Key_Up);
@@ -381,7 +385,8 @@ TEST_F(FrmPartsDetEntTest, LogosInEveryFormatAndBadOnes)
     };
     const QList<Case> cases {
         {"gif", CatalogDemo::EncodePicture(logo, PictureFormat::Gif), true},
-        {"jpeg, after the gif decoder failed on it", CatalogDemo::EncodePicture(logo, PictureFormat::Jpeg), true},
+        {"jpeg, after the gif decoder failed on it", CatalogDemo::EncodePicture(logo, PictureFormat::Jpeg),
+         true},
         {"bitmap", CatalogDemo::EncodePicture(logo, PictureFormat::Bmp), true},
         {"png is no logo format", Png(logo), false},
         {"garbage", QByteArray("not a picture at all"), false},

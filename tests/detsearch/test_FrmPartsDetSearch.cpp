@@ -16,6 +16,13 @@
 #include <PartsTreeView.h>
 #include <PlexaAction.h>
 #include <PlexaUnit.h>
+#include <RegStorageUnit.h>
+#include <TestPrinters.h>
+#include <ViewController.h>
+#include <ViewTestSupport.h>
+
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -30,11 +37,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <RegStorageUnit.h>
-#include <TestPrinters.h>
-#include <ViewController.h>
-#include <ViewTestSupport.h>
-#include <gtest/gtest.h>
+
 #include <ostream>
 #include <utility>
 
@@ -50,8 +53,7 @@ const QString NotFound = QStringLiteral("Не найдено ни одной з�
 
 class FrmPartsDetSearchTest : public ::testing::Test {
 protected:
-    explicit FrmPartsDetSearchTest(TCatalogTextColumns columns = TCatalogTextColumns::Win1251)
-        : Db(columns)
+    explicit FrmPartsDetSearchTest(TCatalogTextColumns columns = TCatalogTextColumns::Win1251) : Db(columns)
     {
         Db.LoadSample();
         DmPartsBase()->Connect(QString(), Db.Path(), QStringLiteral("SYSDBA"), QString());
@@ -61,15 +63,15 @@ protected:
             open->Paths() << QStringLiteral("Двойной клик\\Дерево каталога");
             open->SetOnCheckEnabled([](TPlexa &) { return DoubleClickEnabled; });
             open->SetOnExec([](TPlexa &app, QObject *) {
-                DoubleClickItem
-                    = dynamic_cast<TEnvInteger &>(*app.Env().Find(QStringLiteral("CatItem"))).Value();
+                DoubleClickItem =
+                    dynamic_cast<TEnvInteger &>(*app.Env().Find(QStringLiteral("CatItem"))).Value();
                 return true;
             });
         }
         DoubleClickEnabled = false;
         DoubleClickItem = 0;
         TPartsDetSearchPlugin &plugin = *PartsDetSearchPlugin;
-        for (TEnvInteger *value : { &plugin.CatItem(), &plugin.Detail(), &plugin.HotSpot() }) {
+        for (TEnvInteger *value : {&plugin.CatItem(), &plugin.Detail(), &plugin.HotSpot()}) {
             value->SetValue(0);
             value->SetAssigned(false);
         }
@@ -93,8 +95,8 @@ protected:
     TFrmPartsDetSearch &ShowView()
     {
         EXPECT_TRUE(Catalog->Actions().Execute(QStringLiteral("PartsDetSearch.Show"), nullptr));
-        auto *view
-            = dynamic_cast<TFrmPartsDetSearch *>(Catalog->Views().Find(PlexaViewClass<TFrmPartsDetSearch>()));
+        auto *view =
+            dynamic_cast<TFrmPartsDetSearch *>(Catalog->Views().Find(PlexaViewClass<TFrmPartsDetSearch>()));
         if (!view)
             throw std::runtime_error("the detail search was not shown");
         return *view;
@@ -155,13 +157,13 @@ protected:
     }
 
     TFbTestDatabase Db;
-    TTestViewController Controller { QSize(1100, 600) };
+    TTestViewController Controller {QSize(1100, 600)};
     QStringList Messages;
-    TDialogAnswererScope Answerer { [this](const DialogRequest &request) {
+    TDialogAnswererScope Answerer {[this](const DialogRequest &request) {
         Messages << request.text;
         EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "a message under the busy cursor";
         return static_cast<int>(mrOk);
-    } };
+    }};
 };
 
 TEST_F(FrmPartsDetSearchTest, ShowsTheEmptyFormWithSearchDisabled)
@@ -199,15 +201,15 @@ TEST_F(FrmPartsDetSearchTest, CodeFieldsComposeTheFullNumber)
     EXPECT_EQ(view.EdInteg()->currentText(), QStringLiteral("53201-123*-**"));
 
     // The longest composition is never cut.
-    for (const auto &[code, text] : { std::pair { TDetCode::Code2, "12345678" },
-             std::pair { TDetCode::Code3, "12" }, std::pair { TDetCode::Code4, "34" } }) {
+    for (const auto &[code, text] : {std::pair {TDetCode::Code2, "12345678"},
+                                     std::pair {TDetCode::Code3, "12"}, std::pair {TDetCode::Code4, "34"}}) {
         view.EdCode(code)->lineEdit()->selectAll();
         Type(view.EdCode(code), QString::fromLatin1(text));
     }
     EXPECT_EQ(view.EdInteg()->currentText(), QStringLiteral("53201-12345678-1234"));
 
     // Emptying the code fields enables and clears the full number again.
-    for (const TDetCode code : { TDetCode::Code1, TDetCode::Code2, TDetCode::Code3, TDetCode::Code4 }) {
+    for (const TDetCode code : {TDetCode::Code1, TDetCode::Code2, TDetCode::Code3, TDetCode::Code4}) {
         view.EdCode(code)->lineEdit()->selectAll();
         QTest::keyClick(view.EdCode(code), Qt::Key_Delete);
     }
@@ -224,11 +226,11 @@ TEST_F(FrmPartsDetSearchTest, FullNumberFillsAndLocksTheCodeFields)
     EXPECT_EQ(view.EdCode(TDetCode::Code2)->currentText(), QStringLiteral("10020101"));
     EXPECT_EQ(view.EdCode(TDetCode::Code3)->currentText(), QStringLiteral("10"));
     EXPECT_EQ(view.EdCode(TDetCode::Code4)->currentText(), QStringLiteral("1"));
-    for (const TDetCode code : { TDetCode::Code1, TDetCode::Code2, TDetCode::Code3, TDetCode::Code4 })
+    for (const TDetCode code : {TDetCode::Code1, TDetCode::Code2, TDetCode::Code3, TDetCode::Code4})
         EXPECT_FALSE(view.EdCode(code)->isEnabled());
 
     view.BtnClear()->click();
-    for (const TDetCode code : { TDetCode::Code1, TDetCode::Code2, TDetCode::Code3, TDetCode::Code4 }) {
+    for (const TDetCode code : {TDetCode::Code1, TDetCode::Code2, TDetCode::Code3, TDetCode::Code4}) {
         EXPECT_TRUE(view.EdCode(code)->isEnabled());
         EXPECT_EQ(view.EdCode(code)->currentText(), QString());
     }
@@ -243,7 +245,7 @@ TEST_F(FrmPartsDetSearchTest, SearchesByNumberPieces)
     Enter(view.EdCode(TDetCode::Code1));
     EXPECT_EQ(view.EdCode(TDetCode::Code1)->currentText(), QStringLiteral("532*"));
     EXPECT_EQ(DetailNames(view),
-        (QStringList { QStringLiteral("Гильза цилиндра"), QStringLiteral("Кольцо уплотнительное") }));
+              (QStringList {QStringLiteral("Гильза цилиндра"), QStringLiteral("Кольцо уплотнительное")}));
     EXPECT_EQ(view.EdCode(TDetCode::Code1)->count(), 1) << "the value went to the recent values";
     EXPECT_TRUE(Messages.isEmpty());
 
@@ -252,16 +254,16 @@ TEST_F(FrmPartsDetSearchTest, SearchesByNumberPieces)
     Type(view.EdCode(TDetCode::Code2), QStringLiteral("1601015"));
     Type(view.EdCode(TDetCode::Code4), QStringLiteral("01"));
     view.BtnDetSearch()->click();
-    ASSERT_EQ(DetailNames(view), QStringList { QStringLiteral("Картер сцепления") });
+    ASSERT_EQ(DetailNames(view), QStringList {QStringLiteral("Картер сцепления")});
     EXPECT_EQ(RowTexts(*view.DetModel()->item(0)).mid(0, 3),
-        (QStringList {
-            QStringLiteral("Картер сцепления"), QStringLiteral("740-1601015-01"), QStringLiteral("Нет") }));
+              (QStringList {QStringLiteral("Картер сцепления"), QStringLiteral("740-1601015-01"),
+                            QStringLiteral("Нет")}));
 
     // A typed full number is compared with the number the row's pieces make.
     view.BtnClear()->click();
     Type(view.EdInteg(), QStringLiteral("5320-10020?0-10"));
     view.BtnDetSearch()->click();
-    ASSERT_EQ(DetailNames(view), QStringList { QStringLiteral("Гильза цилиндра") });
+    ASSERT_EQ(DetailNames(view), QStringList {QStringLiteral("Гильза цилиндра")});
     EXPECT_EQ(view.DetModel()->item(0, 2)->text(), QStringLiteral("Да"));
 }
 
@@ -270,17 +272,14 @@ TEST_F(FrmPartsDetSearchTest, SearchesByNumberPieces)
 class FrmPartsDetSearchTextsTest : public FrmPartsDetSearchTest,
                                    public ::testing::WithParamInterface<TCatalogTextColumns> {
 protected:
-    FrmPartsDetSearchTextsTest()
-        : FrmPartsDetSearchTest(GetParam())
-    {
-    }
+    FrmPartsDetSearchTextsTest() : FrmPartsDetSearchTest(GetParam()) { }
 };
 
 TEST_P(FrmPartsDetSearchTextsTest, SearchesByNameInAnyLetterCase)
 {
     Db.Exec(
         QStringLiteral("insert into detail (id_detail, code1, code2, name) values (4, '5320', '1101010', ?)"),
-        { QStringLiteral("Жёлоб") });
+        {QStringLiteral("Жёлоб")});
     TFrmPartsDetSearch &view = ShowView();
     struct Case {
         QString name;
@@ -290,12 +289,12 @@ TEST_P(FrmPartsDetSearchTextsTest, SearchesByNameInAnyLetterCase)
     const QString ring = QStringLiteral("Кольцо уплотнительное");
     const QString housing = QStringLiteral("Картер сцепления");
     const QString gutter = QStringLiteral("Жёлоб");
-    for (const Case &c : { Case { QStringLiteral("цилиндр"), { liner } },
-             Case { QStringLiteral("КОЛЬЦО"), { ring } }, Case { QStringLiteral("к*"), { housing, ring } },
-             Case { QStringLiteral("?ильза*"), { liner } }, Case { QStringLiteral("ЖЁЛ"), { gutter } },
-             Case { QStringLiteral("*"), { liner, gutter, housing, ring } },
-             // longer than the column: compared all the same
-             Case { QString(QStringLiteral("гильза") + QString(1200, u'*')), { liner } } }) {
+    for (const Case &c :
+         {Case {QStringLiteral("цилиндр"), {liner}}, Case {QStringLiteral("КОЛЬЦО"), {ring}},
+          Case {QStringLiteral("к*"), {housing, ring}}, Case {QStringLiteral("?ильза*"), {liner}},
+          Case {QStringLiteral("ЖЁЛ"), {gutter}}, Case {QStringLiteral("*"), {liner, gutter, housing, ring}},
+          // longer than the column: compared all the same
+          Case {QString(QStringLiteral("гильза") + QString(1200, u'*')), {liner}}}) {
         view.BtnClear()->click();
         Type(view.EdName(), c.name);
         view.BtnDetSearch()->click();
@@ -304,28 +303,28 @@ TEST_P(FrmPartsDetSearchTextsTest, SearchesByNameInAnyLetterCase)
     EXPECT_TRUE(Messages.isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    TextColumns, FrmPartsDetSearchTextsTest, ::testing::ValuesIn(BothTextColumns), TTextColumnsName());
+INSTANTIATE_TEST_SUITE_P(TextColumns, FrmPartsDetSearchTextsTest, ::testing::ValuesIn(BothTextColumns),
+                         TTextColumnsName());
 
 TEST_F(FrmPartsDetSearchTest, EmptyResultAndApostrophesAreSearchedSafely)
 {
     TFrmPartsDetSearch &view = ShowView();
-    for (const QString &name : { QStringLiteral("нет такой"), QStringLiteral("O'Brien"),
-             QStringLiteral("x' or '1'='1"), QString(1200, u'я') }) {
+    for (const QString &name : {QStringLiteral("нет такой"), QStringLiteral("O'Brien"),
+                                QStringLiteral("x' or '1'='1"), QString(1200, u'я')}) {
         view.BtnClear()->click();
         Type(view.EdName(), name);
         Enter(view.EdName());
         EXPECT_EQ(view.DetModel()->rowCount(), 0) << name.toStdString();
     }
-    EXPECT_EQ(Messages, (QStringList { NotFound, NotFound, NotFound, NotFound }));
+    EXPECT_EQ(Messages, (QStringList {NotFound, NotFound, NotFound, NotFound}));
 
     Db.Exec(QStringLiteral("update detail set name = ? where id_detail = ?"),
-        { QStringLiteral("Болт O'Brien"), RingDetail });
+            {QStringLiteral("Болт O'Brien"), RingDetail});
     DmPartsBase()->TrRead().Commit();
     view.BtnClear()->click();
     Type(view.EdName(), QStringLiteral("o'brien"));
     view.BtnDetSearch()->click();
-    EXPECT_EQ(DetailNames(view), QStringList { QStringLiteral("Болт O'Brien") });
+    EXPECT_EQ(DetailNames(view), QStringList {QStringLiteral("Болт O'Brien")});
 }
 
 TEST_F(FrmPartsDetSearchTest, DatabaseErrorEndsTheSearchAndRestoresTheView)
@@ -352,13 +351,13 @@ TEST_F(FrmPartsDetSearchTest, LimitShowsAtMostThatManyDetails)
         bool overflow;
         QString shown;
     };
-    for (const Case &c : { Case { QStringLiteral("3"), 3, false, QStringLiteral("3") },
-             Case { QStringLiteral("2"), 2, true, QStringLiteral("2") },
-             Case { QStringLiteral("abc"), 3, false, QStringLiteral("100") },
-             Case { QStringLiteral("0"), 3, false, QStringLiteral("100") },
-             Case { QStringLiteral("-5"), 3, false, QStringLiteral("100") },
-             // the check for one more row stays within the statement's limit
-             Case { QStringLiteral("2147483647"), 3, false, QStringLiteral("2147483647") } }) {
+    for (const Case &c : {Case {QStringLiteral("3"), 3, false, QStringLiteral("3")},
+                          Case {QStringLiteral("2"), 2, true, QStringLiteral("2")},
+                          Case {QStringLiteral("abc"), 3, false, QStringLiteral("100")},
+                          Case {QStringLiteral("0"), 3, false, QStringLiteral("100")},
+                          Case {QStringLiteral("-5"), 3, false, QStringLiteral("100")},
+                          // the check for one more row stays within the statement's limit
+                          Case {QStringLiteral("2147483647"), 3, false, QStringLiteral("2147483647")}}) {
         view.Limit()->setText(c.limit);
         view.BtnDetSearch()->click();
         EXPECT_EQ(view.DetModel()->rowCount(), c.rows) << c.limit.toStdString();
@@ -380,16 +379,16 @@ TEST_F(FrmPartsDetSearchTest, ListsThePlacesOfEachDetail)
     // 5) show; the detail sits there in two options.
     ASSERT_EQ(liner->rowCount(), 4);
     const QLocale locale;
-    const QString from
-        = QString(QStringLiteral("c ") + locale.toString(QDate(2001, 2, 3), QLocale::ShortFormat));
-    const QString until
-        = QString(QStringLiteral("  до ") + locale.toString(QDate(2005, 6, 7), QLocale::ShortFormat));
+    const QString from =
+        QString(QStringLiteral("c ") + locale.toString(QDate(2001, 2, 3), QLocale::ShortFormat));
+    const QString until =
+        QString(QStringLiteral("  до ") + locale.toString(QDate(2005, 6, 7), QLocale::ShortFormat));
     QList<QStringList> rows;
     for (int i = 0; i < liner->rowCount(); ++i)
         rows << RowTexts(*liner->child(i));
     const QString text = QStringLiteral("Гильза цилиндра [1002010]");
-    EXPECT_EQ(
-        rows.at(0).mid(0, 3), (QStringList { text, QStringLiteral("Блок цилиндров"), QStringLiteral("1") }));
+    EXPECT_EQ(rows.at(0).mid(0, 3),
+              (QStringList {text, QStringLiteral("Блок цилиндров"), QStringLiteral("1")}));
     EXPECT_EQ(rows.at(2).at(1), QStringLiteral("Головка цилиндров"));
     QStringList dates;
     for (const QStringList &row : rows)
@@ -402,8 +401,9 @@ TEST_F(FrmPartsDetSearchTest, ListsThePlacesOfEachDetail)
     QStringList items;
     for (int i = 0; i < liner->rowCount(); ++i)
         items << QString::number(liner->child(i)->data(Qt::UserRole + 1).toInt());
-    EXPECT_EQ(items,
-        (QStringList { QStringLiteral("4"), QStringLiteral("4"), QStringLiteral("8"), QStringLiteral("8") }));
+    EXPECT_EQ(
+        items,
+        (QStringList {QStringLiteral("4"), QStringLiteral("4"), QStringLiteral("8"), QStringLiteral("8")}));
 
     // Detail 2 sits at spot 2 of the same drawing, with no notice dates.
     view.BtnClear()->click();
@@ -444,7 +444,7 @@ TEST_F(FrmPartsDetSearchTest, ChoosingAPlaceMovesTheCurrentItem)
         EXPECT_TRUE(plugin.DetOption().Assigned());
         options << plugin.DetOption().Value();
     }
-    EXPECT_EQ(options, (QSet<int> { OptionBase, OptionHeated }));
+    EXPECT_EQ(options, (QSet<int> {OptionBase, OptionHeated}));
 
     Focus(view, liner);
     EXPECT_FALSE(plugin.CatItem().Assigned());
@@ -473,9 +473,9 @@ TEST_F(FrmPartsDetSearchTest, AddingADetailTwiceGivesQuantityTwoAtTheEnd)
 {
     TFrmPartsDetSearch &view = ShowView();
     TPartsDetSearchPlugin &plugin = *PartsDetSearchPlugin;
-    const QString other = BuildBasketLine(
-        QStringLiteral("Картер сцепления"), QStringLiteral("740-1601015-01"), 3, HousingDetail);
-    plugin.Details().SetValue({ other });
+    const QString other = BuildBasketLine(QStringLiteral("Картер сцепления"),
+                                          QStringLiteral("740-1601015-01"), 3, HousingDetail);
+    plugin.Details().SetValue({other});
     Type(view.EdName(), QStringLiteral("гильза"));
     view.BtnDetSearch()->click();
     const QStandardItem *liner = view.DetModel()->item(0);
@@ -486,11 +486,11 @@ TEST_F(FrmPartsDetSearchTest, AddingADetailTwiceGivesQuantityTwoAtTheEnd)
     Focus(view, liner);
     add->trigger();
     EXPECT_EQ(plugin.Details().Value(),
-        (QStringList { other, QStringLiteral("Гильза цилиндра,5320-1002010-10,1=1") }));
+              (QStringList {other, QStringLiteral("Гильза цилиндра,5320-1002010-10,1=1")}));
     Focus(view, liner->child(1));
     add->trigger();
     EXPECT_EQ(plugin.Details().Value(),
-        (QStringList { other, QStringLiteral("Гильза цилиндра,5320-1002010-10,2=1") }));
+              (QStringList {other, QStringLiteral("Гильза цилиндра,5320-1002010-10,2=1")}));
 }
 
 TEST_F(FrmPartsDetSearchTest, PopupMenuOnlyForDetailRows)
@@ -526,7 +526,7 @@ TEST_F(FrmPartsDetSearchTest, ColumnWidthsAreStoredAndRestored)
 TEST_F(FrmPartsDetSearchTest, PendingGroupSearchIsServedOnce)
 {
     TPartsDetSearchPlugin &plugin = *PartsDetSearchPlugin;
-    plugin.Group().SetValue({ QStringLiteral("10020\r\n") });
+    plugin.Group().SetValue({QStringLiteral("10020\r\n")});
     plugin.Group().SetAssigned(true);
     TFrmPartsDetSearch &view = ShowView();
     EXPECT_FALSE(plugin.Group().Assigned());
@@ -534,7 +534,7 @@ TEST_F(FrmPartsDetSearchTest, PendingGroupSearchIsServedOnce)
     EXPECT_EQ(view.EdInteg()->currentText(), QStringLiteral("*-10020*-**"));
     EXPECT_FALSE(view.EdInteg()->isEnabled());
     EXPECT_EQ(DetailNames(view),
-        (QStringList { QStringLiteral("Гильза цилиндра"), QStringLiteral("Кольцо уплотнительное") }));
+              (QStringList {QStringLiteral("Гильза цилиндра"), QStringLiteral("Кольцо уплотнительное")}));
 
     // Shown again, the request is not repeated.
     view.BtnClear()->click();
@@ -549,16 +549,16 @@ TEST_F(FrmPartsDetSearchTest, PendingGroupAfterATypedFullNumberSearchesThatGroup
     TFrmPartsDetSearch &view = ShowView();
     Type(view.EdInteg(), QStringLiteral("5320-1002010-10"));
     view.BtnDetSearch()->click();
-    ASSERT_EQ(DetailNames(view), QStringList { QStringLiteral("Гильза цилиндра") });
+    ASSERT_EQ(DetailNames(view), QStringList {QStringLiteral("Гильза цилиндра")});
 
     Catalog->ViewController()->ShowByClass(PlexaClassName<TFrmOther>());
     TPartsDetSearchPlugin &plugin = *PartsDetSearchPlugin;
-    plugin.Group().SetValue({ QStringLiteral("1601") });
+    plugin.Group().SetValue({QStringLiteral("1601")});
     plugin.Group().SetAssigned(true);
     ShowView();
     EXPECT_TRUE(view.EdCode(TDetCode::Code2)->isEnabled());
     EXPECT_EQ(view.EdInteg()->currentText(), QStringLiteral("*-1601*-**"));
-    EXPECT_EQ(DetailNames(view), QStringList { QStringLiteral("Картер сцепления") });
+    EXPECT_EQ(DetailNames(view), QStringList {QStringLiteral("Картер сцепления")});
 }
 
 TEST_F(FrmPartsDetSearchTest, TreePanelHidesAndShows)

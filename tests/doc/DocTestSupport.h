@@ -1,9 +1,11 @@
 // Helpers of the document viewer's tests.
 #pragma once
 
+#include <TestPrinters.h>
+
 #include <QByteArray>
 #include <QString>
-#include <TestPrinters.h>
+
 #include <ostream>
 
 // The demo reference documents of the source tree.

@@ -10,6 +10,11 @@
 #include <FbQuery.h>
 #include <KDialogs.h>
 #include <PartsBaseUnit.h>
+#include <RegStorageUnit.h>
+#include <ViewTestSupport.h>
+
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -23,9 +28,6 @@
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineView>
-#include <RegStorageUnit.h>
-#include <ViewTestSupport.h>
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 
@@ -39,13 +41,14 @@ class FrmPartsDocTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        QLibrary plugin(QString(qEnvironmentVariable("CATALOG_APP_DIR") + QStringLiteral("/plugins/PartsDoc.so")));
+        QLibrary plugin(
+            QString(qEnvironmentVariable("CATALOG_APP_DIR") + QStringLiteral("/plugins/PartsDoc.so")));
         plugin.setLoadHints(QLibrary::ExportExternalSymbolsHint);
         ASSERT_TRUE(plugin.load()) << plugin.errorString().toStdString();
         // The catalogue tree beside the documents reads the catalogue.
         FDatabaseDir = new QTemporaryDir;
-        DmPartsBase()->Connect(QString(), DemoCatalogueCopy(1, 0, FDatabaseDir->path()), QStringLiteral("SYSDBA"),
-                               QString());
+        DmPartsBase()->Connect(QString(), DemoCatalogueCopy(1, 0, FDatabaseDir->path()),
+                               QStringLiteral("SYSDBA"), QString());
         FController = new TTestViewController(QSize(1000, 600));
         Catalog->SetViewController(FController);
     }
@@ -66,8 +69,9 @@ protected:
     // A document of the demo set, copied into the test's folder as name.
     void AddDocument(const QString &demo, const QString &name = QString())
     {
-        ASSERT_TRUE(QFile::copy(QString(ReferenceFolder() + u'/' + demo + QStringLiteral(".mht")),
-                                FDocs.filePath(QString((name.isEmpty() ? demo : name) + QStringLiteral(".mht")))));
+        ASSERT_TRUE(
+            QFile::copy(QString(ReferenceFolder() + u'/' + demo + QStringLiteral(".mht")),
+                        FDocs.filePath(QString((name.isEmpty() ? demo : name) + QStringLiteral(".mht")))));
     }
 
     // The view shown through its action, reading the test's folder.
@@ -77,7 +81,8 @@ protected:
             FView->setProperty("DocumentFolder", FDocs.path());
         EXPECT_TRUE(Catalog->Actions().Execute(QStringLiteral("PartsDoc.Show"), nullptr));
         if (!FView) {
-            FView = Catalog->Views().Find(*Catalog->ViewClasses().FindByClass(QStringLiteral("TFrmPartsDoc")));
+            FView =
+                Catalog->Views().Find(*Catalog->ViewClasses().FindByClass(QStringLiteral("TFrmPartsDoc")));
             FView->setProperty("DocumentFolder", FDocs.path());
             EXPECT_TRUE(Catalog->Actions().Execute(QStringLiteral("PartsDoc.Show"), nullptr));
         }
@@ -90,7 +95,10 @@ protected:
     {
         return FView->findChild<QPushButton *>(QString::fromLatin1(name));
     }
-    QWebEnginePage *Page() const { return FView->findChild<QWebEngineView *>(QStringLiteral("Browser"))->page(); }
+    QWebEnginePage *Page() const
+    {
+        return FView->findChild<QWebEngineView *>(QStringLiteral("Browser"))->page();
+    }
 
     QStringList Listed() const
     {
@@ -119,11 +127,12 @@ protected:
     {
         QString loaded;
         bool done = false;
-        Page()->runJavaScript(QStringLiteral("Array.from(document.images).map(i => i.complete && i.naturalWidth > 0).join()"),
-                              QWebEngineScript::ApplicationWorld, [&](const QVariant &result) {
-                                  loaded = result.toString();
-                                  done = true;
-                              });
+        Page()->runJavaScript(
+            QStringLiteral("Array.from(document.images).map(i => i.complete && i.naturalWidth > 0).join()"),
+            QWebEngineScript::ApplicationWorld, [&](const QVariant &result) {
+                loaded = result.toString();
+                done = true;
+            });
         EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
         return loaded;
     }
@@ -132,7 +141,8 @@ protected:
     bool WaitForPage(const QString &name) const
     {
         return QTest::qWaitFor(
-            [&] { return !Page()->isLoading() && PageText().contains(name.left(10), Qt::CaseInsensitive); }, 20000);
+            [&] { return !Page()->isLoading() && PageText().contains(name.left(10), Qt::CaseInsensitive); },
+            20000);
     }
 
     static inline TTestViewController *FController = nullptr;
@@ -274,7 +284,8 @@ TEST_F(FrmPartsDocTest, ANameThatLeavesTheFolderIsRefused)
         errors << request.text;
         return int(mrOk);
     });
-    const QString escape = QString(QStringLiteral("../") + QDir(outside.path()).dirName() + QStringLiteral("/secret"));
+    const QString escape =
+        QString(QStringLiteral("../") + QDir(outside.path()).dirName() + QStringLiteral("/secret"));
     ASSERT_TRUE(QFileInfo::exists(QString(FDocs.path() + u'/' + escape + QStringLiteral(".mht"))));
     ASSERT_TRUE(QMetaObject::invokeMethod(FView, "LoadDoc", Q_ARG(QString, escape)));
     EXPECT_EQ(errors, QStringList {QStringLiteral("Невозможно отобразить документ")});
@@ -301,7 +312,8 @@ TEST_F(FrmPartsDocTest, TheDocumentChosenInTheCatalogueIsOpened)
     qint32 id = 0;
     {
         TDmPartsBase *dm = DmPartsBase();
-        TFbQuery query(dm->Database(), dm->TrRead(), QStringLiteral("select id_doc_mht from doc_mht where name = :name"));
+        TFbQuery query(dm->Database(), dm->TrRead(),
+                       QStringLiteral("select id_doc_mht from doc_mht where name = :name"));
         query.ParamByName(QStringLiteral("name")).SetString(Usage);
         query.Exec();
         ASSERT_FALSE(query.Eof());

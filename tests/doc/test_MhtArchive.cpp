@@ -14,7 +14,7 @@
 namespace {
 
 struct TReference {
-    const char *Url;      // as the page writes it
+    const char *Url; // as the page writes it
     const char *MimeType; // of the part it names
 };
 
@@ -25,17 +25,21 @@ struct TDemoDocument {
 };
 
 const TDemoDocument DemoDocuments[] = {
-    {"Заправочные ёмкости и смазочные материалы", "file:///C:/Catalog/docs/fill.htm",
+    {"Заправочные ёмкости и смазочные материалы",
+     "file:///C:/Catalog/docs/fill.htm",
      {{"fill_files/image001.jpg", "image/jpeg"}}},
-    {"Моменты затяжки резьбовых соединений", "file:///C:/Catalog/docs/torque.htm",
+    {"Моменты затяжки резьбовых соединений",
+     "file:///C:/Catalog/docs/torque.htm",
      {{"cid:order.gif@catalog.demo", "image/gif"}, {"torque_files/ubolt.gif", "image/gif"}}},
-    {"Порядок пользования каталогом", "file:///C:/Catalog/docs/usage.htm",
+    {"Порядок пользования каталогом",
+     "file:///C:/Catalog/docs/usage.htm",
      {{"file:///C:/Catalog/docs/usage_files/image001.gif", "image/gif"}}},
-    {"Технические характеристики автомобиля", "file:///C:/Catalog/docs/tech.htm",
+    {"Технические характеристики автомобиля",
+     "file:///C:/Catalog/docs/tech.htm",
      {{"tech_files/side.png", "image/png"}}},
 };
 
-class DemoDocumentTest : public ::testing::TestWithParam<TDemoDocument> {};
+class DemoDocumentTest : public ::testing::TestWithParam<TDemoDocument> { };
 
 TEST_P(DemoDocumentTest, FindsThePageAndEveryPictureItRefersTo)
 {

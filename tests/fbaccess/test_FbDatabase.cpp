@@ -4,14 +4,15 @@
 #include "FbTestDatabase.h"
 #include "FbTestServer.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
@@ -26,8 +27,10 @@ void Open(TFbDatabase &db, const QString &name, const QString &password = {})
 QVariant RemoteProtocol(TFbDatabase &db)
 {
     TFbTransaction read(db, TFbTransaction::Mode::Read);
-    TFbQuery q(db, read, QStringLiteral(
-        "select mon$remote_protocol from mon$attachments where mon$attachment_id = current_connection"));
+    TFbQuery q(
+        db, read,
+        QStringLiteral(
+            "select mon$remote_protocol from mon$attachments where mon$attachment_id = current_connection"));
     q.Exec();
     return q.Fields(0).AsVariant();
 }
@@ -36,7 +39,7 @@ QVariant RemoteProtocol(TFbDatabase &db)
 int ClosedPort()
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
+    sockaddr_in address {};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
@@ -79,7 +82,8 @@ TEST(FbDatabase, RemoteNameGoesThroughTheServerAndKeepsCyrillic)
         EXPECT_TRUE(db.IsRemoteName());
         EXPECT_EQ(RemoteProtocol(db).toString(), QStringLiteral("TCPv4"));
         TFbTransaction write(db, TFbTransaction::Mode::Write);
-        TFbQuery insert(db, write, QStringLiteral("insert into dicgroup (id_dicgroup, name) values (:id, :name)"));
+        TFbQuery insert(db, write,
+                        QStringLiteral("insert into dicgroup (id_dicgroup, name) values (:id, :name)"));
         insert.SetParam(QStringLiteral("id"), ++id);
         insert.SetParam(QStringLiteral("name"), text);
         insert.Exec();
@@ -100,7 +104,7 @@ struct ErrorCase {
     long code;
 };
 
-class FbConnectError : public ::testing::TestWithParam<ErrorCase> {};
+class FbConnectError : public ::testing::TestWithParam<ErrorCase> { };
 
 TEST_P(FbConnectError, CarriesTheFirebirdCodeAndLeavesTheDatabaseClosed)
 {
@@ -108,7 +112,8 @@ TEST_P(FbConnectError, CarriesTheFirebirdCodeAndLeavesTheDatabaseClosed)
     TFbDatabase db;
     db.SetConnectTimeout(5);
     try {
-        Open(db, c.database(), c.rightPassword ? TFbTestServer::Instance().Password() : QStringLiteral("wrong"));
+        Open(db, c.database(),
+             c.rightPassword ? TFbTestServer::Instance().Password() : QStringLiteral("wrong"));
         FAIL() << "connected";
     } catch (const EFbError &e) {
         EXPECT_TRUE(e.IsDatabaseError());
@@ -121,26 +126,26 @@ TEST_P(FbConnectError, CarriesTheFirebirdCodeAndLeavesTheDatabaseClosed)
 INSTANTIATE_TEST_SUITE_P(
     Cases, FbConnectError,
     ::testing::Values(
-        ErrorCase{"NothingListening",
-                  [] { return QStringLiteral("127.0.0.1/%1:/tmp/catalog.fdb").arg(ClosedPort()); }, false,
-                  FbCodes::NetworkError},
-        ErrorCase{"UnknownHost", [] { return QStringLiteral("no-such-host.invalid:/tmp/catalog.fdb"); }, false,
-                  FbCodes::NetworkError},
-        ErrorCase{"MissingLocalFile", [] { return QStringLiteral("/nonexistent-folder/catalog.fdb"); }, false,
-                  FbCodes::IoError},
-        ErrorCase{"MissingRemoteFile",
-                  [] {
-                      TFbTestServer &server = TFbTestServer::Instance();
-                      return server.RemoteName(server.DataDir() + QStringLiteral("/missing.fdb"));
-                  },
-                  true, FbCodes::IoError},
-        ErrorCase{"WrongPassword",
-                  [] {
-                      static TFbTestDatabase file(TFbTestServer::Instance().DataDir());
-                      file.Close();
-                      return TFbTestServer::Instance().RemoteName(file.Path());
-                  },
-                  false, FbCodes::LoginRefused}),
+        ErrorCase {"NothingListening",
+                   [] { return QStringLiteral("127.0.0.1/%1:/tmp/catalog.fdb").arg(ClosedPort()); }, false,
+                   FbCodes::NetworkError},
+        ErrorCase {"UnknownHost", [] { return QStringLiteral("no-such-host.invalid:/tmp/catalog.fdb"); },
+                   false, FbCodes::NetworkError},
+        ErrorCase {"MissingLocalFile", [] { return QStringLiteral("/nonexistent-folder/catalog.fdb"); },
+                   false, FbCodes::IoError},
+        ErrorCase {"MissingRemoteFile",
+                   [] {
+                       TFbTestServer &server = TFbTestServer::Instance();
+                       return server.RemoteName(server.DataDir() + QStringLiteral("/missing.fdb"));
+                   },
+                   true, FbCodes::IoError},
+        ErrorCase {"WrongPassword",
+                   [] {
+                       static TFbTestDatabase file(TFbTestServer::Instance().DataDir());
+                       file.Close();
+                       return TFbTestServer::Instance().RemoteName(file.Path());
+                   },
+                   false, FbCodes::LoginRefused}),
     [](const ::testing::TestParamInfo<ErrorCase> &info) { return std::string(info.param.name); });
 
 TEST(FbDatabase, HookRunsOnceBeforeDisconnectingWhileStillConnected)
@@ -205,7 +210,8 @@ TEST(FbDatabase, ReadOnlyFileIsReported)
     TFbDatabase db;
     Open(db, file.Path());
     EXPECT_TRUE(db.IsReadOnly());
-    EXPECT_THROW(db.ExecuteImmediate(QStringLiteral("insert into dicgroup (id_dicgroup) values (1)")), EFbError);
+    EXPECT_THROW(db.ExecuteImmediate(QStringLiteral("insert into dicgroup (id_dicgroup) values (1)")),
+                 EFbError);
 }
 
 TEST(FbDatabase, CreateDatabaseRefusesAnExistingFile)

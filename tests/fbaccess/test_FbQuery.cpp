@@ -11,10 +11,12 @@ class FbQueryTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_db.Database().ExecuteImmediate(QStringLiteral(
-            "create table kinds (id integer not null primary key, i smallint, n numeric(12, 2), d double precision,"
-            " b boolean, c char(6) character set win1251, v varchar(40) character set win1251,"
-            " dt date, tm time, ts timestamp, bin blob sub_type binary, txt blob sub_type text character set win1251)"));
+        m_db.Database().ExecuteImmediate(
+            QStringLiteral("create table kinds (id integer not null primary key, i smallint, n numeric(12, "
+                           "2), d double precision,"
+                           " b boolean, c char(6) character set win1251, v varchar(40) character set win1251,"
+                           " dt date, tm time, ts timestamp, bin blob sub_type binary, txt blob sub_type "
+                           "text character set win1251)"));
     }
 
     TFbDatabase &Db() { return m_db.Database(); }
@@ -31,9 +33,9 @@ TEST_F(FbQueryTest, ValuesOfEveryKindComeBackAsWritten)
         binary.append(char(i * 7 % 256));
     {
         TFbTransaction write(Db(), TFbTransaction::Mode::Write);
-        TFbQuery insert(Db(), write, QStringLiteral(
-            "insert into kinds (id, i, n, d, b, c, v, dt, tm, ts, bin, txt)"
-            " values (:id, :i, :n, :d, :b, :c, :v, :dt, :tm, :ts, :bin, :txt)"));
+        TFbQuery insert(Db(), write,
+                        QStringLiteral("insert into kinds (id, i, n, d, b, c, v, dt, tm, ts, bin, txt)"
+                                       " values (:id, :i, :n, :d, :b, :c, :v, :dt, :tm, :ts, :bin, :txt)"));
         insert.ParamByName(QStringLiteral("ID")).SetInteger(1);
         insert.ParamByName(QStringLiteral("i")).SetInteger(-7);
         insert.ParamByName(QStringLiteral("n")).SetDouble(1234.56);
@@ -99,8 +101,9 @@ TEST_F(FbQueryTest, CyrillicParameterFindsItsRow)
 {
     m_db.LoadSample();
     TFbTransaction read(Db(), TFbTransaction::Mode::Read);
-    TFbQuery q(Db(), read, QStringLiteral(
-        "select id_dicline from dicline where upper(value_) like upper(:name) || '%' order by id_dicline"));
+    TFbQuery q(Db(), read,
+               QStringLiteral("select id_dicline from dicline where upper(value_) like upper(:name) || '%' "
+                              "order by id_dicline"));
     q.SetParam(QStringLiteral("name"), QStringLiteral("гильза"));
     q.Exec();
     ASSERT_FALSE(q.Eof());
@@ -112,8 +115,9 @@ TEST_F(FbQueryTest, PreparedOnceAndReexecutedWithNewParameters)
 {
     m_db.LoadSample();
     TFbTransaction read(Db(), TFbTransaction::Mode::Read);
-    TFbQuery children(Db(), read, QStringLiteral(
-        "select count(*) from dictree where id_parent = :parent or id_dictree = :parent"));
+    TFbQuery children(
+        Db(), read,
+        QStringLiteral("select count(*) from dictree where id_parent = :parent or id_dictree = :parent"));
     EXPECT_EQ(children.ParamCount(), 1);
     const auto count = [&](int parent) {
         children.ParamByName(QStringLiteral("parent")).SetInteger(parent);
@@ -133,7 +137,8 @@ TEST_F(FbQueryTest, ParametersTakeTextForNumbersAndConvertOnTheServer)
     m_db.Exec(QStringLiteral("insert into kinds (id, n, dt) values (?, ?, ?)"),
               {QStringLiteral("5"), QStringLiteral("2.50"), QStringLiteral("2020-01-02")});
     EXPECT_EQ(m_db.Value(QStringLiteral("select n from kinds where id = 5")).toDouble(), 2.5);
-    EXPECT_EQ(m_db.Value(QStringLiteral("select dt from kinds where id = :id"), {5}).toDate(), QDate(2020, 1, 2));
+    EXPECT_EQ(m_db.Value(QStringLiteral("select dt from kinds where id = :id"), {5}).toDate(),
+              QDate(2020, 1, 2));
 }
 
 TEST_F(FbQueryTest, MisusesRaiseClientErrors)
@@ -220,8 +225,9 @@ TEST_F(FbQueryTest, DataSetHoldsAllRowsAfterTheTransactionEnds)
 {
     m_db.LoadSample();
     TFbTransaction read(Db(), TFbTransaction::Mode::Read);
-    TFbDataSet set(Db(), read, QStringLiteral(
-        "select id_dictree, value_ from dictree join dicline using (id_dicline) where id_parent = :p order by value2"));
+    TFbDataSet set(Db(), read,
+                   QStringLiteral("select id_dictree, value_ from dictree join dicline using (id_dicline) "
+                                  "where id_parent = :p order by value2"));
     set.ParamByName(QStringLiteral("p")).SetInteger(2);
     set.Open();
     read.Commit();

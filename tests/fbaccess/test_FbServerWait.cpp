@@ -7,18 +7,22 @@
 #include <FbTestRepaints.h>
 #include <FbTestServer.h>
 #include <FbWaitLoop.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QWidget>
+
 #include <atomic>
 #include <chrono>
 #include <csignal>
-#include <gtest/gtest.h>
+#include <thread>
+
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -35,11 +39,7 @@ protected:
 
 // Resumes the stopped server whatever the test does.
 struct TStoppedServer {
-    explicit TStoppedServer(long pid)
-        : pid(pid)
-    {
-        ::kill(pid_t(pid), SIGSTOP);
-    }
+    explicit TStoppedServer(long pid) : pid(pid) { ::kill(pid_t(pid), SIGSTOP); }
     ~TStoppedServer() { ::kill(pid_t(pid), SIGCONT); }
     long pid;
 };
@@ -87,7 +87,7 @@ TEST(FbServerWait, AStoppedServerKeepsTheWindowRepaintingUntilTheUserGivesUp)
         elapsed.start();
         EXPECT_THROW(query.Exec(), EFbError);
     }
-    EXPECT_EQ(asked, (QStringList { QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.1") }));
+    EXPECT_EQ(asked, (QStringList {QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.1")}));
     EXPECT_GE(elapsed.elapsed(), 2000);
     EXPECT_GT(paintsWhenAsked, 5) << "the window did not repaint while the call waited";
     QCoreApplication::processEvents();

@@ -12,6 +12,10 @@
 #include <KDialogs.h>
 #include <PartsBaseUnit.h>
 #include <PlexaAction.h>
+#include <RegStorageUnit.h>
+
+#include <gtest/gtest.h>
+
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,15 +25,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <RegStorageUnit.h>
-#include <gtest/gtest.h>
 
 namespace {
 
 // The sample's engine group with a third sub-group and a level below the
 // sub-groups, and a second group.
 const char *const MoreGroups =
-    "insert into groups (id_group, id_parent, num_group, name) values (4, 1, '1007', 'Механизм газораспределения');"
+    "insert into groups (id_group, id_parent, num_group, name) values (4, 1, '1007', 'Механизм "
+    "газораспределения');"
     "insert into groups (id_group, id_parent, num_group, name) values (5, 2, '100201', 'Гильза цилиндра');"
     "insert into groups (id_group, id_parent, num_group, name) values (6, null, '16', 'Сцепление');"
     "insert into groups (id_group, id_parent, num_group, name) values (7, 6, '1601', 'Картер сцепления');";
@@ -71,8 +74,14 @@ protected:
         return ModuleViews().Current();
     }
 
-    static QTableWidget *List(QWidget *view) { return view->findChild<QTableWidget *>(QStringLiteral("Groups")); }
-    static QComboBox *Search(QWidget *view) { return view->findChild<QComboBox *>(QStringLiteral("EdFastSearch")); }
+    static QTableWidget *List(QWidget *view)
+    {
+        return view->findChild<QTableWidget *>(QStringLiteral("Groups"));
+    }
+    static QComboBox *Search(QWidget *view)
+    {
+        return view->findChild<QComboBox *>(QStringLiteral("EdFastSearch"));
+    }
 
     // The rows as number, name, data and "b" for bold.
     static QStringList Shown(QWidget *view)
@@ -82,7 +91,8 @@ protected:
         for (int row = 0; row < list->rowCount(); ++row) {
             const QTableWidgetItem *caption = list->item(row, 0);
             rows << QString(caption->text() + u'|' + list->item(row, 1)->text() + u'|'
-                            + caption->data(Qt::UserRole).toString() + (caption->font().bold() ? u"|b" : u""));
+                            + caption->data(Qt::UserRole).toString()
+                            + (caption->font().bold() ? u"|b" : u""));
         }
         return rows;
     }
@@ -116,7 +126,7 @@ protected:
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
     }
 
-    TDialogAnswererScope Unexpected{[](const DialogRequest &request) -> int {
+    TDialogAnswererScope Unexpected {[](const DialogRequest &request) -> int {
         ADD_FAILURE() << "unexpected message box: " << request.text.toStdString();
         return mrCancel;
     }};
@@ -149,13 +159,10 @@ private:
     TPlexaAction *FAction;
 };
 
-const QStringList AllRows{
-    QStringLiteral("10|Двигатель|1|b"),
-    QStringLiteral("1002|Блок цилиндров|0"),
-    QStringLiteral("1003|Головка цилиндров|0"),
-    QStringLiteral("1007|Механизм газораспределения|0"),
-    QStringLiteral("16|Сцепление|6|b"),
-    QStringLiteral("1601|Картер сцепления|0"),
+const QStringList AllRows {
+    QStringLiteral("10|Двигатель|1|b"),         QStringLiteral("1002|Блок цилиндров|0"),
+    QStringLiteral("1003|Головка цилиндров|0"), QStringLiteral("1007|Механизм газораспределения|0"),
+    QStringLiteral("16|Сцепление|6|b"),         QStringLiteral("1601|Картер сцепления|0"),
 };
 
 TEST_F(FrmPartsGroupTest, TheModuleRegistersItsActionViewValueImagesAndSettings)
@@ -163,14 +170,16 @@ TEST_F(FrmPartsGroupTest, TheModuleRegistersItsActionViewValueImagesAndSettings)
     TPlexaAction *show = Catalog->Actions().Find(QStringLiteral("PartsGroup.Show"));
     ASSERT_NE(show, nullptr);
     EXPECT_EQ(show->ViewClassName(), QStringLiteral("TFrmPartsGroup"));
-    EXPECT_EQ(show->Paths(), QStringList{QStringLiteral(
-                                 "Главное меню\\Справка(priority=10000)\\Группы и подгруппы(image=PartsGroup.Show)")});
+    EXPECT_EQ(show->Paths(),
+              QStringList {QStringLiteral(
+                  "Главное меню\\Справка(priority=10000)\\Группы и подгруппы(image=PartsGroup.Show)")});
     const TPlexaViewClass *viewClass = Catalog->ViewClasses().FindByClass(QStringLiteral("TFrmPartsGroup"));
     ASSERT_NE(viewClass, nullptr);
     EXPECT_EQ(viewClass->GetViewName(), QStringLiteral("Указатели групп и подгрупп на автомобиль"));
     EXPECT_NE(dynamic_cast<TEnvStrings *>(Catalog->Env().Find(QStringLiteral("Group"))), nullptr);
     for (const int size : {16, 24})
-        EXPECT_FALSE(DmPlexa()->Images().Find(QStringLiteral("PartsGroup.Show"), size).Icon().isNull()) << size;
+        EXPECT_FALSE(DmPlexa()->Images().Find(QStringLiteral("PartsGroup.Show"), size).Icon().isNull())
+            << size;
     // The tree frame's module registered the shared settings first; these
     // are the index's defaults.
     EXPECT_EQ(Catalog->Storage().Reg(QStringLiteral("LeftPanelWidth"), qint32(0))->Def(), 235);
@@ -196,8 +205,10 @@ TEST_F(FrmPartsGroupTest, ListsEachGroupInBoldFollowedByItsSubGroupsOnly)
     DmPartsBase()->TrRead().Commit();
     {
         TDmPartsBase *dm = DmPartsBase();
-        TFbQuery insert(dm->Database(), dm->TrWrite(),
-                        QStringLiteral("insert into groups (id_group, id_parent, num_group, name) values (8, 6, '1602', 'Привод')"));
+        TFbQuery insert(
+            dm->Database(), dm->TrWrite(),
+            QStringLiteral(
+                "insert into groups (id_group, id_parent, num_group, name) values (8, 6, '1602', 'Привод')"));
         insert.Exec();
         dm->TrWrite().Commit();
     }
@@ -209,10 +220,10 @@ TEST_F(FrmPartsGroupTest, GroupsAndSubGroupsComeByNumberThenKey)
     {
         TDmPartsBase *dm = DmPartsBase();
         for (const char *sql :
-            { "insert into groups (id_group, id_parent, num_group, name) values (9, null, '05', 'Кабина')",
-                "insert into groups (id_group, id_parent, num_group, name) values (10, 1, '1001', 'Блок')",
-                "insert into groups (id_group, id_parent, num_group, name) values (11, null, '05', "
-                "'Рама')" }) {
+             {"insert into groups (id_group, id_parent, num_group, name) values (9, null, '05', 'Кабина')",
+              "insert into groups (id_group, id_parent, num_group, name) values (10, 1, '1001', 'Блок')",
+              "insert into groups (id_group, id_parent, num_group, name) values (11, null, '05', "
+              "'Рама')"}) {
             TFbQuery insert(dm->Database(), dm->TrWrite(), QString::fromUtf8(sql));
             insert.Exec();
         }
@@ -222,9 +233,9 @@ TEST_F(FrmPartsGroupTest, GroupsAndSubGroupsComeByNumberThenKey)
     for (const QString &row : Shown(ShowGroups()))
         rows << row.section(u'|', 0, 1);
     EXPECT_EQ(rows,
-        (QStringList { "05|Кабина", "05|Рама", "10|Двигатель", "1001|Блок", "1002|Блок цилиндров",
-            "1003|Головка цилиндров", "1007|Механизм газораспределения", "16|Сцепление",
-            "1601|Картер сцепления" }));
+              (QStringList {"05|Кабина", "05|Рама", "10|Двигатель", "1001|Блок", "1002|Блок цилиндров",
+                            "1003|Головка цилиндров", "1007|Механизм газораспределения", "16|Сцепление",
+                            "1601|Картер сцепления"}));
 }
 
 TEST_F(FrmPartsGroupTest, QuickSearchColoursMatchingNamesASecondAfterTyping)
@@ -272,7 +283,7 @@ TEST_F(FrmPartsGroupTest, DoubleClickHandsTheNumberToTheDetailSearch)
     ASSERT_NE(view, nullptr);
     DoubleClickRow(view, 2); // a sub-group
     DoubleClickRow(view, 4); // a group
-    EXPECT_EQ(detSearch.Taken, (QStringList{QStringLiteral("1003"), QStringLiteral("16")}));
+    EXPECT_EQ(detSearch.Taken, (QStringList {QStringLiteral("1003"), QStringLiteral("16")}));
     EXPECT_EQ(detSearch.Sender, List(view));
     EXPECT_FALSE(Group().Assigned());
 }
@@ -284,7 +295,7 @@ TEST_F(FrmPartsGroupTest, WithoutTheDetailSearchTheRequestStaysPending)
     ASSERT_NE(view, nullptr);
     DoubleClickRow(view, 1);
     EXPECT_TRUE(Group().Assigned());
-    EXPECT_EQ(Group().Value(), QStringList{QStringLiteral("1002")});
+    EXPECT_EQ(Group().Value(), QStringList {QStringLiteral("1002")});
     EXPECT_EQ(ModuleViews().Current(), view);
 }
 
@@ -336,7 +347,8 @@ TEST_F(FrmPartsGroupTest, TheDemoCatalogueIndexIsListedWhole)
 {
     DmPartsBase()->Disconnect();
     const QTemporaryDir dir;
-    DmPartsBase()->Connect(QString(), DemoCatalogueCopy(5, 0, dir.path()), QStringLiteral("SYSDBA"), QString());
+    DmPartsBase()->Connect(QString(), DemoCatalogueCopy(5, 0, dir.path()), QStringLiteral("SYSDBA"),
+                           QString());
     TDmPartsBase *dm = DmPartsBase();
     TFbQuery count(dm->Database(), dm->TrRead(),
                    QStringLiteral("select (select count(*) from groups where id_parent is null), "

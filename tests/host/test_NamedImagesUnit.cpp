@@ -107,8 +107,10 @@ TEST_F(TNamedImagesTest, ModuleImagesAtBothSizesLandAtEqualIndexes)
     Small.Add(QIcon());
     Large.Add(QIcon());
 
-    const TNamedImage *small = Images.Add(QStringLiteral("Sample.Show"), QStringLiteral("NamedImagesTest"), 16);
-    const TNamedImage *large = Images.Add(QStringLiteral("Sample.Show"), QStringLiteral("namedimagestest"), 24);
+    const TNamedImage *small =
+        Images.Add(QStringLiteral("Sample.Show"), QStringLiteral("NamedImagesTest"), 16);
+    const TNamedImage *large =
+        Images.Add(QStringLiteral("Sample.Show"), QStringLiteral("namedimagestest"), 24);
 
     ASSERT_NE(small, nullptr);
     ASSERT_NE(large, nullptr);
@@ -128,12 +130,14 @@ TEST_F(TNamedImagesTest, AResourceThatCannotBeUsedGivesNone)
     };
     const Case cases[] = {
         {"NamedImagesTest", "Sample.Show#32"}, // no such resource
-        {"OtherModule", "Sample.Show#16"},     // another module's folder
-        {"NamedImagesTest", "Narrow#20"},      // no list of that width
+        {"OtherModule", "Sample.Show#16"}, // another module's folder
+        {"NamedImagesTest", "Narrow#20"}, // no list of that width
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.resource);
-        EXPECT_EQ(Images.Add(QStringLiteral("X"), QString::fromLatin1(c.module), QString::fromLatin1(c.resource)), nullptr);
+        EXPECT_EQ(
+            Images.Add(QStringLiteral("X"), QString::fromLatin1(c.module), QString::fromLatin1(c.resource)),
+            nullptr);
     }
     EXPECT_EQ(Images.Count(), 0);
     EXPECT_EQ(Small.Count() + Large.Count(), 0);

@@ -47,7 +47,11 @@ TEST(TPlexaActionNode, ParsesGroupCaptionAndOptionsOfASegment)
         QStringList options;
     };
     const Case cases[] = {
-        {"Каталог(priority=0;image=PartsTree.Show)", "Каталог", NoGroup, 0, {"priority=0", "image=PartsTree.Show"}},
+        {"Каталог(priority=0;image=PartsTree.Show)",
+         "Каталог",
+         NoGroup,
+         0,
+         {"priority=0", "image=PartsTree.Show"}},
         {"2|Пункт", "Пункт", "2", MaxPriority, {}},
         {"2|Пункт(group=3)", "Пункт", "3", MaxPriority, {"group=3"}},
         {"Пункт(size=3)", "Пункт", NoGroup, MaxPriority, {"size=3"}},
@@ -195,7 +199,7 @@ TEST_F(TActionsTest, RefreshStateAppliesTheVisibleAndEnabledTests)
     visible = enabled = true;
     EXPECT_TRUE(node->Execute());
     EXPECT_TRUE(uiAction->isVisible());
-    EXPECT_EQ(Runs, QStringList{"Report"});
+    EXPECT_EQ(Runs, QStringList {"Report"});
     EXPECT_EQ(App.Actions().Tree().Find("Быстрые отчёты")->GetAction(), nullptr);
 }
 
@@ -203,10 +207,10 @@ TEST_F(TActionsTest, ASubMenuOfAnActionTakesItsVisibleAndEnabledState)
 {
     bool visible = false;
     bool enabled = false;
-    TPlexaAction *action = Action("Reports", { "Меню\\Отчёты" });
+    TPlexaAction *action = Action("Reports", {"Меню\\Отчёты"});
     action->SetOnCheckVisible([&visible](TPlexa &) { return visible; });
     action->SetOnCheckEnabled([&enabled](TPlexa &) { return enabled; });
-    Action("Drawing", { "Меню\\Отчёты\\Иллюстрация" });
+    Action("Drawing", {"Меню\\Отчёты\\Иллюстрация"});
     App.Actions().MakeTree();
     TPlexaActionNode *reports = App.Actions().Tree().FindPath("Меню\\Отчёты");
     QMenu menu;
@@ -244,14 +248,15 @@ TEST_F(TActionsTest, GroupsSetSiblingsApartBySeparatorsInMenusAndToolBars)
 
     menu.actions().at(2)->trigger();
     qobject_cast<QToolButton *>(toolBar.widgetForAction(toolBar.actions().at(5)))->click();
-    EXPECT_EQ(Runs, (QStringList{"B", "D"}));
+    EXPECT_EQ(Runs, (QStringList {"B", "D"}));
 }
 
 TEST_F(TActionsTest, TheImageOptionsChooseTheNamedImageAndItsSize)
 {
     QImage wide(24, 24, QImage::Format_RGB32);
     wide.fill(Qt::white);
-    const TNamedImage *only24 = DmPlexa()->Images().Add(QStringLiteral("Test.Only24"), QPixmap::fromImage(wide));
+    const TNamedImage *only24 =
+        DmPlexa()->Images().Add(QStringLiteral("Test.Only24"), QPixmap::fromImage(wide));
     ASSERT_NE(only24, nullptr);
     struct Case {
         QString options;
@@ -296,8 +301,10 @@ TEST_F(TActionsTest, TheCataloguesMainMenuAndViewToolBar)
         {"PartsDetail.Show",
          {"Главное меню\\Вид(priority=100)\\Корзина(priority=12000;image=PartsDetail.Show)",
           "Вид\\Корзина(priority=12000;image=PartsDetail.Show)"}},
-        {"PartsDoc.Show", {"Главное меню\\Справка(priority=10000)\\Документы(priority=4000;image=PartsDoc.Show)"}},
-        {"PartsGroup.Show", {"Главное меню\\Справка(priority=10000)\\Группы и подгруппы(image=PartsGroup.Show)"}},
+        {"PartsDoc.Show",
+         {"Главное меню\\Справка(priority=10000)\\Документы(priority=4000;image=PartsDoc.Show)"}},
+        {"PartsGroup.Show",
+         {"Главное меню\\Справка(priority=10000)\\Группы и подгруппы(image=PartsGroup.Show)"}},
         {"Report.Image.Show", {"Отчёты\\Иллюстрации\\Иллюстрация"}},
         {"Report.Image.FastShow", {"Быстрые отчёты\\Иллюстрации\\Иллюстрация"}},
         {"PartsHotSpot.Show",
@@ -328,22 +335,23 @@ TEST_F(TActionsTest, TheCataloguesMainMenuAndViewToolBar)
     QToolBar viewBar;
     tree.Find("Вид")->Children().CreateToolButtons(&viewBar);
 
-    EXPECT_EQ(Entries(mainMenu), (QStringList{"Файл", "Вид", "Справка"}));
+    EXPECT_EQ(Entries(mainMenu), (QStringList {"Файл", "Вид", "Справка"}));
     ASSERT_NE(SubMenu(mainMenu, "Файл"), nullptr);
-    EXPECT_EQ(Entries(*SubMenu(mainMenu, "Файл")), QStringList{"Выход"});
-    const QStringList views {"Каталог", "Иллюстрация", "Поиск деталей", "Поиск", "Изготовители", "Отчёты", "Корзина"};
+    EXPECT_EQ(Entries(*SubMenu(mainMenu, "Файл")), QStringList {"Выход"});
+    const QStringList views {"Каталог",      "Иллюстрация", "Поиск деталей", "Поиск",
+                             "Изготовители", "Отчёты",      "Корзина"};
     ASSERT_NE(SubMenu(mainMenu, "Вид"), nullptr);
     EXPECT_EQ(Entries(*SubMenu(mainMenu, "Вид")), views);
     ASSERT_NE(SubMenu(mainMenu, "Справка"), nullptr);
     EXPECT_EQ(Entries(*SubMenu(mainMenu, "Справка")),
-              (QStringList{"Документы", "Группы и подгруппы", "-", "О программе...", "-", "Помощь"}));
+              (QStringList {"Документы", "Группы и подгруппы", "-", "О программе...", "-", "Помощь"}));
     EXPECT_EQ(Entries(viewBar), views);
 
     const auto *exit = static_cast<const TPlexaUiAction *>(SubMenu(mainMenu, "Файл")->actions().at(0));
     EXPECT_EQ(exit->ImageIndex(), TDmPlexa::ExitImage);
     SubMenu(mainMenu, "Справка")->actions().at(3)->trigger();
     viewBar.actions().at(0)->trigger();
-    EXPECT_EQ(Runs, (QStringList{"PartsWelcome.Show", "PartsTree.Show"}));
+    EXPECT_EQ(Runs, (QStringList {"PartsWelcome.Show", "PartsTree.Show"}));
 }
 
 } // namespace

@@ -17,7 +17,10 @@ using Log = QStringList;
 
 class TLoggingPlugin : public TPlexaPlugin {
 public:
-    TLoggingPlugin(const QString &name, qint32 priority, Log &log) : FName(name), FLog(log) { SetPriority(priority); }
+    TLoggingPlugin(const QString &name, qint32 priority, Log &log) : FName(name), FLog(log)
+    {
+        SetPriority(priority);
+    }
 
     void Start() override
     {
@@ -43,7 +46,8 @@ TEST(TPlexaPlugins, StartAndStopInPriorityOrderWithTiesInRegistrationOrder)
     app.Plugins().Start();
     app.Plugins().Stop();
 
-    EXPECT_EQ(log, (Log{"start first", "start third", "start second", "stop first", "stop third", "stop second"}));
+    EXPECT_EQ(
+        log, (Log {"start first", "start third", "start second", "stop first", "stop third", "stop second"}));
 }
 
 TEST(TPlexa, AFailingStartStopsTheWalkAndShowsNoView)
@@ -58,7 +62,7 @@ TEST(TPlexa, AFailingStartStopsTheWalkAndShowsNoView)
 
     EXPECT_THROW(app.Start(), std::runtime_error);
 
-    EXPECT_EQ(log, Log{"start failing"});
+    EXPECT_EQ(log, Log {"start failing"});
     EXPECT_EQ(controller.Current(), nullptr);
     EXPECT_EQ(app.Views().Count(), 0);
 }
@@ -79,7 +83,7 @@ TEST(TPlexa, StartShowsTheMainViewAndStopClosesAndDestroysEveryView)
     app.Stop();
     EXPECT_EQ(controller.Current(), nullptr);
     EXPECT_EQ(app.Views().Count(), 0);
-    EXPECT_EQ(log, (Log{"start only", "stop only"}));
+    EXPECT_EQ(log, (Log {"start only", "stop only"}));
 }
 
 TEST(TPlexa, StopWithoutViewControllerClearsViewsAndStopsPlugins)
@@ -92,7 +96,7 @@ TEST(TPlexa, StopWithoutViewControllerClearsViewsAndStopsPlugins)
     app.Stop();
 
     EXPECT_EQ(app.Views().Count(), 0);
-    EXPECT_EQ(log, Log{"stop only"});
+    EXPECT_EQ(log, Log {"stop only"});
 }
 
 TEST(TPlexa, SetViewControllerUnlinksFromBothSides)
@@ -220,7 +224,7 @@ TEST_F(TEnvListTest, ACloneHoldsNewEqualValuesWithoutOwnerAndStaysIndependent)
     // The clone was made through its class, so its own part exists.
     const auto *partCopy = static_cast<TEnvWithPart *>(copy->Find(QStringLiteral("Part")));
     ASSERT_NE(partCopy->Part(), nullptr);
-    EXPECT_EQ(*partCopy->Part(), QStringList{"Part"});
+    EXPECT_EQ(*partCopy->Part(), QStringList {"Part"});
 
     catItemCopy->SetValue(99);
     catItemCopy->SetAssigned(false);
@@ -228,7 +232,7 @@ TEST_F(TEnvListTest, ACloneHoldsNewEqualValuesWithoutOwnerAndStaysIndependent)
     dateCopy->SetValue(QStringLiteral("текст"));
     EXPECT_EQ(catItem->Value(), 17);
     EXPECT_TRUE(catItem->Assigned());
-    EXPECT_EQ(group->Value(), (QStringList{"12", "3"}));
+    EXPECT_EQ(group->Value(), (QStringList {"12", "3"}));
     EXPECT_EQ(date->Value(), QVariant(QDate(2024, 5, 1)));
 }
 
@@ -246,7 +250,7 @@ TEST(TEnv, SetFromAnotherClassCopiesOnlyAssigned)
     EXPECT_TRUE(integer.Assigned());
     EXPECT_EQ(integer.Value(), 5);
     EXPECT_FALSE(strings.Assigned());
-    EXPECT_EQ(strings.Value(), QStringList{"x"});
+    EXPECT_EQ(strings.Value(), QStringList {"x"});
 }
 
 } // namespace

@@ -175,10 +175,12 @@ TEST_F(TViewsTest, LookUpsThatFindNothingReportTheNameAndShowNothing)
             return int(mrOk);
         });
         EXPECT_EQ(Controller.ShowByName(QStringLiteral("Навигатор")), nullptr);
-        EXPECT_EQ(Controller.ShowByName(QStringLiteral("Навигатор по дереву Каталога")), Controller.Current());
+        EXPECT_EQ(Controller.ShowByName(QStringLiteral("Навигатор по дереву Каталога")),
+                  Controller.Current());
     }
 
-    EXPECT_EQ(Errors, (QStringList{"Требуемый вид не найден(tmainview)", "Требуемый вид не найден(Навигатор)"}));
+    EXPECT_EQ(Errors,
+              (QStringList {"Требуемый вид не найден(tmainview)", "Требуемый вид не найден(Навигатор)"}));
     EXPECT_TRUE(PlexaViewClass<TMainView>().IsClassOf(*Controller.Current()));
 }
 
@@ -192,7 +194,7 @@ TEST_F(TViewsTest, StartingWithoutViewClassesReportsThatNoViewIsAvailable)
 
     App.Start();
 
-    EXPECT_EQ(Errors, QStringList{"Не доступно ни одного вида"});
+    EXPECT_EQ(Errors, QStringList {"Не доступно ни одного вида"});
     EXPECT_EQ(Controller.Current(), nullptr);
 }
 

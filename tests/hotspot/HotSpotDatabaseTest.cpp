@@ -54,7 +54,8 @@ QList<int> THotSpotDatabaseTest::Keys(const QString &sql, const QVariantList &pa
 
 QByteArray THotSpotDatabaseTest::PictureFile(int picId)
 {
-    const QList<QVariantList> rows = Rows(QStringLiteral("select pic_crypt from picture where id_pic = ?"), {picId});
+    const QList<QVariantList> rows =
+        Rows(QStringLiteral("select pic_crypt from picture where id_pic = ?"), {picId});
     return rows.isEmpty() ? QByteArray() : rows.first().first().toByteArray();
 }
 
@@ -97,11 +98,11 @@ QByteArray DeclaredBitmap(quint32 width, quint32 height)
     bmp[0] = 'B';
     bmp[1] = 'M';
     put(2, quint32(bmp.size()), 4);
-    put(10, 54, 4);     // pixels start after the headers
-    put(14, 40, 4);     // BITMAPINFOHEADER
+    put(10, 54, 4); // pixels start after the headers
+    put(14, 40, 4); // BITMAPINFOHEADER
     put(18, width, 4);
     put(22, height, 4);
-    put(26, 1, 2);      // planes
-    put(28, 24, 2);     // bits per pixel
+    put(26, 1, 2); // planes
+    put(28, 24, 2); // bits per pixel
     return bmp;
 }

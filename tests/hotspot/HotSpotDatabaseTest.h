@@ -6,12 +6,15 @@
 
 #include <FbTestDatabase.h>
 #include <KDialogs.h>
+#include <TestPrinters.h>
+
+#include <gtest/gtest.h>
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QVariant>
-#include <TestPrinters.h>
-#include <gtest/gtest.h>
+
 #include <ostream>
 
 class THotSpotDatabaseTest : public ::testing::Test {
@@ -23,7 +26,7 @@ protected:
     // The stored picture file of a drawing.
     static QByteArray PictureFile(int picId);
 
-    TDialogAnswererScope Unexpected{[](const DialogRequest &request) -> int {
+    TDialogAnswererScope Unexpected {[](const DialogRequest &request) -> int {
         ADD_FAILURE() << "unexpected message box: " << request.text.toStdString();
         return mrCancel;
     }};

@@ -1,13 +1,13 @@
 #include "HotSpotTestData.h"
 
+#include <gif_lib.h>
+#include <tiffio.h>
+
 #include <QBuffer>
 #include <QFile>
 #include <QImageWriter>
 #include <QPainter>
 #include <QTemporaryDir>
-
-#include <gif_lib.h>
-#include <tiffio.h>
 
 #include <random>
 #include <stdexcept>
@@ -58,7 +58,8 @@ int WriteToArray(GifFileType *gif, const GifByteType *bytes, int count)
 
 QByteArray EncodeGif(const QImage &image)
 {
-    const QImage indexed = image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither);
+    const QImage indexed =
+        image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither);
     QVector<QRgb> table = indexed.colorTable();
     int colours = 2;
     while (colours < table.size())
@@ -72,11 +73,13 @@ QByteArray EncodeGif(const QImage &image)
         return {};
     ColorMapObject *map = GifMakeMapObject(colours, nullptr);
     for (int i = 0; i < colours; ++i)
-        map->Colors[i] = {GifByteType(qRed(table[i])), GifByteType(qGreen(table[i])), GifByteType(qBlue(table[i]))};
+        map->Colors[i] = {GifByteType(qRed(table[i])), GifByteType(qGreen(table[i])),
+                          GifByteType(qBlue(table[i]))};
     bool ok = EGifPutScreenDesc(gif, indexed.width(), indexed.height(), 8, 0, map) == GIF_OK
         && EGifPutImageDesc(gif, 0, 0, indexed.width(), indexed.height(), false, nullptr) == GIF_OK;
     for (int y = 0; ok && y < indexed.height(); ++y)
-        ok = EGifPutLine(gif, const_cast<GifPixelType *>(indexed.constScanLine(y)), indexed.width()) == GIF_OK;
+        ok =
+            EGifPutLine(gif, const_cast<GifPixelType *>(indexed.constScanLine(y)), indexed.width()) == GIF_OK;
     GifFreeMapObject(map);
     EGifCloseFile(gif, &error);
     return ok ? out : QByteArray();

@@ -21,7 +21,7 @@ public:
     std::map<int, THotSpotDrawing> drawings;
     std::map<int, std::vector<THotSpotRow>> hotSpots; // by id_pic, in position order
     std::map<int, std::vector<THotSpotDetailRow>> details; // by id_spot
-    std::map<int, int> detailQueries;                       // by id_spot
+    std::map<int, int> detailQueries; // by id_spot
     std::vector<std::vector<THotSpotRow>> saved;
     bool detailsFail = false; // Details throws, as a lost connection would
 

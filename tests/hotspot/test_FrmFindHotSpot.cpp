@@ -23,7 +23,8 @@ namespace {
 
 const QString Liner = QStringLiteral("1002010 - Гильза цилиндра");
 const QString Housing = QStringLiteral("1601 - Картер сцепления");
-const QString BothLiners = QString(QStringLiteral("Блок цилиндров: ") + Liner + QStringLiteral(" | Головка цилиндров: ") + Liner);
+const QString BothLiners =
+    QString(QStringLiteral("Блок цилиндров: ") + Liner + QStringLiteral(" | Головка цилиндров: ") + Liner);
 const QString HousingGroup = QString(QStringLiteral("Сцепление: ") + Housing);
 
 class FrmFindHotSpotTest : public THotSpotSampleTest {
@@ -35,7 +36,8 @@ protected:
     static void Open(TFrmFindHotSpot &dialog)
     {
         dialog.show();
-        EXPECT_TRUE(QTest::qWaitFor([&dialog] { return dialog.StatusText() == QStringLiteral("Готово"); }, 5000));
+        EXPECT_TRUE(
+            QTest::qWaitFor([&dialog] { return dialog.StatusText() == QStringLiteral("Готово"); }, 5000));
     }
 
     // Types text; the search runs when the pause after typing ends.
@@ -69,10 +71,12 @@ protected:
         if (selected.isEmpty())
             return {};
         const QTreeWidgetItem *node = selected.first();
-        return node->parent() ? QString(node->parent()->text(0) + QStringLiteral(" / ") + node->text(0)) : node->text(0);
+        return node->parent() ? QString(node->parent()->text(0) + QStringLiteral(" / ") + node->text(0))
+                              : node->text(0);
     }
 
-    static QTreeWidgetItem *Node(const TFrmFindHotSpot &dialog, const QString &master, const QString &name = {})
+    static QTreeWidgetItem *Node(const TFrmFindHotSpot &dialog, const QString &master,
+                                 const QString &name = {})
     {
         const QTreeWidget *tree = dialog.TreeView1();
         for (int i = 0; i < tree->topLevelItemCount(); ++i) {
@@ -156,8 +160,9 @@ TEST_F(FrmFindHotSpotTest, TextsMatchAnywhereInAnyCaseUnlessTheyHoldAStar)
         const char *text;
         QString listing;
     } cases[] = {
-        {"гильза", BothLiners},       {"ЦиЛиНдРа", BothLiners},     {"1002*", BothLiners},
-        {"гильза*", QString()},       {"*сцепления", HousingGroup}, {"1?01*", HousingGroup},
+        {"гильза", BothLiners},       {"ЦиЛиНдРа", BothLiners},
+        {"1002*", BothLiners},        {"гильза*", QString()},
+        {"*сцепления", HousingGroup}, {"1?01*", HousingGroup},
         {"1 - к", HousingGroup},      {"?", QString(BothLiners + QStringLiteral(" | ") + HousingGroup)},
     };
     TFrmFindHotSpot dialog;
@@ -231,7 +236,8 @@ TEST_F(FrmFindHotSpotTest, StopKeepsTheMatchesFoundSoFar)
                          EXPECT_TRUE(dialog.Running());
                          drawingsBeforeStop = 1;
                          // The user's click, handled while the search yields.
-                         QMetaObject::invokeMethod(dialog.BtnStop(), &QPushButton::click, Qt::QueuedConnection);
+                         QMetaObject::invokeMethod(dialog.BtnStop(), &QPushButton::click,
+                                                   Qt::QueuedConnection);
                      });
     Find(dialog, QStringLiteral("*"));
     EXPECT_EQ(drawingsBeforeStop, 1);

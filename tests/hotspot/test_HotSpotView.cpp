@@ -4,13 +4,14 @@
 #include "HotSpotViewUnit.h"
 #include "KDialogs.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
 #include <QToolTip>
 #include <QVBoxLayout>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -22,18 +23,18 @@ class HotSpotView : public ::testing::Test {
 protected:
     HotSpotView()
     {
-        source.drawings[Pic] = { EncodePicture(MakeDrawing(QSize(400, 300)), "gif"),
-            QStringLiteral("Двигатель"), QStringLiteral("Сборка двигателя") };
+        source.drawings[Pic] = {EncodePicture(MakeDrawing(QSize(400, 300)), "gif"),
+                                QStringLiteral("Двигатель"), QStringLiteral("Сборка двигателя")};
         // Callouts overlap each other and the first link.
         source.hotSpots[Pic] = {
-            { 11, 0, 100, 100, 200, 150, QStringLiteral("1") },
-            { 12, 0, 150, 120, 250, 170, QStringLiteral("2") },
-            { 13, 0, 0, 0, 20, 20, QStringLiteral("3") },
-            { 21, 77, 180, 130, 300, 200, QStringLiteral("4") },
-            { 22, 78, 300, 220, 360, 260, QStringLiteral("5") },
+            {11, 0, 100, 100, 200, 150, QStringLiteral("1")},
+            {12, 0, 150, 120, 250, 170, QStringLiteral("2")},
+            {13, 0, 0, 0, 20, 20, QStringLiteral("3")},
+            {21, 77, 180, 130, 300, 200, QStringLiteral("4")},
+            {22, 78, 300, 220, 360, 260, QStringLiteral("5")},
         };
-        source.details[11] = { { QStringLiteral("1234-5678-90A"), QStringLiteral("Болт") },
-            { QStringLiteral("1234-5678-91"), QStringLiteral("Шайба") } };
+        source.details[11] = {{QStringLiteral("1234-5678-90A"), QStringLiteral("Болт")},
+                              {QStringLiteral("1234-5678-91"), QStringLiteral("Шайба")}};
         view.SetSource(&source);
         view.SetOnSelect([this](THotSpotView *sender, THotSpot *spot) {
             EXPECT_EQ(sender, &view);
@@ -52,15 +53,15 @@ protected:
 
     void Press(Qt::MouseButton button, QPoint pos)
     {
-        QMouseEvent event(
-            QEvent::MouseButtonPress, pos, view.mapToGlobal(pos), button, button, Qt::NoModifier);
+        QMouseEvent event(QEvent::MouseButtonPress, pos, view.mapToGlobal(pos), button, button,
+                          Qt::NoModifier);
         QCoreApplication::sendEvent(&view, &event);
     }
 
     void Move(QPoint pos, Qt::MouseButtons buttons)
     {
-        QMouseEvent event(
-            QEvent::MouseMove, pos, view.mapToGlobal(pos), Qt::NoButton, buttons, Qt::NoModifier);
+        QMouseEvent event(QEvent::MouseMove, pos, view.mapToGlobal(pos), Qt::NoButton, buttons,
+                          Qt::NoModifier);
         QCoreApplication::sendEvent(&view, &event);
     }
 
@@ -68,7 +69,7 @@ protected:
     {
         const QPointF pos(50, 50);
         QWheelEvent event(pos, view.mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton,
-            Qt::NoModifier, Qt::NoScrollPhase, false);
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(&view, &event);
     }
 
@@ -101,8 +102,8 @@ TEST_F(HotSpotView, LoadsTheDrawingAndBothKindsOfHotSpot)
 TEST_F(HotSpotView, LargeJpegShownFittedIsDecodedNoLargerUntilZoomedPastIt)
 {
     const QImage drawing = MakeDrawing(QSize(1600, 1200));
-    source.drawings[OtherPic] = { EncodePicture(drawing, "jpeg"), QString(), QString() };
-    source.drawings[BrokenPic] = { EncodePicture(drawing, "gif"), QString(), QString() };
+    source.drawings[OtherPic] = {EncodePicture(drawing, "jpeg"), QString(), QString()};
+    source.drawings[BrokenPic] = {EncodePicture(drawing, "gif"), QString(), QString()};
     view.resize(420, 320);
     view.show();
     QCoreApplication::processEvents();
@@ -132,7 +133,7 @@ TEST_F(HotSpotView, LargeJpegShownFittedIsDecodedNoLargerUntilZoomedPastIt)
 
 TEST_F(HotSpotView, UndecodablePictureIsReportedOnceAndShowsNothing)
 {
-    source.drawings[BrokenPic] = { QByteArray("not a picture at all"), QStringLiteral("Рама"), QString() };
+    source.drawings[BrokenPic] = {QByteArray("not a picture at all"), QStringLiteral("Рама"), QString()};
     source.hotSpots[BrokenPic] = source.hotSpots[Pic];
     QStringList errors;
     const TDialogAnswererScope answer([&errors](const DialogRequest &request) {
@@ -141,7 +142,7 @@ TEST_F(HotSpotView, UndecodablePictureIsReportedOnceAndShowsNothing)
         return int(mrOk);
     });
     LoadAtFullSize(BrokenPic);
-    EXPECT_EQ(errors, QStringList { QStringLiteral("Изображение неподдерживаемого формата!") });
+    EXPECT_EQ(errors, QStringList {QStringLiteral("Изображение неподдерживаемого формата!")});
     EXPECT_TRUE(view.Picture().isNull());
     EXPECT_EQ(view.Callouts().Count() + view.Links().Count(), 0);
     EXPECT_EQ(view.Caption(), QStringLiteral("Рама"));
@@ -156,20 +157,16 @@ TEST_F(HotSpotView, ScaleIsClampedAndStepsAsSpecified)
         void (THotSpotView::*step)();
         int to;
     } steps[] = {
-        { 100, &THotSpotView::ZoomIn_small, 108 },
-        { 100, &THotSpotView::ZoomOut_small, 92 },
-        { 100, &THotSpotView::ZoomIn, 133 },
-        { 100, &THotSpotView::ZoomOut, 75 },
-        { 400, &THotSpotView::ZoomIn, 400 },
-        { 25, &THotSpotView::ZoomOut_small, 25 },
+        {100, &THotSpotView::ZoomIn_small, 108}, {100, &THotSpotView::ZoomOut_small, 92},
+        {100, &THotSpotView::ZoomIn, 133},       {100, &THotSpotView::ZoomOut, 75},
+        {400, &THotSpotView::ZoomIn, 400},       {25, &THotSpotView::ZoomOut_small, 25},
     };
     for (const auto &s : steps) {
         view.SetScale(s.from);
         (view.*s.step)();
         EXPECT_EQ(view.Scale(), s.to) << "from " << s.from;
     }
-    for (const auto &[asked, got] :
-        { std::pair { 1000, 400 }, { 10, 25 }, { 401, 400 }, { 24, 25 }, { -5, 25 } }) {
+    for (const auto &[asked, got] : {std::pair {1000, 400}, {10, 25}, {401, 400}, {24, 25}, {-5, 25}}) {
         view.SetScale(asked);
         EXPECT_EQ(view.Scale(), got) << asked;
     }
@@ -196,15 +193,14 @@ TEST_F(HotSpotView, SettingTheScaleEndsAutofitUnlessNothingChanges)
 
 TEST_F(HotSpotView, AutofitGoesBeyondTheClampsBothWays)
 {
-    source.drawings[OtherPic] = { EncodePicture(MakeDrawing(QSize(50, 40)), "bmp"), QString(), QString() };
+    source.drawings[OtherPic] = {EncodePicture(MakeDrawing(QSize(50, 40)), "bmp"), QString(), QString()};
     view.resize(800, 600);
     view.Load(OtherPic);
     // min(780 * 100 / 50, 580 * 100 / 40)
     EXPECT_EQ(view.GetFitScale(), 1450);
     EXPECT_EQ(view.Scale(), 1450);
 
-    source.drawings[OtherPic]
-        = { EncodePicture(MakeDrawing(QSize(4000, 3000)), "bmp"), QString(), QString() };
+    source.drawings[OtherPic] = {EncodePicture(MakeDrawing(QSize(4000, 3000)), "bmp"), QString(), QString()};
     view.resize(420, 320);
     view.Load(OtherPic);
     EXPECT_EQ(view.Scale(), 10);
@@ -221,7 +217,7 @@ TEST_F(HotSpotView, EmptyViewFitsAtHundredAndDrawsWhite)
     view.Redraw();
     EXPECT_EQ(view.GetFitScale(), 100);
     const QImage shot = view.grab().toImage();
-    for (const QPoint p : { QPoint(0, 0), QPoint(60, 40), QPoint(119, 79) })
+    for (const QPoint p : {QPoint(0, 0), QPoint(60, 40), QPoint(119, 79)})
         EXPECT_EQ(shot.pixel(p), qRgb(255, 255, 255));
 }
 
@@ -229,7 +225,7 @@ TEST_F(HotSpotView, TinyViewNeverDividesByZero)
 {
     view.resize(420, 320);
     view.Load(Pic);
-    for (const QSize size : { QSize(20, 20), QSize(5, 5), QSize(1, 1), QSize(0, 0) }) {
+    for (const QSize size : {QSize(20, 20), QSize(5, 5), QSize(1, 1), QSize(0, 0)}) {
         view.resize(size);
         view.Redraw();
         EXPECT_GE(view.Scale(), 1) << size.width();
@@ -244,10 +240,10 @@ TEST_F(HotSpotView, TinyViewNeverDividesByZero)
 
 TEST_F(HotSpotView, ZoomKeepsTheMiddleInPlaceRoundingHalvesToEven)
 {
-    source.drawings[OtherPic] = { EncodePicture(MakeDrawing(QSize(1000, 800)), "bmp"), QString(), QString() };
+    source.drawings[OtherPic] = {EncodePicture(MakeDrawing(QSize(1000, 800)), "bmp"), QString(), QString()};
     // The middle of a 201 pixel view is 100.5: at twice the scale 201 - 100.5 = 100.5, rounded to 100;
     // in a 203 pixel view 101.5 goes to 102.
-    for (const auto &[width, offset] : { std::pair { 201, 100 }, { 203, 102 }, { 200, 100 } }) {
+    for (const auto &[width, offset] : {std::pair {201, 100}, {203, 102}, {200, 100}}) {
         view.SetAutofit(false);
         view.SetScale(100);
         view.resize(width, 150);
@@ -264,15 +260,14 @@ TEST_F(HotSpotView, ZoomKeepsTheMiddleInPlaceRoundingHalvesToEven)
 
 TEST_F(HotSpotView, ScrollsBetweenZeroAndContentLessViewWhenSmall)
 {
-    source.drawings[OtherPic] = { EncodePicture(MakeDrawing(QSize(1000, 800)), "bmp"), QString(), QString() };
+    source.drawings[OtherPic] = {EncodePicture(MakeDrawing(QSize(1000, 800)), "bmp"), QString(), QString()};
     view.SetAutofit(false);
     view.resize(200, 150);
     view.Load(OtherPic);
     // Content 1020 x 820.
     const struct {
         int x, y, wantX, wantY;
-    } cases[]
-        = { { -50, -1, 0, 0 }, { 300, 200, 300, 200 }, { 5000, 5000, 820, 670 }, { 820, 670, 820, 670 } };
+    } cases[] = {{-50, -1, 0, 0}, {300, 200, 300, 200}, {5000, 5000, 820, 670}, {820, 670, 820, 670}};
     for (const auto &c : cases) {
         view.SetPosX(c.x);
         view.SetPosY(c.y);
@@ -284,7 +279,7 @@ TEST_F(HotSpotView, ScrollsBetweenZeroAndContentLessViewWhenSmall)
 
 TEST_F(HotSpotView, CentresWhenLargeAndIgnoresScrolling)
 {
-    source.drawings[OtherPic] = { EncodePicture(MakeDrawing(QSize(401, 300)), "bmp"), QString(), QString() };
+    source.drawings[OtherPic] = {EncodePicture(MakeDrawing(QSize(401, 300)), "bmp"), QString(), QString()};
     view.SetAutofit(false);
     view.resize(800, 600);
     view.Load(OtherPic);
@@ -305,13 +300,13 @@ TEST_F(HotSpotView, HitTestingTakesLeftAndTopEdgesAndPrefersCallouts)
         int x, y; // picture point
         int id; // -1: none
     } cases[] = {
-        { 100, 100, 11 }, // left and top edges are inside
-        { 199, 149, 11 }, { 200, 100, -1 }, // right edge is outside
-        { 150, 150, 12 }, // bottom edge of 11, inside 12
-        { 160, 130, 11 }, // two callouts: the first in position order
-        { 190, 140, 11 }, // two callouts and a link
-        { 220, 160, 12 }, // a callout over a link, though links are drawn on top
-        { 260, 180, 21 }, { 300, 220, 22 }, { 360, 240, -1 }, { 0, 0, 13 }, { -1, 5, -1 }, // in the margin
+        {100, 100, 11}, // left and top edges are inside
+        {199, 149, 11}, {200, 100, -1}, // right edge is outside
+        {150, 150, 12}, // bottom edge of 11, inside 12
+        {160, 130, 11}, // two callouts: the first in position order
+        {190, 140, 11}, // two callouts and a link
+        {220, 160, 12}, // a callout over a link, though links are drawn on top
+        {260, 180, 21}, {300, 220, 22}, {360, 240, -1}, {0, 0, 13}, {-1, 5, -1}, // in the margin
     };
     for (const auto &c : cases) {
         const THotSpot *spot = view.GetHotSpotByPos(c.x + 10, c.y + 10);
@@ -333,7 +328,7 @@ TEST_F(HotSpotView, SelectingRaisesOneEventPerChangeAndRecolours)
     LoadAtFullSize();
     view.SetCurHotSpotID(11);
     view.SetCurHotSpotID(11);
-    EXPECT_EQ(selected, std::vector<int> { 11 });
+    EXPECT_EQ(selected, std::vector<int> {11});
     EXPECT_EQ(view.CurHotSpot()->colour, THotSpotView::CurrentColour);
 
     view.SetCurHotSpotID(21);
@@ -345,7 +340,7 @@ TEST_F(HotSpotView, SelectingRaisesOneEventPerChangeAndRecolours)
     EXPECT_EQ(view.CurHotSpot(), nullptr);
     view.SetCurHotSpotID(-1);
     view.SetCurHotSpotID(12345);
-    EXPECT_EQ(selected, (std::vector<int> { 11, 21, -1 }));
+    EXPECT_EQ(selected, (std::vector<int> {11, 21, -1}));
 }
 
 TEST_F(HotSpotView, ReloadingForgetsTheCurrentHotSpot)
@@ -356,7 +351,7 @@ TEST_F(HotSpotView, ReloadingForgetsTheCurrentHotSpot)
     EXPECT_EQ(view.CurHotSpotID(), -1);
     EXPECT_EQ(view.CurHotSpot(), nullptr);
     view.SetCurHotSpotID(12);
-    EXPECT_EQ(selected, (std::vector<int> { 12, 12 }));
+    EXPECT_EQ(selected, (std::vector<int> {12, 12}));
     EXPECT_EQ(view.Callouts().Find(12)->colour, THotSpotView::CurrentColour);
 }
 
@@ -373,12 +368,12 @@ TEST_F(HotSpotView, ClicksSelectFollowLinksOrClear)
     std::vector<int> followed;
     view.SetOnLink([&followed](THotSpotView *, THotSpot *link) { followed.push_back(link->line); });
     Press(Qt::LeftButton, QPoint(280, 200));
-    EXPECT_EQ(followed, std::vector<int> { 77 });
+    EXPECT_EQ(followed, std::vector<int> {77});
     EXPECT_EQ(view.CurHotSpotID(), 22);
 
     Press(Qt::LeftButton, QPoint(400, 20)); // empty space
     EXPECT_EQ(view.CurHotSpotID(), -1);
-    EXPECT_EQ(selected, (std::vector<int> { 11, 22, -1 }));
+    EXPECT_EQ(selected, (std::vector<int> {11, 22, -1}));
 
     Press(Qt::RightButton, QPoint(110, 110)); // the right button only pans
     EXPECT_EQ(view.CurHotSpotID(), -1);
@@ -386,7 +381,7 @@ TEST_F(HotSpotView, ClicksSelectFollowLinksOrClear)
 
 TEST_F(HotSpotView, RightDragPansAndWheelZooms)
 {
-    source.drawings[OtherPic] = { EncodePicture(MakeDrawing(QSize(1000, 800)), "bmp"), QString(), QString() };
+    source.drawings[OtherPic] = {EncodePicture(MakeDrawing(QSize(1000, 800)), "bmp"), QString(), QString()};
     view.SetAutofit(false);
     view.resize(200, 150);
     view.Load(OtherPic);

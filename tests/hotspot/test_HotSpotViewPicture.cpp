@@ -24,7 +24,8 @@ double Difference(const QImage &a, const QImage &b)
         for (int x = 0; x < a.width(); ++x) {
             const QRgb p = a.pixel(x, y);
             const QRgb q = b.pixel(x, y);
-            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+            sum +=
+                std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
         }
     }
     return double(sum) / (3.0 * a.width() * a.height());
@@ -41,7 +42,7 @@ void PrintTo(const Format &f, std::ostream *os)
     *os << f.name;
 }
 
-class PictureFormat : public ::testing::TestWithParam<Format> {};
+class PictureFormat : public ::testing::TestWithParam<Format> { };
 
 TEST_P(PictureFormat, DecodesToThePictureSizeAndPixels)
 {
@@ -57,11 +58,11 @@ TEST_P(PictureFormat, DecodesToThePictureSizeAndPixels)
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, PictureFormat,
-                         ::testing::Values(Format{"gif", QImage::Format_RGB32, 0},
-                                           Format{"jpeg", QImage::Format_RGB32, 4.0},
-                                           Format{"bmp", QImage::Format_RGB32, 0},
-                                           Format{"tiff", QImage::Format_Mono, 0},
-                                           Format{"tiff", QImage::Format_RGB32, 0}),
+                         ::testing::Values(Format {"gif", QImage::Format_RGB32, 0},
+                                           Format {"jpeg", QImage::Format_RGB32, 4.0},
+                                           Format {"bmp", QImage::Format_RGB32, 0},
+                                           Format {"tiff", QImage::Format_Mono, 0},
+                                           Format {"tiff", QImage::Format_RGB32, 0}),
                          [](const ::testing::TestParamInfo<Format> &info) {
                              return std::string(info.param.name) + "_" + std::to_string(info.index);
                          });
@@ -71,7 +72,8 @@ TEST(DecodeDrawingPicture, RefusesDataInNoFormat)
     QImage picture(2, 2, QImage::Format_RGB32);
     picture.fill(Qt::magenta);
     const QImage before = picture;
-    for (const QByteArray &data : {QByteArray(), QByteArray("GIF89a"), QByteArray("BM"), QByteArray(4096, '\xFF')}) {
+    for (const QByteArray &data :
+         {QByteArray(), QByteArray("GIF89a"), QByteArray("BM"), QByteArray(4096, '\xFF')}) {
         EXPECT_FALSE(DecodeDrawingPicture(data, picture));
         EXPECT_EQ(picture, before);
     }

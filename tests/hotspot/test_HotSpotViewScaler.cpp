@@ -19,7 +19,7 @@ QImage VerticalLines(int w, int h, int step)
     return image;
 }
 
-class ShrinkFormat : public ::testing::TestWithParam<QImage::Format> {};
+class ShrinkFormat : public ::testing::TestWithParam<QImage::Format> { };
 
 TEST_P(ShrinkFormat, EveryBlackPixelSurvivesUnevenBlocks)
 {
@@ -54,7 +54,8 @@ TEST_P(ShrinkFormat, AveragesEachBlock)
     EXPECT_EQ(shrunk.pixel(1, 0), qRgb(255, 255, 255));
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, ShrinkFormat, ::testing::Values(QImage::Format_RGB32, QImage::Format_Grayscale8));
+INSTANTIATE_TEST_SUITE_P(Formats, ShrinkFormat,
+                         ::testing::Values(QImage::Format_RGB32, QImage::Format_Grayscale8));
 
 TEST(ShrinkKeepingDarkest, TakesTheSmallestValueOfEachChannel)
 {

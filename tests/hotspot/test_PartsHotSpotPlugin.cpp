@@ -101,7 +101,8 @@ TEST_F(PartsHotSpotPluginTest, LooksUpDrawingsAndItems)
     EXPECT_EQ(Plugin().GetPicByDicline(HeadLine), 0);
     EXPECT_EQ(Plugin().GetPicByDicline(0), 0);
 
-    EXPECT_TRUE(Plugin().GetItemByDicline(LinerLine) == LinerItem || Plugin().GetItemByDicline(LinerLine) == LinerItem2);
+    EXPECT_TRUE(Plugin().GetItemByDicline(LinerLine) == LinerItem
+                || Plugin().GetItemByDicline(LinerLine) == LinerItem2);
     EXPECT_EQ(Plugin().GetItemByDicline(HeadLine), HeadItem);
     EXPECT_EQ(Plugin().GetItemByDicline(4711), 0);
 }
@@ -195,5 +196,5 @@ TEST_F(PartsHotSpotPluginDemoTest, DecodesEveryDrawingInEachOfTheFourFormats)
         EXPECT_EQ(target.size(), reference.size()) << format.constData();
         EXPECT_EQ(MaxDifference(target, reference), 0) << format.constData();
     }
-    EXPECT_EQ(formats.keys(), (QList<QByteArray>{"bmp", "gif", "jpeg", "tiff"}));
+    EXPECT_EQ(formats.keys(), (QList<QByteArray> {"bmp", "gif", "jpeg", "tiff"}));
 }

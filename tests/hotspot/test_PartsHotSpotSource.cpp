@@ -9,6 +9,7 @@
 #include <FbTestSample.h>
 #include <HotSpotViewUnit.h>
 #include <PartsHotSpotSource.h>
+
 #include <QStringList>
 
 using namespace FbTestSample;
@@ -22,8 +23,9 @@ QList<QVariantList> Spots(const THotSpotList &list)
 {
     QList<QVariantList> rows;
     for (const THotSpot *spot : list)
-        rows << QVariantList { qint64(spot->id), qint64(spot->line), qint64(spot->left), qint64(spot->top),
-            qint64(spot->right), qint64(spot->bottom), spot->caption };
+        rows << QVariantList {qint64(spot->id),  qint64(spot->line),  qint64(spot->left),
+                              qint64(spot->top), qint64(spot->right), qint64(spot->bottom),
+                              spot->caption};
     return rows;
 }
 
@@ -39,7 +41,7 @@ class PartsHotSpotSourceDemoTest : public THotSpotDemoTest {
 protected:
     PartsHotSpotSourceDemoTest() { View.SetSource(&Source); }
 
-    TPartsHotSpotSource Source { *DmPartsBase() };
+    TPartsHotSpotSource Source {*DmPartsBase()};
     THotSpotView View;
 };
 
@@ -50,10 +52,10 @@ protected:
     // An invalid variant stores NULL.
     void StorePicture(int picId, const QVariant &file)
     {
-        Change(QStringLiteral("update picture set pic_crypt = ? where id_pic = ?"), { file, picId });
+        Change(QStringLiteral("update picture set pic_crypt = ? where id_pic = ?"), {file, picId});
     }
 
-    TPartsHotSpotSource Source { *DmPartsBase() };
+    TPartsHotSpotSource Source {*DmPartsBase()};
     THotSpotView View;
 };
 
@@ -66,9 +68,9 @@ TEST_F(PartsHotSpotSourceDemoTest, LoadsEachDrawingWithItsCaptionAndHotSpotsInPo
         "where exists (select 1 from hot_spot h where h.id_pic = p.id_pic and h.id_dicline is not null) "
         "order by p.id_pic"));
     ASSERT_GE(drawings.size(), 3);
-    const QString spots
-        = QStringLiteral("select id_spot, coalesce(id_dicline, 0), x1, y1, x2, y2, caption from hot_spot "
-                         "where id_pic = ? and id_dicline is %1 null order by pos_num");
+    const QString spots =
+        QStringLiteral("select id_spot, coalesce(id_dicline, 0), x1, y1, x2, y2, caption from hot_spot "
+                       "where id_pic = ? and id_dicline is %1 null order by pos_num");
     for (const QVariantList &drawing : drawings) {
         const int pic = drawing[0].toInt();
         SCOPED_TRACE(pic);
@@ -76,8 +78,8 @@ TEST_F(PartsHotSpotSourceDemoTest, LoadsEachDrawingWithItsCaptionAndHotSpotsInPo
         EXPECT_EQ(View.Caption(), drawing[1].toString());
         EXPECT_EQ(View.Description(), drawing[2].toString());
         EXPECT_EQ(View.PictureSize(), QImage::fromData(PictureFile(pic)).size());
-        EXPECT_EQ(Spots(View.Callouts()), Rows(spots.arg(QString()), { pic }));
-        EXPECT_EQ(Spots(View.Links()), Rows(spots.arg(QStringLiteral("not")), { pic }));
+        EXPECT_EQ(Spots(View.Callouts()), Rows(spots.arg(QString()), {pic}));
+        EXPECT_EQ(Spots(View.Links()), Rows(spots.arg(QStringLiteral("not")), {pic}));
         EXPECT_GT(View.Links().Count(), 0);
     }
 }
@@ -86,8 +88,8 @@ TEST_F(PartsHotSpotSourceTest, DetailsOfAHotSpotAreItsFullNumbersAndNames)
 {
     // Detail 1 stands at spot 1 in both options; code4 of detail 3 follows code3 directly.
     EXPECT_EQ(View.GetHSHintText(1),
-        QStringLiteral("5320-1002010-10  Гильза цилиндра\r\n"
-                       "5320-1002010-10  Гильза цилиндра"));
+              QStringLiteral("5320-1002010-10  Гильза цилиндра\r\n"
+                             "5320-1002010-10  Гильза цилиндра"));
     EXPECT_EQ(View.GetHSHintText(2), QStringLiteral("5320-1002020-  Кольцо уплотнительное"));
     EXPECT_EQ(View.GetHSHintText(4), QStringLiteral("740-1601015-01  Картер сцепления"));
     EXPECT_EQ(View.GetHSHintText(3), QString());
@@ -106,12 +108,12 @@ TEST_F(PartsHotSpotSourceTest, DrawingsWithoutALineAreUntitled)
 
     // A line that does not exist (picture has no foreign key on it).
     Change(QStringLiteral("update picture set id_dicline = 4711, pic_crypt = ? where id_pic = ?"),
-        { bmp, LinerPicture });
+           {bmp, LinerPicture});
     View.Load(LinerPicture);
     EXPECT_EQ(View.Caption(), QStringLiteral("Иллюстрация без названия"));
     EXPECT_EQ(View.Description(), QStringLiteral("Гильза цилиндра в сборе"));
-    EXPECT_EQ(Ids(View.Callouts()), QList<int>({ 1, 2 }));
-    EXPECT_EQ(Ids(View.Links()), QList<int>({ 3 }));
+    EXPECT_EQ(Ids(View.Callouts()), QList<int>({1, 2}));
+    EXPECT_EQ(Ids(View.Links()), QList<int>({3}));
 }
 
 TEST_F(PartsHotSpotSourceTest, AMissingDrawingLeavesNothingButTheLastCaption)
@@ -134,10 +136,10 @@ TEST_F(PartsHotSpotSourceTest, PicturesThatCannotBeShownAreReportedOnceAndLoadNo
         const char *what;
         QVariant file;
     } cases[] = {
-        { "no picture", QVariant() },
-        { "in no format", QByteArray("not a picture at all") },
-        { "header only", jpeg.left(20) },
-        { "declares 2.5 GiB", DeclaredBitmap(30000, 30000) },
+        {"no picture", QVariant()},
+        {"in no format", QByteArray("not a picture at all")},
+        {"header only", jpeg.left(20)},
+        {"declares 2.5 GiB", DeclaredBitmap(30000, 30000)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -150,7 +152,7 @@ TEST_F(PartsHotSpotSourceTest, PicturesThatCannotBeShownAreReportedOnceAndLoadNo
             });
             View.Load(LinerPicture);
         }
-        EXPECT_EQ(messages, QStringList { Unsupported });
+        EXPECT_EQ(messages, QStringList {Unsupported});
         EXPECT_TRUE(View.Picture().isNull());
         EXPECT_EQ(View.Callouts().Count(), 0);
         EXPECT_EQ(View.Links().Count(), 0);
@@ -161,16 +163,16 @@ TEST_F(PartsHotSpotSourceTest, PicturesThatCannotBeShownAreReportedOnceAndLoadNo
 TEST_F(PartsHotSpotSourceTest, SaveRectsCommitsAllRowsOrNone)
 {
     Change(QStringLiteral("alter table hot_spot add constraint ck_hot_spot_x check (x1 >= 0)"));
-    Source.SaveRects({ { 1, 0, 11, 12, 31, 32, {} }, { 2, 0, 41, 12, 61, 32, {} } });
+    Source.SaveRects({{1, 0, 11, 12, 31, 32, {}}, {2, 0, 41, 12, 61, 32, {}}});
     EXPECT_EQ(Db.Value(QStringLiteral(
                   "select x1 || ',' || y1 || ',' || x2 || ',' || y2 from hot_spot where id_spot = 2")),
-        QStringLiteral("41,12,61,32"));
+              QStringLiteral("41,12,61,32"));
     EXPECT_FALSE(DmPartsBase()->TrWrite().Active());
 
     // The second row breaks a rule of the table: the first stays as it was.
-    EXPECT_THROW(Source.SaveRects({ { 1, 0, 1, 2, 3, 4, {} }, { 2, 0, -5, 2, 3, 4, {} } }), EFbError);
+    EXPECT_THROW(Source.SaveRects({{1, 0, 1, 2, 3, 4, {}}, {2, 0, -5, 2, 3, 4, {}}}), EFbError);
     EXPECT_FALSE(DmPartsBase()->TrWrite().Active());
     EXPECT_EQ(Db.Value(QStringLiteral(
                   "select x1 || ',' || y1 || ',' || x2 || ',' || y2 from hot_spot where id_spot = 1")),
-        QStringLiteral("11,12,31,32"));
+              QStringLiteral("11,12,31,32"));
 }

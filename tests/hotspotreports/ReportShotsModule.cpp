@@ -15,6 +15,8 @@
 #include <PartsBaseUnit.h>
 #include <PlexaModule.h>
 #include <PlexaUnit.h>
+#include <ReportPreview.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -25,7 +27,6 @@
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
-#include <ReportPreview.h>
 
 namespace {
 
@@ -117,7 +118,7 @@ private:
     void Shoot(const QString &name) const
     {
         QProcess::execute(QStringLiteral("import"),
-            { QStringLiteral("-window"), QStringLiteral("root"), QDir(FShots).filePath(name) });
+                          {QStringLiteral("-window"), QStringLiteral("root"), QDir(FShots).filePath(name)});
     }
 
     QString FShots;
@@ -125,5 +126,5 @@ private:
 
 } // namespace
 
-static const TPlexaModuleRegistrar registrar(
-    QStringLiteral("ReportShots"), Catalog, [](TPlexa &app) { app.Plugins().AddNew<TReportShots>(); });
+static const TPlexaModuleRegistrar registrar(QStringLiteral("ReportShots"), Catalog,
+                                             [](TPlexa &app) { app.Plugins().AddNew<TReportShots>(); });

@@ -12,10 +12,11 @@
 #include <PartsHotSpotViewUnit.h>
 #include <PlexaAction.h>
 #include <PlexaModule.h>
-#include <QDialog>
-#include <QMenu>
 #include <ReportDocument.h>
 #include <ReportPreview.h>
+
+#include <QDialog>
+#include <QMenu>
 
 using namespace FbTestSample;
 
@@ -29,7 +30,7 @@ protected:
             ADD_FAILURE() << failure.Module.toStdString() << ": " << failure.Message.toStdString();
         EXPECT_TRUE(DmHotSpotReports);
         // A detail without code4 (NULL, not empty).
-        Db.Exec(QStringLiteral("update detail set code4 = null where id_detail = ?"), { RingDetail });
+        Db.Exec(QStringLiteral("update detail set code4 = null where id_detail = ?"), {RingDetail});
     }
 
     static void SetCatItem(int item, bool assigned = true)
@@ -74,7 +75,7 @@ protected:
 TEST_F(HotSpotReportsTest, QuickActionsNeedADrawingAndTheCurrentItem)
 {
     for (const char *action :
-        { "Report.Image.FastShow", "Report.Spec.FastShow", "Report.ImageAndSpec.FastShow" }) {
+         {"Report.Image.FastShow", "Report.Spec.FastShow", "Report.ImageAndSpec.FastShow"}) {
         SCOPED_TRACE(action);
         SetCatItem(EngineItem);
         EXPECT_FALSE(Enabled(action));
@@ -84,7 +85,7 @@ TEST_F(HotSpotReportsTest, QuickActionsNeedADrawingAndTheCurrentItem)
         EXPECT_FALSE(Catalog->Actions().Execute(QString::fromUtf8(action), nullptr));
         EXPECT_FALSE(Manager());
     }
-    for (const char *action : { "Report.Image.Show", "Report.Spec.Show", "Report.ImageAndSpec.Show" })
+    for (const char *action : {"Report.Image.Show", "Report.Spec.Show", "Report.ImageAndSpec.Show"})
         EXPECT_TRUE(Enabled(action)) << action;
 }
 
@@ -119,8 +120,8 @@ TEST_F(HotSpotReportsTest, SpecificationListsTheCalloutsInPositionOrder)
         if (item.kind == TPreparedItem::Kind::Text && item.rect.left() == 22 && item.rect.width() == 48)
             positions << item.text;
     EXPECT_EQ(positions,
-        (QStringList { QStringLiteral("Поз."), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"),
-            QStringLiteral("2") }));
+              (QStringList {QStringLiteral("Поз."), QStringLiteral("1"), QStringLiteral("1"),
+                            QStringLiteral("1"), QStringLiteral("2")}));
     // A NULL code4 leaves the number readable.
     EXPECT_TRUE(texts.contains(QStringLiteral(" 5320-1002020- "))) << texts.join(u'|').toStdString();
     EXPECT_TRUE(texts.contains(QStringLiteral(" Кольцо уплотнительное ")));
@@ -142,9 +143,10 @@ TEST_F(HotSpotReportsTest, ADrawingThatCannotBeDecodedLeavesThePictureEmptyAfter
     const std::vector<QStringList> pages = ShownPages();
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_EQ(pages[0],
-        (QStringList { QStringLiteral("1601 - Картер сцепления"), QStringLiteral("иллюстрация"),
-            QStringLiteral("Сцепление"), QStringLiteral("группа"), QStringLiteral("Картер сцепления"),
-            QStringLiteral("модельная применяемость"), QStringLiteral("Страница 1") }));
+              (QStringList {QStringLiteral("1601 - Картер сцепления"), QStringLiteral("иллюстрация"),
+                            QStringLiteral("Сцепление"), QStringLiteral("группа"),
+                            QStringLiteral("Картер сцепления"), QStringLiteral("модельная применяемость"),
+                            QStringLiteral("Страница 1")}));
 }
 
 TEST_F(HotSpotReportsTest, ThePrintMenuOfTheDrawingViewShowsBothReportsInOneDocument)
@@ -155,8 +157,8 @@ TEST_F(HotSpotReportsTest, ThePrintMenuOfTheDrawingViewShowsBothReportsInOneDocu
     for (const QAction *action : view.Reports()->actions())
         captions << action->text();
     EXPECT_EQ(captions,
-        (QStringList { QStringLiteral("Иллюстрация"), QStringLiteral("Спецификация"),
-            QStringLiteral("Иллюстрация и спецификация") }));
+              (QStringList {QStringLiteral("Иллюстрация"), QStringLiteral("Спецификация"),
+                            QStringLiteral("Иллюстрация и спецификация")}));
     view.Reports()->actions().last()->trigger();
     view.Reports()->hide();
 

@@ -11,13 +11,16 @@
 #include <FbTestDatabase.h>
 #include <KDialogs.h>
 #include <PlexaUnit.h>
+#include <TestPrinters.h>
+#include <ViewTestSupport.h>
+
+#include <gtest/gtest.h>
+
 #include <QString>
 #include <QStringList>
 #include <QWidget>
-#include <TestPrinters.h>
-#include <ViewTestSupport.h>
+
 #include <functional>
-#include <gtest/gtest.h>
 
 class QTreeWidgetItem;
 class TFrmPartsHotSpot;
@@ -59,11 +62,11 @@ protected:
     // The property panel's value rows.
     static QStringList PanelValues(const TFrmPartsHotSpot &view);
 
-    TTestViewController Controller { QSize(1100, 650) };
+    TTestViewController Controller {QSize(1100, 650)};
     std::function<int(const DialogRequest &)> Answer;
 
 private:
-    TDialogAnswererScope FAnswerer{[this](const DialogRequest &request) { return Answer(request); }};
+    TDialogAnswererScope FAnswerer {[this](const DialogRequest &request) { return Answer(request); }};
 };
 
 // The sample catalogue with drawings (above).

@@ -55,8 +55,14 @@ protected:
         return rows;
     }
 
-    static QString Since(int year, int month, int day) { return QString(u"c " + DateText(QDate(year, month, day))); }
-    static QString Until(int year, int month, int day) { return QString(u"  до " + DateText(QDate(year, month, day))); }
+    static QString Since(int year, int month, int day)
+    {
+        return QString(u"c " + DateText(QDate(year, month, day)));
+    }
+    static QString Until(int year, int month, int day)
+    {
+        return QString(u"  до " + DateText(QDate(year, month, day)));
+    }
 };
 
 TEST_F(DlgCatHSDetTest, TheColumnsAndTheirWidths)
@@ -66,8 +72,9 @@ TEST_F(DlgCatHSDetTest, TheColumnsAndTheirWidths)
     QStringList captions;
     for (int column = 0; column < list.columnCount(); ++column)
         captions << list.horizontalHeaderItem(column)->text();
-    EXPECT_EQ(captions, (QStringList{"Поз.", "Номер детали", "Название детали", "Вкл. в зп/ч", "Кол-во", "Описание",
-                                     "№ изв.", "Дата извещения", "Изготовитель"}));
+    EXPECT_EQ(captions,
+              (QStringList {"Поз.", "Номер детали", "Название детали", "Вкл. в зп/ч", "Кол-во", "Описание",
+                            "№ изв.", "Дата извещения", "Изготовитель"}));
     EXPECT_EQ(list.columnWidth(TDlgCatHSDet::CodeColumn), 110);
     EXPECT_EQ(list.columnWidth(TDlgCatHSDet::NameColumn), 270);
     EXPECT_EQ(list.columnWidth(TDlgCatHSDet::QuanColumn), 47);
@@ -108,7 +115,7 @@ TEST_F(DlgCatHSDetTest, NoHotSpotListsTheWholeDrawingByPosition)
         QStringList positions;
         for (const QString &row : rows)
             positions << row.section(u'|', 0, 0);
-        EXPECT_EQ(positions, (QStringList{"1", "1", "1", "2"}));
+        EXPECT_EQ(positions, (QStringList {"1", "1", "1", "2"}));
         EXPECT_EQ(rows.at(3), QStringLiteral("2|5320-1002020-|Кольцо уплотнительное |Да|4||||"));
         EXPECT_TRUE(dialog.BtnAllDet()->isEnabled());
     }
@@ -121,20 +128,21 @@ TEST_F(DlgCatHSDetTest, EqualRowsComeInTheOrderOfTheirKeys)
     Db.Exec(
         QStringLiteral("insert into det4spot (id_spot, id_detail, id_option, quan) values (1, 1, 20, 1)"));
     DmPartsBase()->TrRead().Commit();
-    for (const int spot : { -1, 1 }) {
+    for (const int spot : {-1, 1}) {
         TDlgCatHSDet dialog;
         dialog.FillDetList(spot);
         QStringList quantities;
         for (const QString &row : Rows(dialog))
             if (row.contains(QStringLiteral("Гильза цилиндра")))
                 quantities << row.section(u'|', 4, 4);
-        EXPECT_EQ(quantities, (QStringList { "1", "2" })) << spot;
+        EXPECT_EQ(quantities, (QStringList {"1", "2"})) << spot;
     }
 }
 
 TEST_F(DlgCatHSDetTest, FilledItKeepsItsColumnWidthsAndWithoutTheDrawingModuleListsNothing)
 {
-    Db.Exec(QStringLiteral("update detail set code1 = '53201', code2 = '12345678', code4 = 'XX' where id_detail = 1"));
+    Db.Exec(QStringLiteral(
+        "update detail set code1 = '53201', code2 = '12345678', code4 = 'XX' where id_detail = 1"));
     DmPartsBase()->TrRead().Commit();
     TDlgCatHSDet dialog;
     dialog.FillDetList(-1);
@@ -153,7 +161,7 @@ TEST_F(DlgCatHSDetTest, AllDetailsSwitchesToTheWholeDrawingOnce)
 {
     TDlgCatHSDet dialog;
     dialog.FillDetList(RingCallout);
-    EXPECT_EQ(Rows(dialog), QStringList{QStringLiteral("|5320-1002020-|Кольцо уплотнительное |Да|4||||")});
+    EXPECT_EQ(Rows(dialog), QStringList {QStringLiteral("|5320-1002020-|Кольцо уплотнительное |Да|4||||")});
     QTest::mouseClick(dialog.BtnAllDet(), Qt::LeftButton);
     EXPECT_EQ(Rows(dialog).size(), 4);
     EXPECT_TRUE(dialog.TopPanel()->isHidden());
@@ -179,14 +187,15 @@ TEST_F(DlgCatHSDetTest, CopyTakesTheChosenRowsProperties)
 
     dialog.DetList()->selectRow(3);
     dialog.MToClipboard()->trigger();
-    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Номер детали: 5320-1002020-\r\n"
-                                                                "Название детали: Кольцо уплотнительное \r\n"
-                                                                "Вкл. в зп/ч: Да\r\n"
-                                                                "Количество: 4\r\n"
-                                                                "Описание: \r\n"
-                                                                "Номер извещения: \r\n"
-                                                                "Дата извещения: \r\n"
-                                                                "Изготовитель: "));
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              QStringLiteral("Номер детали: 5320-1002020-\r\n"
+                             "Название детали: Кольцо уплотнительное \r\n"
+                             "Вкл. в зп/ч: Да\r\n"
+                             "Количество: 4\r\n"
+                             "Описание: \r\n"
+                             "Номер извещения: \r\n"
+                             "Дата извещения: \r\n"
+                             "Изготовитель: "));
 }
 
 TEST_F(DlgCatHSDetTest, ShowDetListRunsTheFilledDialogModally)
@@ -198,7 +207,7 @@ TEST_F(DlgCatHSDetTest, ShowDetListRunsTheFilledDialogModally)
         return static_cast<int>(QDialog::Rejected);
     };
     EXPECT_FALSE(PartsHotSpotViewPlugin->ShowDetList(RingCallout));
-    EXPECT_EQ(seen, (QStringList{"2", "1"}));
+    EXPECT_EQ(seen, (QStringList {"2", "1"}));
 }
 
 } // namespace

@@ -20,6 +20,8 @@
 #include <PartsTreeView.h>
 #include <PlexaAction.h>
 #include <PlexaActionTree.h>
+#include <RegStorageUnit.h>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -34,7 +36,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <RegStorageUnit.h>
+
 #include <memory>
 
 using namespace FbTestSample;
@@ -119,7 +121,8 @@ TEST_F(FrmPartsHotSpotTest, ADoubleClickInATreeOpensOnlyItemsWithADrawing)
 
     doubleClick(ClutchItem);
     EXPECT_EQ(Controller.Current(), nullptr);
-    EXPECT_TRUE(panel->Tree()->isExpanded(index(ClutchItem))) << "without a drawing the double click toggles the node";
+    EXPECT_TRUE(panel->Tree()->isExpanded(index(ClutchItem)))
+        << "without a drawing the double click toggles the node";
 
     PartsHotSpotViewPlugin->CatItem().SetValue(LinerItem);
     PartsHotSpotViewPlugin->CatItem().SetAssigned(true);
@@ -145,8 +148,9 @@ TEST_F(FrmPartsHotSpotTest, ThePartsListHasAPositionPerCalloutWithItsDetails)
         for (int child = 0; child < position->childCount(); ++child)
             rows << QString(u"  " + position->child(child)->text(0));
     }
-    EXPECT_EQ(rows, (QStringList{"Позиция 1", "  Гильза цилиндра ", "  Гильза цилиндра с подогревом",
-                                 "  Картер сцепления ", "Позиция 2", "  Кольцо уплотнительное "}));
+    EXPECT_EQ(rows,
+              (QStringList {"Позиция 1", "  Гильза цилиндра ", "  Гильза цилиндра с подогревом",
+                            "  Картер сцепления ", "Позиция 2", "  Кольцо уплотнительное "}));
     EXPECT_EQ(view.Details().Count(), 4);
     EXPECT_EQ(PanelValues(view), QStringList(9, QString()));
 }
@@ -166,10 +170,11 @@ TEST_F(FrmPartsHotSpotTest, ADetailRowSelectsItsHotSpotFillsThePanelAndPublishes
     TFrmPartsHotSpot &view = ShowItem(LinerItem);
     ClickRow(view, Row(view, QStringLiteral("Гильза цилиндра с подогревом")));
     EXPECT_EQ(view.HotSpotView()->CurHotSpotID(), LinerCallout);
-    EXPECT_EQ(PanelValues(view),
-              (QStringList{"    1", "    5320-1002010-10", "    Гильза цилиндра с подогревом", "    Да", "    2", "    ",
-                           "    ", QString(QStringLiteral("    до ") + DateText(QDate(2005, 6, 7))),
-                           "    ПАО «КамАЗ»"}));
+    EXPECT_EQ(
+        PanelValues(view),
+        (QStringList {"    1", "    5320-1002010-10", "    Гильза цилиндра с подогревом", "    Да", "    2",
+                      "    ", "    ", QString(QStringLiteral("    до ") + DateText(QDate(2005, 6, 7))),
+                      "    ПАО «КамАЗ»"}));
     EXPECT_TRUE(Plugin().Detail().Assigned());
     EXPECT_EQ(Plugin().Detail().Value(), LinerDetail);
     EXPECT_TRUE(Plugin().HotSpot().Assigned());
@@ -266,8 +271,8 @@ TEST_F(FrmPartsHotSpotTest, TheToolBarStartsWithAHiddenButtonAndSeparator)
         shown << (action->isSeparator() || !widget ? QStringLiteral("-") : widget->objectName());
     }
     EXPECT_EQ(shown,
-        (QStringList {
-            "BtnZoomIn", "BtnZoomOut", "BtnZoomReal", "BtnFit", "BtnPrint", "BtnFind", "ToolButton5" }));
+              (QStringList {"BtnZoomIn", "BtnZoomOut", "BtnZoomReal", "BtnFit", "BtnPrint", "BtnFind",
+                            "ToolButton5"}));
 }
 
 TEST_F(FrmPartsHotSpotTest, ARememberedDetailNotAtTheSpotLeavesItsFirstRowSelected)
@@ -326,14 +331,15 @@ TEST_F(FrmPartsHotSpotTest, NoCurrentItemClearsTheView)
 
 TEST_F(FrmPartsHotSpotTest, AnUndecodablePictureIsReportedAndLeavesAnEmptyPartsList)
 {
-    Db.Exec(QStringLiteral("update picture set pic_crypt = ? where id_pic = 1"), {QByteArray("GIF89a, but no more")});
+    Db.Exec(QStringLiteral("update picture set pic_crypt = ? where id_pic = 1"),
+            {QByteArray("GIF89a, but no more")});
     QStringList messages;
     Answer = [&messages](const DialogRequest &request) {
         messages << request.text;
         return static_cast<int>(mrOk);
     };
     TFrmPartsHotSpot &view = ShowItem(LinerItem);
-    EXPECT_EQ(messages, QStringList{QStringLiteral("Изображение неподдерживаемого формата!")});
+    EXPECT_EQ(messages, QStringList {QStringLiteral("Изображение неподдерживаемого формата!")});
     EXPECT_EQ(view.LblCaption()->text(), QStringLiteral("Гильза цилиндра"));
     EXPECT_EQ(view.LblDescr()->text(), QStringLiteral("Гильза цилиндра в сборе"));
     EXPECT_EQ(view.DetList()->topLevelItemCount(), 0);
@@ -347,8 +353,8 @@ TEST_F(FrmPartsHotSpotTest, ALostConnectionIsShownByEachKindOfHandlerAndTheViewS
     Catalog->Actions().MakeTree();
     QMenuBar menuBar;
     Catalog->Actions().Tree().Find(QStringLiteral("Главное меню"))->Children().CreateMenu(&menuBar);
-    TPlexaActionNode *show
-        = Catalog->Actions().Tree().FindPath(QStringLiteral("Главное меню\\Вид\\Иллюстрация"));
+    TPlexaActionNode *show =
+        Catalog->Actions().Tree().FindPath(QStringLiteral("Главное меню\\Вид\\Иллюстрация"));
     ASSERT_NE(show, nullptr);
     QStringList errors;
     Answer = [&errors](const DialogRequest &request) {
@@ -446,9 +452,9 @@ TEST_F(FrmPartsHotSpotTest, QuickSearchMarksMatchingDetailRowsRed)
     view.EdFastSearch()->setEditText(QStringLiteral("кольцо"));
     view.Timer2Timer();
     ClickRow(view, Row(view, QStringLiteral("Кольцо уплотнительное ")));
-    EXPECT_EQ(redRows(), QStringList{QStringLiteral("Кольцо уплотнительное ")});
+    EXPECT_EQ(redRows(), QStringList {QStringLiteral("Кольцо уплотнительное ")});
     ClickRow(view, Row(view, QStringLiteral("Картер сцепления ")));
-    EXPECT_EQ(redRows(), QStringList{QStringLiteral("Кольцо уплотнительное ")});
+    EXPECT_EQ(redRows(), QStringList {QStringLiteral("Кольцо уплотнительное ")});
 }
 
 TEST_F(FrmPartsHotSpotTest, QuickSearchKeepsTenRecentTexts)
@@ -463,7 +469,7 @@ TEST_F(FrmPartsHotSpotTest, QuickSearchKeepsTenRecentTexts)
     QStringList recent;
     for (int i = 0; i < view.EdFastSearch()->count(); ++i)
         recent << view.EdFastSearch()->itemText(i);
-    EXPECT_EQ(recent, (QStringList{"5", "12", "11", "10", "9", "8", "7", "6", "4", "3"}));
+    EXPECT_EQ(recent, (QStringList {"5", "12", "11", "10", "9", "8", "7", "6", "4", "3"}));
 }
 
 TEST_F(FrmPartsHotSpotTest, AddingADetailTwiceLeavesOneLineWithQuantityTwoAtTheEnd)
@@ -472,7 +478,8 @@ TEST_F(FrmPartsHotSpotTest, AddingADetailTwiceLeavesOneLineWithQuantityTwoAtTheE
     ClickRow(view, Row(view, QStringLiteral("Гильза цилиндра ")));
     view.AddDetail()->trigger();
     view.AddDetail()->trigger();
-    EXPECT_EQ(Plugin().Details().Value(), QStringList{QStringLiteral("Гильза цилиндра ,5320-1002010-10,2=1")});
+    EXPECT_EQ(Plugin().Details().Value(),
+              QStringList {QStringLiteral("Гильза цилиндра ,5320-1002010-10,2=1")});
 
     ClickRow(view, Row(view, QStringLiteral("Кольцо уплотнительное ")));
     view.AddDetail()->trigger();
@@ -480,7 +487,8 @@ TEST_F(FrmPartsHotSpotTest, AddingADetailTwiceLeavesOneLineWithQuantityTwoAtTheE
     ClickRow(view, Row(view, QStringLiteral("Гильза цилиндра с подогревом")));
     view.AddDetail()->trigger();
     EXPECT_EQ(Plugin().Details().Value(),
-              (QStringList{"Кольцо уплотнительное ,5320-1002020-,1=2", "Гильза цилиндра с подогревом,5320-1002010-10,3=1"}));
+              (QStringList {"Кольцо уплотнительное ,5320-1002020-,1=2",
+                            "Гильза цилиндра с подогревом,5320-1002010-10,3=1"}));
 
     // A position row adds nothing.
     ClickRow(view, Row(view, QStringLiteral("Позиция 1")));
@@ -573,15 +581,15 @@ TEST_F(FrmPartsHotSpotTest, TheReportsMenuListsTheDrawingReports)
         view.Reports()->hide();
         return texts;
     };
-    EXPECT_EQ(menuTexts(), QStringList{QStringLiteral("Нет доступных отчётов")});
+    EXPECT_EQ(menuTexts(), QStringList {QStringLiteral("Нет доступных отчётов")});
     EXPECT_FALSE(view.Reports()->actions().first()->isEnabled());
 
     TTestAction report(QStringLiteral("Test.DrawingReport"),
                        QStringLiteral("Быстрые отчёты\\Иллюстрации\\Спецификация"));
-    EXPECT_EQ(menuTexts(), QStringList{QStringLiteral("Спецификация")});
+    EXPECT_EQ(menuTexts(), QStringList {QStringLiteral("Спецификация")});
     view.Reports()->actions().first()->trigger();
     EXPECT_EQ(report.Runs, 1);
-    EXPECT_EQ(menuTexts(), QStringList{QStringLiteral("Спецификация")}) << "filled anew each time";
+    EXPECT_EQ(menuTexts(), QStringList {QStringLiteral("Спецификация")}) << "filled anew each time";
 }
 
 TEST_F(FrmPartsHotSpotTest, ADoubleClickOnTheManufacturerRunsTheManufacturerView)

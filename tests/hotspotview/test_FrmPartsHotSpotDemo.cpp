@@ -25,14 +25,15 @@ protected:
     static int AssemblyWithLinks()
     {
         TDmPartsBase *dm = DmPartsBase();
-        TFbQuery query(dm->Database(), dm->TrRead(),
-                       QStringLiteral("select first 1 dt.id_dictree from dictree dt"
-                                      " join picture p on p.id_dicline = dt.id_dicline"
-                                      " where exists (select * from hot_spot h where h.id_pic = p.id_pic"
-                                      "   and h.id_dicline is not null)"
-                                      " and exists (select * from hot_spot h join det4spot d on d.id_spot = h.id_spot"
-                                      "   where h.id_pic = p.id_pic)"
-                                      " order by dt.id_dictree"));
+        TFbQuery query(
+            dm->Database(), dm->TrRead(),
+            QStringLiteral("select first 1 dt.id_dictree from dictree dt"
+                           " join picture p on p.id_dicline = dt.id_dicline"
+                           " where exists (select * from hot_spot h where h.id_pic = p.id_pic"
+                           "   and h.id_dicline is not null)"
+                           " and exists (select * from hot_spot h join det4spot d on d.id_spot = h.id_spot"
+                           "   where h.id_pic = p.id_pic)"
+                           " order by dt.id_dictree"));
         query.Exec();
         return query.Eof() ? 0 : query.FieldByName(QStringLiteral("ID_DICTREE")).AsInteger();
     }

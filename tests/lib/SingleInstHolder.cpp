@@ -2,9 +2,9 @@
 // standard input ends or the process is killed. Prints "locked" or "busy".
 #include "SingleInst.h"
 
-#include <cstdio>
-
 #include <unistd.h>
+
+#include <cstdio>
 
 int main(int argc, char **argv)
 {
@@ -20,7 +20,6 @@ int main(int argc, char **argv)
     std::puts("locked");
     std::fflush(stdout);
     char c = 0;
-    while (::read(STDIN_FILENO, &c, 1) > 0) {
-    }
+    while (::read(STDIN_FILENO, &c, 1) > 0) { }
     return 0;
 }

@@ -26,7 +26,8 @@ protected:
         h.SetOnChangedNested([this](TChangesHandler *self, TChangesHandler *origin, QObject *) {
             events << self->objectName() + QStringLiteral(".changedNested(") + origin->objectName() + u')';
         });
-        h.SetOnRestored([this](TChangesHandler *self) { events << self->objectName() + QStringLiteral(".restored"); });
+        h.SetOnRestored(
+            [this](TChangesHandler *self) { events << self->objectName() + QStringLiteral(".restored"); });
         h.SetOnRestoredNested([this](TChangesHandler *self, TChangesHandler *origin) {
             events << self->objectName() + QStringLiteral(".restoredNested(") + origin->objectName() + u')';
         });
@@ -43,16 +44,19 @@ TEST_F(ChangesTest, FirstChangeAndRestoreRaiseOnceUpTheTree)
     edit.setObjectName(QStringLiteral("edit"));
     frame->Changed(&edit);
     frame->Changed(&edit);
-    EXPECT_EQ(events, (QStringList { QStringLiteral("frame.changed(edit)"), QStringLiteral("frame.changedNested(frame)"),
-                                     QStringLiteral("window.changedNested(frame)") }));
+    EXPECT_EQ(
+        events,
+        (QStringList {QStringLiteral("frame.changed(edit)"), QStringLiteral("frame.changedNested(frame)"),
+                      QStringLiteral("window.changedNested(frame)")}));
     EXPECT_FALSE(window.IsChanged(false));
     EXPECT_TRUE(window.IsChanged(true));
 
     events.clear();
     frame->Restored();
     frame->Restored();
-    EXPECT_EQ(events, (QStringList { QStringLiteral("frame.restored"), QStringLiteral("frame.restoredNested(frame)"),
-                                     QStringLiteral("window.restoredNested(frame)") }));
+    EXPECT_EQ(events,
+              (QStringList {QStringLiteral("frame.restored"), QStringLiteral("frame.restoredNested(frame)"),
+                            QStringLiteral("window.restoredNested(frame)")}));
     EXPECT_FALSE(window.IsChanged(true));
 
     events.clear();

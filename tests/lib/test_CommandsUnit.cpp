@@ -1,10 +1,12 @@
 #include "CommandsUnit.h"
 
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
+
 #include <chrono>
 #include <future>
-#include <gtest/gtest.h>
 #include <stdexcept>
 
 using namespace std::chrono_literals;
@@ -86,7 +88,7 @@ TEST(CommandsCommand, TickSkipsACommandBusyOnAnotherThread)
     std::promise<void> entered;
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
-    std::atomic<int> runs { 0 };
+    std::atomic<int> runs {0};
     TCommand *command = commands.AddNew(QStringLiteral("Долгая"), [&] {
         if (++runs == 1) {
             entered.set_value();

@@ -31,7 +31,7 @@ protected:
 TEST_F(DumpFiles, SkipsNumbersWithFiles)
 {
     ASSERT_TRUE(QDir().mkpath(QStringLiteral("Dump")));
-    for (const char *taken : { "Dump/0001.log", "Dump/0002.txt", "Dump/0004" })
+    for (const char *taken : {"Dump/0001.log", "Dump/0002.txt", "Dump/0004"})
         ASSERT_TRUE(QFile(QString::fromLatin1(taken)).open(QIODevice::WriteOnly));
     EXPECT_EQ(GetDumpFile(), QStringLiteral("Dump/0003"));
     EXPECT_EQ(GetDumpFile(), QStringLiteral("Dump/0005"));

@@ -1,10 +1,11 @@
 #include "DynamicPagesUnit.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QPointer>
 #include <QTabWidget>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -143,7 +144,7 @@ TEST_F(DynamicPages, RemovingAllPagesKeepsThoseWhoseFormsRefuse)
     EXPECT_EQ(tabs.count(), 1);
     // Forms close from the last docked one; the refusing one keeps its place.
     EXPECT_EQ(saved->closeQueries, 1);
-    EXPECT_EQ(kept->Forms(), QList<QWidget *> { unsaved });
+    EXPECT_EQ(kept->Forms(), QList<QWidget *> {unsaved});
     EXPECT_EQ(unsaved->parentWidget(), kept->Sheet());
 
     unsaved->refuse = false;

@@ -1,7 +1,8 @@
 #include "ExtMessagesUnit.h"
 
-#include <atomic>
 #include <gtest/gtest.h>
+
+#include <atomic>
 #include <stdexcept>
 #include <thread>
 
@@ -24,7 +25,7 @@ struct Listener {
     std::vector<Got> messages;
     TProgressController progress;
     std::vector<bool> busy;
-    std::atomic<bool> allOnGui { true };
+    std::atomic<bool> allOnGui {true};
 
     void Attach(TMessageHandlers &handlers)
     {
@@ -32,7 +33,7 @@ struct Listener {
             allOnGui = allOnGui && IsGuiThread();
             if (auto *simple = dynamic_cast<TSimpleMessage *>(&message))
                 messages.push_back(
-                    { simple->MessageType(), S(simple->Short()), S(simple->Full()), IsGuiThread() });
+                    {simple->MessageType(), S(simple->Short()), S(simple->Full()), IsGuiThread()});
             else if (auto *b = dynamic_cast<TBusyMessage *>(&message))
                 busy.push_back(b->Busy());
             progress.DoMessage(message);
@@ -48,11 +49,7 @@ public:
     QString params;
     int worked = 0;
 
-    explicit Job(const QString &name, TTask *parent = nullptr)
-        : TMessagedTask(parent)
-    {
-        SetName(name);
-    }
+    explicit Job(const QString &name, TTask *parent = nullptr) : TMessagedTask(parent) { SetName(name); }
 
 protected:
     bool Work() override
@@ -113,8 +110,8 @@ TEST(ExtMessagesTask, PathsAndMessagesReachEveryAncestor)
 
     Listener atRoot;
     atRoot.Attach(root->Handlers());
-    grandchild->SendMessage(
-        TMessageType::mtWarning, QStringLiteral("пропуск"), QStringLiteral("The task skipped a file"));
+    grandchild->SendMessage(TMessageType::mtWarning, QStringLiteral("пропуск"),
+                            QStringLiteral("The task skipped a file"));
     ASSERT_EQ(atRoot.messages.size(), 1u);
     EXPECT_EQ(atRoot.messages[0].shortText, "Импорт\\..\\Чтение: пропуск");
     // The plain word "task" is no placeholder: the path is added as a line.
@@ -147,7 +144,7 @@ TEST(ExtMessagesTask, StopIsReported)
     ASSERT_EQ(listener.messages.size(), 2u);
     EXPECT_EQ(listener.messages[0].shortText, "Корень\\Дочь: выполнение прервано");
     EXPECT_EQ(listener.messages[0].fullText,
-        "Выполнение задачи Корень\\Дочь прервано рекурсивно из задачи-владельца.");
+              "Выполнение задачи Корень\\Дочь прервано рекурсивно из задачи-владельца.");
     EXPECT_EQ(listener.messages[1].fullText, "Выполнение задачи Корень прервано.");
 }
 
@@ -164,34 +161,34 @@ TEST(ExtMessagesTask, RunOutcomesAreWorded)
         const char *fullText;
     };
     const Case cases[] = {
-        { "parameter errors",
-            [](QStringList &list) {
-                list << QStringLiteral("нет файла") << QStringLiteral("нет папки");
-                return false;
-            },
-            nullptr, false, 0, TMessageType::mtError, "Т: ошибки в параметра задачи",
-            "В параметрах задачи \"Т\" выявлены следующие ошибки:\r\nнет файла\r\nнет папки\r\n\r\n"
-            "Выполнение задачи невозможно!" },
-        { "parameter warnings",
-            [](QStringList &list) {
-                list << QStringLiteral("а") << QStringLiteral("б");
-                return true;
-            },
-            nullptr, true, 1, TMessageType::mtWarning, "Т: предупреждения в параметра задачи",
-            "В параметрах задачи \"Т\" выявлены следующие предупреждения:\r\nа\r\nб" },
-        { "work not done", nullptr, [](Job &) { return false; }, false, 1, TMessageType::mtWarning,
-            "Т: выполнение задачи не завершено",
-            "Выполнение задачи \"Т\" не завершено. См. предыдущие сообщения. Параметры задачи:\r\nx=1" },
-        { "work failed", nullptr, [](Job &) -> bool { throw std::invalid_argument("плохой аргумент"); },
-            false, 1, TMessageType::mtError, "Т: сгенерировано исключение",
-            "При выполнении задачи \"Т\" произошла ошибка и было сгенерировано исключение "
-            "std::invalid_argument, "
-            "сообщение:\r\nплохой аргумент\r\nПараметры задачи:\r\nx=1" },
-        { "something else thrown", nullptr, [](Job &) -> bool { throw Unknown(); }, false, 1,
-            TMessageType::mtError, "Т: сгенерировано исключение",
-            "При выполнении задачи \"Т\" произошла ошибка и было сгенерировано исключение ?, "
-            "сообщение:\r\n\r\n"
-            "Параметры задачи:\r\nx=1" },
+        {"parameter errors",
+         [](QStringList &list) {
+             list << QStringLiteral("нет файла") << QStringLiteral("нет папки");
+             return false;
+         },
+         nullptr, false, 0, TMessageType::mtError, "Т: ошибки в параметра задачи",
+         "В параметрах задачи \"Т\" выявлены следующие ошибки:\r\nнет файла\r\nнет папки\r\n\r\n"
+         "Выполнение задачи невозможно!"},
+        {"parameter warnings",
+         [](QStringList &list) {
+             list << QStringLiteral("а") << QStringLiteral("б");
+             return true;
+         },
+         nullptr, true, 1, TMessageType::mtWarning, "Т: предупреждения в параметра задачи",
+         "В параметрах задачи \"Т\" выявлены следующие предупреждения:\r\nа\r\nб"},
+        {"work not done", nullptr, [](Job &) { return false; }, false, 1, TMessageType::mtWarning,
+         "Т: выполнение задачи не завершено",
+         "Выполнение задачи \"Т\" не завершено. См. предыдущие сообщения. Параметры задачи:\r\nx=1"},
+        {"work failed", nullptr, [](Job &) -> bool { throw std::invalid_argument("плохой аргумент"); }, false,
+         1, TMessageType::mtError, "Т: сгенерировано исключение",
+         "При выполнении задачи \"Т\" произошла ошибка и было сгенерировано исключение "
+         "std::invalid_argument, "
+         "сообщение:\r\nплохой аргумент\r\nПараметры задачи:\r\nx=1"},
+        {"something else thrown", nullptr, [](Job &) -> bool { throw Unknown(); }, false, 1,
+         TMessageType::mtError, "Т: сгенерировано исключение",
+         "При выполнении задачи \"Т\" произошла ошибка и было сгенерировано исключение ?, "
+         "сообщение:\r\n\r\n"
+         "Параметры задачи:\r\nx=1"},
     };
     for (const Case &c : cases) {
         TSharedPtr<Job> job = MakeShared<Job>(QStringLiteral("Т"));
@@ -238,7 +235,7 @@ TEST(ExtMessagesTask, MessagesOfAWorkerThreadArriveOnTheGuiThread)
     JoinThread(&thread); // serves the calls of the worker meanwhile
     EXPECT_TRUE(job->Result());
     EXPECT_TRUE(listener.allOnGui);
-    EXPECT_EQ(listener.busy, (std::vector<bool> { true, false }));
+    EXPECT_EQ(listener.busy, (std::vector<bool> {true, false}));
     EXPECT_DOUBLE_EQ(listener.progress.Position(), 1.0);
     EXPECT_EQ(S(listener.progress.Text()), "Фон");
     ASSERT_EQ(listener.messages.size(), 2u);

@@ -1,5 +1,8 @@
 #include "FilesUnit.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <QDateTime>
@@ -10,15 +13,14 @@
 #include <QSet>
 #include <QTemporaryDir>
 
-#include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
-const QRegularExpression StampedName(QStringLiteral(R"(^(.*)\((\d\d-\d\d-\d\d \d\d-\d\d-\d\d \d\d\d)\)(.*)$)"));
+const QRegularExpression
+    StampedName(QStringLiteral(R"(^(.*)\((\d\d-\d\d-\d\d \d\d-\d\d-\d\d \d\d\d)\)(.*)$)"));
 
 QByteArray Native(const QString &path)
 {
@@ -40,13 +42,14 @@ QByteArray Read(const QString &fileName)
 
 QStringList Names(const QString &folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                                  QDir::Name);
 }
 
 bool SameFileSystem(const QString &a, const QString &b)
 {
-    struct stat sa {};
-    struct stat sb {};
+    struct stat sa { };
+    struct stat sb { };
     return ::stat(Native(a).constData(), &sa) == 0 && ::stat(Native(b).constData(), &sb) == 0
         && sa.st_dev == sb.st_dev;
 }
@@ -117,12 +120,12 @@ protected:
 TEST_F(FilesUnit, SafeFilenameAndStamp)
 {
     const char *const cases[][4] = {
-        { "/x/a.txt", "(s)", "/d/", "/d/a(s).txt" },
-        { "a.tar.gz", "(s)", "/d/", "/d/a.tar(s).gz" },
-        { "/x.y/noext", "(s)", "/d/", "/d/noext(s)" },
-        { ".bashrc", "(s)", "/d/", "/d/(s).bashrc" },
-        { "a.", "(s)", "/d/", "/d/a(s)." },
-        { "a.txt", "", "dir", "dira.txt" }, // the folder as it stands
+        {"/x/a.txt", "(s)", "/d/", "/d/a(s).txt"},
+        {"a.tar.gz", "(s)", "/d/", "/d/a.tar(s).gz"},
+        {"/x.y/noext", "(s)", "/d/", "/d/noext(s)"},
+        {".bashrc", "(s)", "/d/", "/d/(s).bashrc"},
+        {"a.", "(s)", "/d/", "/d/a(s)."},
+        {"a.txt", "", "dir", "dira.txt"}, // the folder as it stands
     };
     for (const auto &c : cases)
         EXPECT_EQ(GetSafeFilename(QString::fromUtf8(c[0]), QString::fromUtf8(c[1]), QString::fromUtf8(c[2])),
@@ -195,8 +198,8 @@ TEST_F(FilesUnit, SafeMoveFilesSharesOneSuffix)
     Write(In(Source, QStringLiteral("one.txt")), "1");
     Write(In(Source, QStringLiteral("two.log")), "2");
     Write(In(Target, QStringLiteral("two.log")), "old");
-    SafeMoveFiles({ In(Source, QStringLiteral("one.txt")), In(Source, QStringLiteral("missing")),
-                    In(Source, QStringLiteral("two.log")) },
+    SafeMoveFiles({In(Source, QStringLiteral("one.txt")), In(Source, QStringLiteral("missing")),
+                   In(Source, QStringLiteral("two.log"))},
                   Target);
     EXPECT_TRUE(Names(Source).isEmpty());
 
@@ -212,7 +215,7 @@ TEST_F(FilesUnit, SafeMoveFilesSharesOneSuffix)
     EXPECT_EQ(Read(In(Target, QStringLiteral("two.log"))), "old");
 
     Write(In(Source, QStringLiteral("three.txt")), "3");
-    SafeMoveFiles({ In(Source, QStringLiteral("three.txt")) }, Target + QLatin1Char('/'));
+    SafeMoveFiles({In(Source, QStringLiteral("three.txt"))}, Target + QLatin1Char('/'));
     EXPECT_EQ(Read(In(Target, QStringLiteral("three.txt"))), "3");
 }
 
@@ -244,7 +247,7 @@ TEST_F(FilesUnit, MovesAcrossFileSystems)
     EXPECT_EQ(Read(moved), content);
     EXPECT_FALSE(QFile::exists(file));
     const QFileInfo info(moved);
-    struct stat st {};
+    struct stat st { };
     ASSERT_EQ(::stat(Native(moved).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     EXPECT_EQ(info.lastModified().toSecsSinceEpoch(), modified.toSecsSinceEpoch());
@@ -260,7 +263,7 @@ TEST_F(FilesUnit, MovesAcrossFileSystems)
     Write(shm.filePath(QStringLiteral("x.txt")), "x");
     TSafeMover mover;
     mover.SetTargetDir(build.path());
-    mover.SetSources({ shm.filePath(QStringLiteral("x.txt")) });
+    mover.SetSources({shm.filePath(QStringLiteral("x.txt"))});
     ASSERT_TRUE(mover.Move());
     EXPECT_EQ(Read(build.filePath(QStringLiteral("x.txt"))), "x");
     EXPECT_TRUE(mover.Rollback());
@@ -277,13 +280,16 @@ TEST_F(FilesUnit, SafeMoverChecksFirst)
     const QString missingFolder = In(Target, QStringLiteral("none"));
     mover.SetTargetDir(missingFolder);
     EXPECT_FALSE(mover.Move());
-    EXPECT_EQ(mover.ErrorText(), QStringLiteral("Каталог назначения не существует (") + missingFolder + QLatin1Char(')'));
+    EXPECT_EQ(mover.ErrorText(),
+              QStringLiteral("Каталог назначения не существует (") + missingFolder + QLatin1Char(')'));
 
     Write(In(Source, QStringLiteral("a.txt")), "a");
     mover.SetTargetDir(Target);
-    mover.SetSources({ In(Source, QStringLiteral("a.txt")), In(Source, QStringLiteral("b.txt")) });
+    mover.SetSources({In(Source, QStringLiteral("a.txt")), In(Source, QStringLiteral("b.txt"))});
     EXPECT_FALSE(mover.Move());
-    EXPECT_EQ(mover.ErrorText(), QStringLiteral("Исходный файл отсутствует (") + In(Source, QStringLiteral("b.txt")) + QLatin1Char(')'));
+    EXPECT_EQ(mover.ErrorText(),
+              QStringLiteral("Исходный файл отсутствует (") + In(Source, QStringLiteral("b.txt"))
+                  + QLatin1Char(')'));
     EXPECT_TRUE(mover.MovedNames().isEmpty());
     EXPECT_EQ(Read(In(Source, QStringLiteral("a.txt"))), "a");
     EXPECT_TRUE(Names(Target).isEmpty());
@@ -291,7 +297,8 @@ TEST_F(FilesUnit, SafeMoverChecksFirst)
     Write(In(Source, QStringLiteral("b.txt")), "b");
     EXPECT_TRUE(mover.Move());
     EXPECT_TRUE(mover.ErrorText().isEmpty());
-    EXPECT_EQ(mover.MovedNames(), QStringList({ In(Target, QStringLiteral("a.txt")), In(Target, QStringLiteral("b.txt")) }));
+    EXPECT_EQ(mover.MovedNames(),
+              QStringList({In(Target, QStringLiteral("a.txt")), In(Target, QStringLiteral("b.txt"))}));
     EXPECT_TRUE(Names(Source).isEmpty());
 }
 
@@ -300,8 +307,8 @@ TEST_F(FilesUnit, FailedMoveReturnsTheEarlierFiles)
     // The clash of a.txt gives every name a stamp, which makes the long name
     // too long for the file system: the third move fails.
     const QString longName = QString(240, QLatin1Char('n')) + QStringLiteral(".txt");
-    const QStringList sources { In(Source, QStringLiteral("a.txt")), In(Source, QStringLiteral("b.txt")),
-                                In(Source, longName) };
+    const QStringList sources {In(Source, QStringLiteral("a.txt")), In(Source, QStringLiteral("b.txt")),
+                               In(Source, longName)};
     for (const QString &source : sources)
         Write(source, QFileInfo(source).fileName().left(1).toLatin1());
     Write(In(Target, QStringLiteral("a.txt")), "old");
@@ -311,11 +318,12 @@ TEST_F(FilesUnit, FailedMoveReturnsTheEarlierFiles)
     mover.SetSources(sources);
     EXPECT_FALSE(mover.Move());
     EXPECT_EQ(mover.ErrorText(),
-              QStringLiteral("Не удалось переместить файл \"") + sources.at(2) + QStringLiteral("\". Вероятно он занят."));
+              QStringLiteral("Не удалось переместить файл \"") + sources.at(2)
+                  + QStringLiteral("\". Вероятно он занят."));
     EXPECT_TRUE(mover.MovedNames().isEmpty());
     for (const QString &source : sources)
         EXPECT_TRUE(QFile::exists(source)) << source.toStdString();
-    EXPECT_EQ(Names(Target), QStringList { QStringLiteral("a.txt") });
+    EXPECT_EQ(Names(Target), QStringList {QStringLiteral("a.txt")});
     EXPECT_EQ(Read(In(Target, QStringLiteral("a.txt"))), "old");
 }
 
@@ -327,28 +335,30 @@ TEST_F(FilesUnit, DelFilesReportsEveryFailureAndNeverFollowsLinks)
     ASSERT_EQ(::symlink(Native(In(Target, QStringLiteral("kept"))).constData(),
                         Native(In(Source, QStringLiteral("link"))).constData()),
               0);
-    EXPECT_FALSE(DelFiles({ In(Source, QStringLiteral("a")), In(Source, QStringLiteral("missing")),
-                            In(Source, QStringLiteral("link")) }));
+    EXPECT_FALSE(DelFiles({In(Source, QStringLiteral("a")), In(Source, QStringLiteral("missing")),
+                           In(Source, QStringLiteral("link"))}));
     EXPECT_TRUE(Names(Source).isEmpty());
     EXPECT_EQ(Read(In(Target, QStringLiteral("kept"))), "kept");
 }
 
 TEST_F(FilesUnit, FileListByMasks)
 {
-    for (const char *name : { "a.tmp", "B.TMP", "c.log", "d.txt", "sub/e.tmp", "sub/deeper/f.log", "sub/g.txt" }) {
+    for (const char *name :
+         {"a.tmp", "B.TMP", "c.log", "d.txt", "sub/e.tmp", "sub/deeper/f.log", "sub/g.txt"}) {
         const QString path = In(Source, QString::fromLatin1(name));
         QDir().mkpath(QFileInfo(path).path());
         Write(path, name);
     }
     Write(In(Target, QStringLiteral("outside.tmp")), "x");
-    ASSERT_EQ(::symlink(Native(Target).constData(), Native(In(Source, QStringLiteral("linked"))).constData()), 0);
+    ASSERT_EQ(::symlink(Native(Target).constData(), Native(In(Source, QStringLiteral("linked"))).constData()),
+              0);
 
     TFileList list;
     EXPECT_EQ(list.GetMask(), QStringLiteral("*"));
     EXPECT_FALSE(list.Refresh()); // no path
     list.SetPath(Source);
     list.SetMask(QStringLiteral("*.tmp\r\n*.log\n"));
-    EXPECT_EQ(list.Masks(), QStringList({ QStringLiteral("*.tmp"), QStringLiteral("*.log") }));
+    EXPECT_EQ(list.Masks(), QStringList({QStringLiteral("*.tmp"), QStringLiteral("*.log")}));
     EXPECT_EQ(list.GetMask(), QStringLiteral("*.tmp"));
 
     const auto found = [&list] {
@@ -359,10 +369,10 @@ TEST_F(FilesUnit, FileListByMasks)
         return names;
     };
     EXPECT_TRUE(list.Refresh());
-    EXPECT_EQ(found(), QStringList({ "B.TMP", "a.tmp", "c.log" }));
+    EXPECT_EQ(found(), QStringList({"B.TMP", "a.tmp", "c.log"}));
     list.SetRecursive(true);
     EXPECT_TRUE(list.Refresh());
-    EXPECT_EQ(found(), QStringList({ "B.TMP", "a.tmp", "c.log", "sub/deeper/f.log", "sub/e.tmp" }));
+    EXPECT_EQ(found(), QStringList({"B.TMP", "a.tmp", "c.log", "sub/deeper/f.log", "sub/e.tmp"}));
 
     list.SetMask(QString());
     EXPECT_EQ(list.GetMask(), QStringLiteral("*"));
@@ -370,7 +380,7 @@ TEST_F(FilesUnit, FileListByMasks)
     EXPECT_EQ(list.Files().size(), 8); // the link is listed, not entered
     list.SetMask(QStringLiteral("[ab]*"));
     EXPECT_TRUE(list.Refresh());
-    EXPECT_EQ(found(), QStringList({ "B.TMP", "a.tmp" }));
+    EXPECT_EQ(found(), QStringList({"B.TMP", "a.tmp"}));
 
     list.SetPath(In(Source, QStringLiteral("none")));
     EXPECT_FALSE(list.Refresh());
@@ -415,7 +425,7 @@ TEST_F(FilesUnit, TempDirCountsMeasuresAndDeletes)
     const TUndeletable stays(In(lockedFolder, QStringLiteral("stays.tmp")));
     dirs.DelFiles();
     EXPECT_TRUE(dir->DontCreateList());
-    EXPECT_EQ(Names(Source), QStringList({ QStringLiteral("locked"), QStringLiteral("other.txt") }));
+    EXPECT_EQ(Names(Source), QStringList({QStringLiteral("locked"), QStringLiteral("other.txt")}));
     EXPECT_EQ(Read(In(Target, QStringLiteral("big"))).size(), 100000);
     if (stays.Active()) {
         EXPECT_EQ(dir->FileCount(), 1);

@@ -1,12 +1,15 @@
 #include <GuiEdge.h>
 #include <KDialogs.h>
+
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
-#include <gtest/gtest.h>
+
 #include <stdexcept>
 
 namespace {
@@ -16,10 +19,10 @@ class TErrorBoxes {
 public:
     TErrorBoxes()
         : FScope([this](const DialogRequest &request) {
-            EXPECT_EQ(request.type, mtError);
-            Texts.append(request.text);
-            return static_cast<int>(mrOk);
-        })
+              EXPECT_EQ(request.type, mtError);
+              Texts.append(request.text);
+              return static_cast<int>(mrOk);
+          })
     {
     }
 
@@ -62,7 +65,7 @@ TEST(GuiEdge, SlotShowsTheErrorAndStaysUsable)
     QObject::connect(&button, &QPushButton::clicked, &form, GuiEdge(&form, &TFailingForm::Act));
 
     button.click();
-    EXPECT_EQ(boxes.Texts, QStringList { QStringLiteral("соединение потеряно") });
+    EXPECT_EQ(boxes.Texts, QStringList {QStringLiteral("соединение потеряно")});
     form.Fail = false;
     button.click();
     EXPECT_EQ(form.Calls, 2);
@@ -84,7 +87,7 @@ TEST(GuiEdge, TimerAndEventHandlerShowTheError)
     EXPECT_EQ(boxes.Texts.size(), 1);
 
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton,
-        Qt::NoModifier);
+                      Qt::NoModifier);
     QCoreApplication::sendEvent(&form, &press);
     EXPECT_EQ(form.Calls, 2);
     EXPECT_EQ(boxes.Texts.size(), 2);

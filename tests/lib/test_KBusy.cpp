@@ -3,6 +3,8 @@
 #include "KBusy.h"
 #include "KDialogs.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -12,8 +14,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
+
 #include <functional>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -79,11 +81,11 @@ TEST_F(BusyOperation, OtherInputIsHeldOffWhileEscAndTheStopButtonStop)
         std::function<void()> act;
         bool stops;
     } cases[] = {
-        { "typing", [this] { QTest::keyClicks(edit, QStringLiteral("abc")); }, false },
-        { "clicking", [this] { QTest::mouseClick(button, Qt::LeftButton); }, false },
-        { "Esc", [this] { QTest::keyClick(edit, Qt::Key_Escape); }, true },
-        { "Esc on the stop button", [this] { QTest::keyClick(stop, Qt::Key_Escape); }, true },
-        { "the stop button", [this] { QTest::mouseClick(stop, Qt::LeftButton); }, true },
+        {"typing", [this] { QTest::keyClicks(edit, QStringLiteral("abc")); }, false},
+        {"clicking", [this] { QTest::mouseClick(button, Qt::LeftButton); }, false},
+        {"Esc", [this] { QTest::keyClick(edit, Qt::Key_Escape); }, true},
+        {"Esc on the stop button", [this] { QTest::keyClick(stop, Qt::Key_Escape); }, true},
+        {"the stop button", [this] { QTest::mouseClick(stop, Qt::LeftButton); }, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

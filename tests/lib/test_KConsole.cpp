@@ -1,13 +1,13 @@
 #include "KConsole.h"
 #include "KStrings.h"
 
+#include <iconv.h>
+
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-
-#include <iconv.h>
 
 namespace {
 
@@ -45,7 +45,7 @@ TRun RunProbe(const QStringList &script, const QByteArray &input = QByteArray())
     probe.closeWriteChannel();
     if (!probe.waitForFinished(30000) || probe.exitStatus() != QProcess::NormalExit)
         return {};
-    return { probe.exitCode(), probe.readAllStandardOutput() };
+    return {probe.exitCode(), probe.readAllStandardOutput()};
 }
 
 TEST(KConsole, TablesMapTheCyrillicLettersBothWaysAndNothingElse)
@@ -79,10 +79,10 @@ TEST(KConsole, CommonSwitchesInAnyCase)
 {
     const TConsoleState saved = ConsoleState();
     int index = 4;
-    for (const QByteArray &p : QByteArrayList { "-NE", "-NoErrors", "-noerror", "-nd", "-NODONE", "-rai",
-                                                "-ReadAsIs", "-wai", "-writeasis" })
+    for (const QByteArray &p : QByteArrayList {"-NE", "-NoErrors", "-noerror", "-nd", "-NODONE", "-rai",
+                                               "-ReadAsIs", "-wai", "-writeasis"})
         EXPECT_TRUE(TryParseDefaultParam(index, p)) << p.toStdString();
-    for (const QByteArray &p : QByteArrayList { "-n", "ne", "-noerrorz", "", "-write" })
+    for (const QByteArray &p : QByteArrayList {"-n", "ne", "-noerrorz", "", "-write"})
         EXPECT_FALSE(TryParseDefaultParam(index, p)) << p.toStdString();
     EXPECT_EQ(index, 4);
     const TConsoleState &state = ConsoleState();
@@ -95,7 +95,7 @@ TEST(KConsole, CommonSwitchesInAnyCase)
 
 TEST(KConsole, ParamNeedTakesTheNextParameter)
 {
-    const QStringList params { QStringLiteral("prog"), QStringLiteral("-f"), QStringLiteral("файл") };
+    const QStringList params {QStringLiteral("prog"), QStringLiteral("-f"), QStringLiteral("файл")};
     int index = 2;
     QByteArray value;
     EXPECT_TRUE(ParamNeed(index, value, "file", params));
@@ -108,19 +108,21 @@ TEST(KConsole, ParamNeedTakesTheNextParameter)
 TEST(KConsole, WritesCp866UnlessToldToWriteAsIs)
 {
     const QString word = QStringLiteral("Привет, Ёж!");
-    EXPECT_EQ(RunProbe({ "-nd", "-write", word }).output, ToCp866(word) + '\n');
-    EXPECT_EQ(RunProbe({ "-nd", "-WAI", "-write", word }).output, ToWin1251(word) + '\n');
+    EXPECT_EQ(RunProbe({"-nd", "-write", word}).output, ToCp866(word) + '\n');
+    EXPECT_EQ(RunProbe({"-nd", "-WAI", "-write", word}).output, ToWin1251(word) + '\n');
 }
 
 TEST(KConsole, ReadsCp866UnlessToldToReadAsIs)
 {
-    const QByteArray input = ToCp866(QStringLiteral("Да")) + "\r\n" + ToCp866(QStringLiteral("нет")) + "\nend";
+    const QByteArray input =
+        ToCp866(QStringLiteral("Да")) + "\r\n" + ToCp866(QStringLiteral("нет")) + "\nend";
     const QByteArray yes = DataToHex(ToWin1251(QStringLiteral("Да")));
     const QByteArray no = DataToHex(ToWin1251(QStringLiteral("нет")));
     // read leaves the line end for the next read; readln takes it.
-    EXPECT_EQ(RunProbe({ "-nd", "-read", "-read", "-readln", "-readln", "-readln", "-readln" }, input).output,
+    EXPECT_EQ(RunProbe({"-nd", "-read", "-read", "-readln", "-readln", "-readln", "-readln"}, input).output,
               yes + "\n\n\n" + no + "\n" + DataToHex("end") + "\nEOF\n");
-    EXPECT_EQ(RunProbe({ "-nd", "-rai", "-readln" }, input).output, DataToHex(ToCp866(QStringLiteral("Да"))) + '\n');
+    EXPECT_EQ(RunProbe({"-nd", "-rai", "-readln"}, input).output,
+              DataToHex(ToCp866(QStringLiteral("Да"))) + '\n');
 }
 
 TEST(KConsole, DoneAndErrorLines)
@@ -132,13 +134,13 @@ TEST(KConsole, DoneAndErrorLines)
         QByteArray output;
     };
     const Case cases[] = {
-        { { "-op", "сборка" }, 0, cp866("Операция сборка успешно выполнена\n") },
-        { { "-op", "сборка", "-nd" }, 0, "" },
-        { { "-halt", "сбой" }, 1, cp866("сбой\n") },
-        { { "-ne", "-halt", "сбой" }, 1, "" },
-        { { "-error", "раньше", "-halt-empty" }, 1, cp866("раньше\n") }, // the earlier error again
-        { { "-halt" }, 1, cp866("Ошибка в параметре 2: требуется указать текст ошибки\n") },
-        { { "-write", "x", "-error", "e" }, 0, "x\n" },                  // a recorded error: no "done"
+        {{"-op", "сборка"}, 0, cp866("Операция сборка успешно выполнена\n")},
+        {{"-op", "сборка", "-nd"}, 0, ""},
+        {{"-halt", "сбой"}, 1, cp866("сбой\n")},
+        {{"-ne", "-halt", "сбой"}, 1, ""},
+        {{"-error", "раньше", "-halt-empty"}, 1, cp866("раньше\n")}, // the earlier error again
+        {{"-halt"}, 1, cp866("Ошибка в параметре 2: требуется указать текст ошибки\n")},
+        {{"-write", "x", "-error", "e"}, 0, "x\n"}, // a recorded error: no "done"
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.script.join(QLatin1Char(' ')).toStdString());

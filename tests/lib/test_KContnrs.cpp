@@ -11,7 +11,7 @@ namespace {
 
 // An element that records its destruction.
 struct Probe {
-    Probe(std::vector<std::string> &log, std::string name) : log(log), name(std::move(name)) {}
+    Probe(std::vector<std::string> &log, std::string name) : log(log), name(std::move(name)) { }
     ~Probe() { log.push_back(name); }
     std::vector<std::string> &log;
     std::string name;
@@ -45,7 +45,7 @@ TEST(ObjectLists, OwningListDestroysOnDeleteRemoveClearAndDestruction)
         EXPECT_EQ(list.Remove(b), 2);
         EXPECT_EQ(list.Remove(b), -1);
         list.Delete(0);
-        EXPECT_EQ(log, (std::vector<std::string> { "b", "d" }));
+        EXPECT_EQ(log, (std::vector<std::string> {"b", "d"}));
         list.Clear();
         EXPECT_EQ(list.Count(), 0);
         EXPECT_EQ(log.size(), 5u);
@@ -68,7 +68,7 @@ TEST(ObjectLists, ExtractHandsTheElementOverAndKeepsOwnershipOn)
     // A failing extraction leaves ownership on: the rest is still destroyed.
     EXPECT_THROW(list.Extract(5), EContainerError);
     list.Clear();
-    EXPECT_EQ(log, (std::vector<std::string> { "b" }));
+    EXPECT_EQ(log, (std::vector<std::string> {"b"}));
 }
 
 TEST(ObjectLists, NonOwningListLeavesElementsAlive)
@@ -77,13 +77,13 @@ TEST(ObjectLists, NonOwningListLeavesElementsAlive)
     TProbes owner;
     {
         TProbeRefs refs;
-        for (const char *name : { "a", "b", "c" })
+        for (const char *name : {"a", "b", "c"})
             refs.Add(owner.AddNew(log, name));
         refs.Move(0, 2);
         std::vector<std::string> names;
         for (Probe *p : refs)
             names.push_back(p->name);
-        EXPECT_EQ(names, (std::vector<std::string> { "b", "c", "a" }));
+        EXPECT_EQ(names, (std::vector<std::string> {"b", "c", "a"}));
         refs.Exchange(0, 1);
         EXPECT_EQ(refs.IndexOf(owner.Items(2)), 0);
         refs.Remove(owner.Items(0));
@@ -181,18 +181,18 @@ TEST_F(BoundListTest, AddMovesBetweenListsAndCountsFollow)
     TBoundList other;
     const auto items = Fill(list, 2);
     EXPECT_TRUE(other.Add(items[0]));
-    EXPECT_EQ(Walk(list), Of({ items[1] }));
-    EXPECT_EQ(Walk(other), Of({ items[0] }));
+    EXPECT_EQ(Walk(list), Of({items[1]}));
+    EXPECT_EQ(Walk(other), Of({items[0]}));
 
     TBoundItem *third = other.Add(std::make_unique<TBoundItem>());
     EXPECT_TRUE(third->AddTo(list.EndTerminator()));
-    EXPECT_EQ(Walk(list), Of({ items[1], third }));
+    EXPECT_EQ(Walk(list), Of({items[1], third}));
     TBoundItem *fourth = list.Add(std::make_unique<TBoundItem>());
     EXPECT_TRUE(fourth->Insert(list.BeginTerminator()));
-    EXPECT_EQ(Walk(list), Of({ fourth, items[1], third }));
+    EXPECT_EQ(Walk(list), Of({fourth, items[1], third}));
     EXPECT_TRUE(third->AddTo(fourth));
     EXPECT_TRUE(fourth->Insert(items[1]));
-    EXPECT_EQ(Walk(list), Of({ third, fourth, items[1] }));
+    EXPECT_EQ(Walk(list), Of({third, fourth, items[1]}));
     EXPECT_EQ(other.Count(), 1);
 }
 
@@ -208,47 +208,47 @@ TEST_F(BoundListTest, PositioningThatMustFailChangesNothing)
         TBaseBoundItem *target;
         TSetPositionMode mode;
     } cases[] = {
-        { "before the begin terminator", items[1], begin, spmInsertBefore },
-        { "after the end terminator", items[1], end, spmInsertAfter },
-        { "a terminator moved", begin, items[1], spmInsertAfter },
-        { "an end terminator moved", end, items[0], spmInsertBefore },
-        { "a target in no list", items[1], &free, spmInsertBefore },
-        { "the item itself", items[1], items[1], spmInsertAfter },
-        { "no target", items[1], nullptr, spmInsertAfter },
-        { "an unknown mode", items[1], items[0], static_cast<TSetPositionMode>(7) },
+        {"before the begin terminator", items[1], begin, spmInsertBefore},
+        {"after the end terminator", items[1], end, spmInsertAfter},
+        {"a terminator moved", begin, items[1], spmInsertAfter},
+        {"an end terminator moved", end, items[0], spmInsertBefore},
+        {"a target in no list", items[1], &free, spmInsertBefore},
+        {"the item itself", items[1], items[1], spmInsertAfter},
+        {"no target", items[1], nullptr, spmInsertAfter},
+        {"an unknown mode", items[1], items[0], static_cast<TSetPositionMode>(7)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_FALSE(c.item->SetPosition(c.target, c.mode));
-        EXPECT_EQ(Walk(list), Of({ items[0], items[1], items[2] }));
+        EXPECT_EQ(Walk(list), Of({items[0], items[1], items[2]}));
     }
     EXPECT_TRUE(free.IsFree());
     EXPECT_FALSE(items[0]->Swap(end));
     EXPECT_FALSE(begin->Swap(items[0]));
-    EXPECT_EQ(Walk(list), Of({ items[0], items[1], items[2] }));
+    EXPECT_EQ(Walk(list), Of({items[0], items[1], items[2]}));
 }
 
 TEST_F(BoundListTest, SwapExchangesPlacesAcrossListsAndBetweenNeighbours)
 {
     const auto items = Fill(list, 4);
     EXPECT_TRUE(items[1]->Swap(items[2]));
-    EXPECT_EQ(Walk(list), Of({ items[0], items[2], items[1], items[3] }));
+    EXPECT_EQ(Walk(list), Of({items[0], items[2], items[1], items[3]}));
     EXPECT_TRUE(items[2]->Swap(items[0]));
-    EXPECT_EQ(Walk(list), Of({ items[2], items[0], items[1], items[3] }));
+    EXPECT_EQ(Walk(list), Of({items[2], items[0], items[1], items[3]}));
     EXPECT_TRUE(items[2]->Swap(items[3]));
-    EXPECT_EQ(Walk(list), Of({ items[3], items[0], items[1], items[2] }));
+    EXPECT_EQ(Walk(list), Of({items[3], items[0], items[1], items[2]}));
 
     TBoundList other;
     const auto others = Fill(other, 2);
     EXPECT_TRUE(items[0]->Swap(others[1]));
-    EXPECT_EQ(Walk(list), Of({ items[3], others[1], items[1], items[2] }));
-    EXPECT_EQ(Walk(other), Of({ others[0], items[0] }));
+    EXPECT_EQ(Walk(list), Of({items[3], others[1], items[1], items[2]}));
+    EXPECT_EQ(Walk(other), Of({others[0], items[0]}));
 
     auto free = std::make_unique<TBoundItem>();
     EXPECT_TRUE(free->Swap(items[1]));
     EXPECT_TRUE(items[1]->IsFree());
     EXPECT_EQ(items[1]->GetOwner(), nullptr);
-    EXPECT_EQ(Walk(list), Of({ items[3], others[1], free.release(), items[2] }));
+    EXPECT_EQ(Walk(list), Of({items[3], others[1], free.release(), items[2]}));
     delete items[1];
 }
 
@@ -261,7 +261,7 @@ TEST_F(BoundListTest, ExtractAndDelete)
     EXPECT_TRUE(taken->Extract());
     EXPECT_TRUE(taken->IsFree());
     EXPECT_TRUE(taken->Extract());
-    EXPECT_EQ(Walk(list), Of({ items[0], items[2] }));
+    EXPECT_EQ(Walk(list), Of({items[0], items[2]}));
 
     EXPECT_EQ(items[2]->Delete(false), list.EndTerminator());
     EXPECT_EQ(items[0]->Delete(true), list.BeginTerminator());
@@ -281,7 +281,7 @@ TEST_F(BoundListTest, DestroyingALinkedItemUnlinksItFirst)
 {
     const auto items = Fill(list, 3);
     delete items[1];
-    EXPECT_EQ(Walk(list), Of({ items[0], items[2] }));
+    EXPECT_EQ(Walk(list), Of({items[0], items[2]}));
     delete items[0];
     delete items[2];
     EXPECT_TRUE(Walk(list).empty());

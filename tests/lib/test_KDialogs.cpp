@@ -5,10 +5,10 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QKeyEvent>
 #include <QTimer>
 
 namespace {
@@ -29,11 +29,11 @@ TEST(MessageDlg, CaptionIconAndButtonsByKind)
         const char *caption;
         QMessageBox::Icon icon;
     } kinds[] = {
-        { mtWarning, "Предупреждение", QMessageBox::Warning },
-        { mtError, "Ошибка", QMessageBox::Critical },
-        { mtInformation, "Информация", QMessageBox::Information },
-        { mtConfirmation, "Подтверждение", QMessageBox::Question },
-        { mtCustom, "Диалоговое окно", QMessageBox::NoIcon },
+        {mtWarning, "Предупреждение", QMessageBox::Warning},
+        {mtError, "Ошибка", QMessageBox::Critical},
+        {mtInformation, "Информация", QMessageBox::Information},
+        {mtConfirmation, "Подтверждение", QMessageBox::Question},
+        {mtCustom, "Диалоговое окно", QMessageBox::NoIcon},
     };
     for (const auto &k : kinds) {
         SCOPED_TRACE(k.caption);
@@ -45,7 +45,7 @@ TEST(MessageDlg, CaptionIconAndButtonsByKind)
             EXPECT_EQ(HelpContext(r.box), 12);
             return mrRetry;
         });
-        EXPECT_EQ(MessageDlg(QStringLiteral("Текст"), k.type, { mbRetry, mbAbort }, 12), mrRetry);
+        EXPECT_EQ(MessageDlg(QStringLiteral("Текст"), k.type, {mbRetry, mbAbort}, 12), mrRetry);
         EXPECT_EQ(MsgDlgCaption(k.type), QString::fromUtf8(k.caption));
         EXPECT_EQ(seen.text, QStringLiteral("Текст"));
         EXPECT_EQ(seen.type, k.type);
@@ -63,17 +63,19 @@ TEST(MessageDlg, CaptionIconAndButtonsByKind)
         caption = r.box->windowTitle();
         return mrOk;
     });
-    MessageDlg(QString(), mtInformation,
-               { mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp });
-    QStringList expected { "&Да", "&Нет", "OK", "Отмена", "&Прервать", "П&овторить", "&Пропустить", "&Все",
-                           "Н&ет для всех", "Д&а для всех", "&Справка" };
+    MessageDlg(
+        QString(), mtInformation,
+        {mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp});
+    QStringList expected {"&Да",           "&Нет",         "OK",          "Отмена",
+                          "&Прервать",     "П&овторить",   "&Пропустить", "&Все",
+                          "Н&ет для всех", "Д&а для всех", "&Справка"};
     expected.sort();
     EXPECT_EQ(texts, expected);
     EXPECT_EQ(icon, QMessageBox::Information);
     EXPECT_EQ(caption, QStringLiteral("Информация"));
 
     ShowErrMessage(QStringLiteral("Сбой"));
-    EXPECT_EQ(texts, QStringList { "OK" });
+    EXPECT_EQ(texts, QStringList {"OK"});
     EXPECT_EQ(icon, QMessageBox::Critical);
     EXPECT_EQ(caption, QStringLiteral("Ошибка"));
 }
@@ -83,7 +85,7 @@ TEST(MessageDlg, BooleanDialogsAnswerTrueOnlyForTheirCode)
     int answer = mrYes;
     TDialogAnswererScope scope([&answer](const DialogRequest &) { return answer; });
     EXPECT_TRUE(ShowYesNoDialog(QStringLiteral("Завершить работу программы?"), mtConfirmation));
-    for (const int other : { int(mrNo), int(mrCancel), int(mrNone), int(mrOk) }) {
+    for (const int other : {int(mrNo), int(mrCancel), int(mrNone), int(mrOk)}) {
         answer = other;
         EXPECT_FALSE(ShowYesNoDialog(QStringLiteral("?")));
     }
@@ -95,8 +97,7 @@ TEST(MessageDlg, BooleanDialogsAnswerTrueOnlyForTheirCode)
 
 // Runs action on the modal box once its event loop runs, then returns the
 // result of the real, shown box.
-template<class Action>
-int RunShown(TMsgDlgButtons buttons, Action action)
+template<class Action> int RunShown(TMsgDlgButtons buttons, Action action)
 {
     QTimer::singleShot(0, [action] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
@@ -123,26 +124,26 @@ QAbstractButton *ButtonWithText(QMessageBox *box, const char *text)
 
 TEST(MessageDlg, ShownBoxResults)
 {
-    EXPECT_EQ(RunShown({ mbYes, mbNo }, [](QMessageBox *box) { ButtonWithText(box, "&Да")->click(); }), mrYes);
-    EXPECT_EQ(RunShown({ mbYes, mbNo }, [](QMessageBox *box) { box->close(); }), mrCancel);
-    EXPECT_EQ(RunShown({ mbOK }, [](QMessageBox *box) { box->close(); }), mrCancel);
-    EXPECT_EQ(RunShown({ mbYes, mbNo }, [](QMessageBox *box) { PressKey(box, Qt::Key_Escape); }), mrNo);
-    EXPECT_EQ(RunShown({ mbYes, mbNo, mbCancel },
-                       [](QMessageBox *box) { PressKey(box, Qt::Key_Escape); }),
+    EXPECT_EQ(RunShown({mbYes, mbNo}, [](QMessageBox *box) { ButtonWithText(box, "&Да")->click(); }), mrYes);
+    EXPECT_EQ(RunShown({mbYes, mbNo}, [](QMessageBox *box) { box->close(); }), mrCancel);
+    EXPECT_EQ(RunShown({mbOK}, [](QMessageBox *box) { box->close(); }), mrCancel);
+    EXPECT_EQ(RunShown({mbYes, mbNo}, [](QMessageBox *box) { PressKey(box, Qt::Key_Escape); }), mrNo);
+    EXPECT_EQ(RunShown({mbYes, mbNo, mbCancel}, [](QMessageBox *box) { PressKey(box, Qt::Key_Escape); }),
               mrCancel);
-    EXPECT_EQ(RunShown({ mbAll, mbNo }, [](QMessageBox *box) { ButtonWithText(box, "&Все")->click(); }), mrAll);
+    EXPECT_EQ(RunShown({mbAll, mbNo}, [](QMessageBox *box) { ButtonWithText(box, "&Все")->click(); }), mrAll);
     // Help leaves the box open; the next press decides.
-    EXPECT_EQ(RunShown({ mbYes, mbHelp },
+    EXPECT_EQ(RunShown({mbYes, mbHelp},
                        [](QMessageBox *box) {
                            ButtonWithText(box, "&Справка")->click();
                            EXPECT_TRUE(box->isVisible());
                            ButtonWithText(box, "&Да")->click();
                        }),
               mrYes);
-    EXPECT_EQ(RunShown({ mbOK, mbYes }, [](QMessageBox *box) {
-                  EXPECT_EQ(box->defaultButton()->text(), QStringLiteral("OK"));
-                  PressKey(box, Qt::Key_Return);
-              }),
+    EXPECT_EQ(RunShown({mbOK, mbYes},
+                       [](QMessageBox *box) {
+                           EXPECT_EQ(box->defaultButton()->text(), QStringLiteral("OK"));
+                           PressKey(box, Qt::Key_Return);
+                       }),
               mrOk);
 }
 
@@ -152,10 +153,10 @@ TEST(FileDialogs, FilterTranslation)
         const char *filter;
         QStringList expected;
     } cases[] = {
-        { "", { "Все файлы (*.*) (*)" } },
-        { "Рисунки|*.gif;*.bmp; *.JPG", { "Рисунки (*.gif *.bmp *.JPG)" } },
-        { "Текст (*.txt)|*.txt|Все файлы (*.*)|*.*", { "Текст (*.txt) (*.txt)", "Все файлы (*.*) (*)" } },
-        { "Без пары", {} },
+        {"", {"Все файлы (*.*) (*)"}},
+        {"Рисунки|*.gif;*.bmp; *.JPG", {"Рисунки (*.gif *.bmp *.JPG)"}},
+        {"Текст (*.txt)|*.txt|Все файлы (*.*)|*.*", {"Текст (*.txt) (*.txt)", "Все файлы (*.*) (*)"}},
+        {"Без пары", {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.filter);
@@ -177,9 +178,9 @@ TEST(FileDialogs, OpenAndSaveDialogsStartWhereTheFileIs)
     EXPECT_EQ(open->windowTitle(), QStringLiteral("Открыть"));
     EXPECT_EQ(open->fileMode(), QFileDialog::ExistingFile);
     EXPECT_EQ(open->acceptMode(), QFileDialog::AcceptOpen);
-    EXPECT_EQ(open->nameFilters(), QStringList { "Все файлы (*.*) (*)" });
+    EXPECT_EQ(open->nameFilters(), QStringList {"Все файлы (*.*) (*)"});
     EXPECT_EQ(open->directory().absolutePath(), dir.path());
-    EXPECT_EQ(open->selectedFiles(), QStringList { existing });
+    EXPECT_EQ(open->selectedFiles(), QStringList {existing});
 
     auto missing = CreateOpenDialog(nullptr, QString(), dir.filePath(QStringLiteral("none.txt")), QString());
     EXPECT_EQ(missing->directory().absolutePath(), dir.path());
@@ -198,7 +199,7 @@ TEST(FileDialogs, OpenAndSaveDialogsStartWhereTheFileIs)
         return int(QDialog::Accepted);
     });
     EXPECT_EQ(ExecDialog(save.get()), QDialog::Accepted);
-    EXPECT_EQ(save->selectedFiles(), QStringList { dir.filePath(QStringLiteral("out.xlsx")) });
+    EXPECT_EQ(save->selectedFiles(), QStringList {dir.filePath(QStringLiteral("out.xlsx"))});
 }
 
 } // namespace

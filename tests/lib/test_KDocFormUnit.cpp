@@ -1,13 +1,15 @@
 #include "KDialogs.h"
 #include "KDocFormUnit.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QWindow>
-#include <gtest/gtest.h>
+
 #include <stdexcept>
 
 namespace {
@@ -76,7 +78,7 @@ TEST_F(KDocForm, CloseAsksOnlyForUnsavedChangesAndCancelKeepsTheWindow)
     int answer = mrCancel;
     TDialogAnswererScope scope([&](const DialogRequest &r) {
         asked << r.text;
-        EXPECT_TRUE(r.buttons == (TMsgDlgButtons { mbYes, mbNo, mbCancel }));
+        EXPECT_TRUE(r.buttons == (TMsgDlgButtons {mbYes, mbNo, mbCancel}));
         return answer;
     });
     doc.show();
@@ -86,13 +88,13 @@ TEST_F(KDocForm, CloseAsksOnlyForUnsavedChangesAndCancelKeepsTheWindow)
     doc.show();
     doc.DocChange();
     EXPECT_FALSE(doc.close());
-    EXPECT_EQ(asked, QStringList { "Документ изменён, сохранить?" });
+    EXPECT_EQ(asked, QStringList {"Документ изменён, сохранить?"});
     EXPECT_TRUE(doc.isVisible());
     EXPECT_TRUE(doc.Modified());
 
     answer = mrNo;
     EXPECT_TRUE(doc.close());
-    EXPECT_EQ(doc.notified, (QList<bool> { true }));
+    EXPECT_EQ(doc.notified, (QList<bool> {true}));
 }
 
 TEST_F(KDocForm, SavingANewDocumentAsksForANameAndCancellingKeepsItModified)
@@ -140,7 +142,7 @@ TEST_F(KDocForm, AFailedSaveKeepsThePreviousFileNameAndModifiedState)
     EXPECT_FALSE(QFile::exists(Path("other.txt")));
     EXPECT_EQ(doc.FileName(), fileName);
     EXPECT_TRUE(doc.Modified());
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList { "doc.txt" });
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList {"doc.txt"});
 
     // A folder that is not there: the error reaches the caller.
     doc.saveFault = TBytesDoc::sfNone;
@@ -184,7 +186,7 @@ TEST_F(KDocForm, LoadingShowsTheNameInTheTitleAndReportsUnreadableContent)
     doc.loadFails = true;
     WriteAll(Path("bad.txt"), "x");
     EXPECT_FALSE(doc.DocLoad(Path("bad.txt")));
-    EXPECT_EQ(asked, QStringList { "Ошибка при загрузке файла." });
+    EXPECT_EQ(asked, QStringList {"Ошибка при загрузке файла."});
     EXPECT_EQ(doc.FileName(), fileName);
 
     doc.SetBaseCaption(QString());

@@ -30,11 +30,11 @@ TEST(KEdit, AddRecentMovesTrimsAndReturnsText)
         int max;
         QStringList expected;
     } cases[] = {
-        { { "x", "ABC", "y" }, 10, { "abc", "x", "y" } },
-        { Numbered(10), 10, QStringList { "abc" } + Numbered(9) },
-        { { "abc", "ABC" }, 10, { "abc", "ABC" } },
-        { { "x" }, 0, {} },
-        { {}, 1, { "abc" } },
+        {{"x", "ABC", "y"}, 10, {"abc", "x", "y"}},
+        {Numbered(10), 10, QStringList {"abc"} + Numbered(9)},
+        {{"abc", "ABC"}, 10, {"abc", "ABC"}},
+        {{"x"}, 0, {}},
+        {{}, 1, {"abc"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.list.join(u',').toStdString());
@@ -82,13 +82,8 @@ TEST(KEdit, GetTabSpaces)
         int position;
         const char *expected;
     } cases[] = {
-        { "a\n   b", 6, "   " },
-        { "a\n   b", 4, "  " },
-        { "a\n\t  b", 6, "" },
-        { "  x", 3, "  " },
-        { "a\n   b", 0, "" },
-        { "a\n   b", 7, "" },
-        { "a b", 2, "" },
+        {"a\n   b", 6, "   "}, {"a\n   b", 4, "  "}, {"a\n\t  b", 6, ""}, {"  x", 3, "  "},
+        {"a\n   b", 0, ""},    {"a\n   b", 7, ""},   {"a b", 2, ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
@@ -116,7 +111,7 @@ TEST(KEdit, TreeExpandToLevel)
     const QModelIndex root = model.index(0, 0);
     const QModelIndex child = model.index(1, 0, root);
 
-    for (const int level : { 0, 1 }) {
+    for (const int level : {0, 1}) {
         tree.expandAll();
         TreeExpandToLevel(&tree, level);
         EXPECT_FALSE(tree.isExpanded(root));
@@ -138,12 +133,12 @@ TEST(KEdit, SelectionGetAndRestore)
     list.setSelectionMode(QAbstractItemView::MultiSelection);
     list.item(4)->setSelected(true);
     list.item(1)->setSelected(true);
-    EXPECT_EQ(SelectionGet(&list), (QList<int> { 1, 4 }));
+    EXPECT_EQ(SelectionGet(&list), (QList<int> {1, 4}));
 
     list.clearSelection();
     list.item(0)->setSelected(true);
-    SelectionRestore(&list, { 5, -1, 2, 6, 99 });
-    EXPECT_EQ(SelectionGet(&list), (QList<int> { 0, 2, 5 }));
+    SelectionRestore(&list, {5, -1, 2, 6, 99});
+    EXPECT_EQ(SelectionGet(&list), (QList<int> {0, 2, 5}));
 }
 
 TEST(KEdit, ScrollBottomShowsTheLastLine)
@@ -234,14 +229,14 @@ TEST(KEdit, DockFormDocksAndFloatsAgain)
     EXPECT_FALSE(form.isWindow());
     form.DockIn(&host);
     form.move(0, 0);
-    EXPECT_EQ(form.calls, QStringList { "in" });
+    EXPECT_EQ(form.calls, QStringList {"in"});
 
     form.DockIn(nullptr);
     EXPECT_FALSE(form.Docked());
     EXPECT_TRUE(form.isWindow());
     EXPECT_TRUE(form.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(form.geometry(), QRect(30, 40, 200, 100));
-    EXPECT_EQ(form.calls, (QStringList { "in", "out" }));
+    EXPECT_EQ(form.calls, (QStringList {"in", "out"}));
 
     DockForm(&form, &other, alClient);
     EXPECT_TRUE(form.Docked());

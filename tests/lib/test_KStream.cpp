@@ -1,5 +1,7 @@
 #include "KStream.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -8,8 +10,6 @@
 #include <QTemporaryFile>
 
 #include <stdexcept>
-
-#include <unistd.h>
 
 namespace {
 
@@ -29,7 +29,10 @@ QByteArray ReadFile(const QString &fileName)
 
 // A read-only memory stream over bytes.
 struct TReader {
-    explicit TReader(const QByteArray &bytes) : data(bytes), stream(&data) { stream.open(QIODevice::ReadOnly); }
+    explicit TReader(const QByteArray &bytes) : data(bytes), stream(&data)
+    {
+        stream.open(QIODevice::ReadOnly);
+    }
     QByteArray data;
     QBuffer stream;
 };
@@ -59,12 +62,12 @@ TEST(KStream, SizesAndStringsAreLittleEndianWithACountInFront)
         QByteArray layout;
     };
     const Case cases[] = {
-        { [](QIODevice *s) { return StreamSaveSize(s, 1); }, Bytes({ 1, 0, 0, 0 }) },
-        { [](QIODevice *s) { return StreamSaveSize(s, 0x01020304); }, Bytes({ 4, 3, 2, 1 }) },
-        { [](QIODevice *s) { return StreamSaveString(s, ""); }, Bytes({ 0, 0, 0, 0 }) },
-        { [](QIODevice *s) { return StreamSaveString(s, "ab"); }, Bytes({ 2, 0, 0, 0, 'a', 'b' }) },
-        { [](QIODevice *s) { return StreamSaveString(s, QByteArray(300, 'x')); },
-          Bytes({ 0x2C, 1, 0, 0 }) + QByteArray(300, 'x') },
+        {[](QIODevice *s) { return StreamSaveSize(s, 1); }, Bytes({1, 0, 0, 0})},
+        {[](QIODevice *s) { return StreamSaveSize(s, 0x01020304); }, Bytes({4, 3, 2, 1})},
+        {[](QIODevice *s) { return StreamSaveString(s, ""); }, Bytes({0, 0, 0, 0})},
+        {[](QIODevice *s) { return StreamSaveString(s, "ab"); }, Bytes({2, 0, 0, 0, 'a', 'b'})},
+        {[](QIODevice *s) { return StreamSaveString(s, QByteArray(300, 'x')); },
+         Bytes({0x2C, 1, 0, 0}) + QByteArray(300, 'x')},
     };
     for (const Case &c : cases) {
         QBuffer stream;
@@ -73,7 +76,7 @@ TEST(KStream, SizesAndStringsAreLittleEndianWithACountInFront)
         EXPECT_EQ(stream.data(), c.layout);
     }
 
-    TReader strings(Bytes({ 0, 0, 0, 0, 2, 0, 0, 0, 'a', 'b', 1, 0, 0, 0, 0 }));
+    TReader strings(Bytes({0, 0, 0, 0, 2, 0, 0, 0, 'a', 'b', 1, 0, 0, 0, 0}));
     QByteArray s = "stale";
     EXPECT_TRUE(StreamLoadString(&strings.stream, s));
     EXPECT_EQ(s, "");
@@ -83,7 +86,7 @@ TEST(KStream, SizesAndStringsAreLittleEndianWithACountInFront)
     EXPECT_EQ(s, QByteArray(1, '\0'));
     EXPECT_FALSE(StreamLoadString(&strings.stream, s));
 
-    TReader size(Bytes({ 4, 3, 2, 1 }));
+    TReader size(Bytes({4, 3, 2, 1}));
     std::int32_t n = 0;
     EXPECT_TRUE(StreamLoadSize(&size.stream, n));
     EXPECT_EQ(n, 0x01020304);
@@ -92,18 +95,18 @@ TEST(KStream, SizesAndStringsAreLittleEndianWithACountInFront)
 TEST(KStream, BadSizesAreRejected)
 {
     std::int32_t n = 7;
-    TReader negative(Bytes({ 0xFF, 0xFF, 0xFF, 0xFF }));
+    TReader negative(Bytes({0xFF, 0xFF, 0xFF, 0xFF}));
     EXPECT_FALSE(StreamLoadSize(&negative.stream, n));
     EXPECT_EQ(n, 7);
-    TReader shortSize(Bytes({ 1, 0, 0 }));
+    TReader shortSize(Bytes({1, 0, 0}));
     EXPECT_FALSE(StreamLoadSize(&shortSize.stream, n));
 
     const QByteArray unchanged = "unchanged";
     const QByteArray badStrings[] = {
-        Bytes({ 0xFF, 0xFF, 0xFF, 0xFF }),             // -1
-        Bytes({ 3, 0, 0, 0, 'a', 'b' }),              // one byte short
-        Bytes({ 0xFF, 0xFF, 0xFF, 0x7F, 'a', 'b' }),  // 2 GiB promised, two bytes there
-        Bytes({ 2, 0 }),
+        Bytes({0xFF, 0xFF, 0xFF, 0xFF}), // -1
+        Bytes({3, 0, 0, 0, 'a', 'b'}), // one byte short
+        Bytes({0xFF, 0xFF, 0xFF, 0x7F, 'a', 'b'}), // 2 GiB promised, two bytes there
+        Bytes({2, 0}),
     };
     for (const QByteArray &bytes : badStrings) {
         QByteArray s = unchanged;
@@ -116,7 +119,7 @@ TEST(KStream, BadSizesAreRejected)
         EXPECT_EQ(s, unchanged);
     }
 
-    TPipe good(Bytes({ 2, 0, 0, 0, 'o', 'k' }));
+    TPipe good(Bytes({2, 0, 0, 0, 'o', 'k'}));
     QByteArray s;
     EXPECT_TRUE(StreamLoadString(&good.file, s));
     EXPECT_EQ(s, "ok");
@@ -160,7 +163,7 @@ protected:
 TEST_P(DelFromBegin, LeavesExactlyTheTail)
 {
     const std::pair<std::int64_t, QByteArray> cases[] = {
-        { 0, "abcdef" }, { -1, "abcdef" }, { 2, "cdef" }, { 5, "f" }, { 6, "" }, { 10, "" },
+        {0, "abcdef"}, {-1, "abcdef"}, {2, "cdef"}, {5, "f"}, {6, ""}, {10, ""},
     };
     for (const auto &[n, tail] : cases) {
         Fill("abcdef");
@@ -264,17 +267,17 @@ TEST(KStream, StreamToFileAndBack)
 {
     QTemporaryDir dir;
     const QString fileName = dir.filePath(QStringLiteral("data.bin"));
-    TReader source(Bytes({ 0, 1, 2, 0xFF }));
+    TReader source(Bytes({0, 1, 2, 0xFF}));
     source.stream.seek(2);
     EXPECT_TRUE(SaveToFile(fileName, &source.stream));
-    EXPECT_EQ(ReadFile(fileName), Bytes({ 0, 1, 2, 0xFF }));
+    EXPECT_EQ(ReadFile(fileName), Bytes({0, 1, 2, 0xFF}));
 
     QBuffer target;
     target.open(QIODevice::ReadWrite);
     target.write("XYZ");
     target.seek(1);
     EXPECT_TRUE(LoadFromFile(fileName, &target));
-    EXPECT_EQ(target.data(), QByteArray("X") + Bytes({ 0, 1, 2, 0xFF }));
+    EXPECT_EQ(target.data(), QByteArray("X") + Bytes({0, 1, 2, 0xFF}));
 
     EXPECT_FALSE(LoadFromFile(dir.filePath(QStringLiteral("missing")), &target));
     EXPECT_FALSE(SaveToFile(dir.filePath(QStringLiteral("no/such/folder")), &source.stream));
@@ -289,7 +292,7 @@ TEST(KStream, WritersAndReadersOfWholeFiles)
     const QString neverMade = dir.filePath(QStringLiteral("never.txt"));
 
     EXPECT_TRUE(SaveToFile(fileName, [](QIODevice *s) { return StreamSaveString(s, "one"); }));
-    EXPECT_EQ(ReadFile(fileName), Bytes({ 3, 0, 0, 0 }) + "one");
+    EXPECT_EQ(ReadFile(fileName), Bytes({3, 0, 0, 0}) + "one");
 
     // A failing or throwing writer leaves the former file as it was.
     EXPECT_FALSE(SaveToFile(fileName, [](QIODevice *s) { return s->write("partial") < 0; }));
@@ -297,7 +300,7 @@ TEST(KStream, WritersAndReadersOfWholeFiles)
         s->write("partial");
         throw std::runtime_error("writer failed");
     }));
-    EXPECT_EQ(ReadFile(fileName), Bytes({ 3, 0, 0, 0 }) + "one");
+    EXPECT_EQ(ReadFile(fileName), Bytes({3, 0, 0, 0}) + "one");
 
     EXPECT_FALSE(SaveToFile(neverMade, TStreamOperation()));
     EXPECT_FALSE(SaveToFile(neverMade, std::function<void(QIODevice *)>()));
@@ -313,7 +316,8 @@ TEST(KStream, WritersAndReadersOfWholeFiles)
         QByteArray text;
         return StreamLoadString(s, text);
     }));
-    EXPECT_FALSE(LoadFromFile(fileName, [](QIODevice *) -> bool { throw std::runtime_error("reader failed"); }));
+    EXPECT_FALSE(
+        LoadFromFile(fileName, [](QIODevice *) -> bool { throw std::runtime_error("reader failed"); }));
     EXPECT_FALSE(LoadFromFile(neverMade, [](QIODevice *) { return true; }));
     EXPECT_FALSE(LoadFromFile(fileName, TStreamOperation()));
 }

@@ -44,7 +44,7 @@ TEST(LoadPackagesFromDir, LoadsWhatLoadsSkipsTheRestAndRestoresTheCurrentDir)
     // The built modules, a folder and a text file named like modules, and a
     // file of another kind.
     QTemporaryDir dir;
-    for (const char *name : { "a_broken.so", "b_first.so", "d_second.so" })
+    for (const char *name : {"a_broken.so", "b_first.so", "d_second.so"})
         ASSERT_TRUE(QFile::copy(kModuleDir + u'/' + QLatin1String(name), dir.filePath(QLatin1String(name))));
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("c_folder.so")));
     WriteFile(dir.filePath(QStringLiteral("e_text.so")), "not a module");
@@ -56,7 +56,7 @@ TEST(LoadPackagesFromDir, LoadsWhatLoadsSkipsTheRestAndRestoresTheCurrentDir)
     EXPECT_EQ(QDir::currentPath(), before);
     // In name order, each loaded with its own folder current.
     const QString where = QFileInfo(dir.path()).canonicalFilePath();
-    EXPECT_EQ(Loaded(), (QStringList { "b_first@" + where, "d_second@" + where }));
+    EXPECT_EQ(Loaded(), (QStringList {"b_first@" + where, "d_second@" + where}));
     ASSERT_EQ(failures.size(), 2) << qPrintable(failures.join(u'\n'));
     EXPECT_TRUE(failures.at(0).startsWith(QStringLiteral("a_broken.so: ")));
     EXPECT_TRUE(failures.at(0).contains(QStringLiteral("ksystem_test_symbol_nobody_defines")));
@@ -91,7 +91,8 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         // Writes its arguments, one a line, to args.txt in its working folder.
-        WriteFile(dir.filePath(QStringLiteral("echoargs")), "#!/bin/sh\nprintf '%s\\n' \"$@\" > args.txt\n", true);
+        WriteFile(dir.filePath(QStringLiteral("echoargs")), "#!/bin/sh\nprintf '%s\\n' \"$@\" > args.txt\n",
+                  true);
     }
     QByteArray Args() const
     {
@@ -122,8 +123,8 @@ TEST_F(ProcessTest, ExecAndWaitGivesExitCodesAndPassesArgumentsAsTheyStand)
 
 TEST_F(ProcessTest, HandlesAndCommandLines)
 {
-    TProcessHandle process = ExecByProcess(QString(u'"' + dir.filePath(QStringLiteral("echoargs")) + u"\" " + shellWords),
-                                           dir.path());
+    TProcessHandle process = ExecByProcess(
+        QString(u'"' + dir.filePath(QStringLiteral("echoargs")) + u"\" " + shellWords), dir.path());
     ASSERT_TRUE(process);
     ASSERT_TRUE(process->waitForFinished(10000));
     EXPECT_EQ(process->exitCode(), 0);
@@ -132,7 +133,8 @@ TEST_F(ProcessTest, HandlesAndCommandLines)
     EXPECT_FALSE(RunProcess(QStringLiteral("no-such-program-here")));
 
     // Releasing the handle leaves the program running.
-    TProcessHandle running = RunProcess(QStringLiteral("sh"), QStringLiteral("-c \"sleep 0.2; echo > done\""), dir.path());
+    TProcessHandle running =
+        RunProcess(QStringLiteral("sh"), QStringLiteral("-c \"sleep 0.2; echo > done\""), dir.path());
     ASSERT_TRUE(running);
     running.reset();
     EXPECT_TRUE(WaitForFile(dir.filePath(QStringLiteral("done"))));

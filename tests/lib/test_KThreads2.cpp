@@ -1,10 +1,12 @@
 #include "KThreads2.h"
 
+#include <gtest/gtest.h>
+
 #include <QThread>
+
 #include <atomic>
 #include <chrono>
 #include <future>
-#include <gtest/gtest.h>
 #include <stdexcept>
 #include <thread>
 
@@ -15,11 +17,9 @@ namespace {
 // A task whose work is a function; it notes when its destructor ran.
 class FnTask : public TTask {
 public:
-    explicit FnTask(
-        std::function<bool()> work, TTask *parent = nullptr, std::atomic<bool> *destroyed = nullptr)
-        : TTask(parent)
-        , FWork(std::move(work))
-        , FDestroyed(destroyed)
+    explicit FnTask(std::function<bool()> work, TTask *parent = nullptr,
+                    std::atomic<bool> *destroyed = nullptr)
+        : TTask(parent), FWork(std::move(work)), FDestroyed(destroyed)
     {
     }
     ~FnTask() override
@@ -71,7 +71,7 @@ TEST(KThreads2Mutex, RecursiveTimedAndDead)
     EXPECT_TRUE(other.get());
 
     // Die waits for the holder; a dead mutex refuses the dead check only.
-    std::atomic<bool> released { false };
+    std::atomic<bool> released {false};
     std::promise<void> holding;
     auto holder = std::async(std::launch::async, [&] {
         mutex->BeginUse();
@@ -145,7 +145,7 @@ TEST(KThreads2Task, StopSpreadsFromTheRoot)
 
 TEST(KThreads2Task, ExecuteRunsDoneEventAndFreesItself)
 {
-    std::atomic<bool> destroyed { false };
+    std::atomic<bool> destroyed {false};
     auto *task = new FnTask([] { return true; }, nullptr, &destroyed);
     int done = 0;
     task->SetOnDone([&done](TTask *t) { done += t->Terminated() && t->Result(); });
@@ -168,7 +168,7 @@ TEST(KThreads2Thread, CheckStopCountsOnlyRequests)
 
 TEST(KThreads2TaskThread, DoneEventOnTheGuiThreadAndFreeWhenDone)
 {
-    std::atomic<bool> destroyed { false };
+    std::atomic<bool> destroyed {false};
     std::thread::id ranOn;
     std::thread::id doneOn;
     auto *task = new FnTask(
@@ -204,10 +204,10 @@ TEST(KThreads2TaskThread, TaskDestroyedBeforeOrWhileTheThreadHoldsIt)
     // Destroyed on the GUI thread during the run: the destruction waits until
     // the work is over, and the done event is never raised.
     {
-        std::atomic<bool> inWork { false };
-        std::atomic<bool> workOver { false };
-        std::atomic<bool> destroyed { false };
-        std::atomic<int> done { 0 };
+        std::atomic<bool> inWork {false};
+        std::atomic<bool> workOver {false};
+        std::atomic<bool> destroyed {false};
+        std::atomic<int> done {0};
         auto *task = new FnTask(
             [&] {
                 inWork = true;
@@ -246,17 +246,19 @@ TEST(KThreads2Queue, WorkerSkipsTasksDestroyedWhileQueued)
     ASSERT_TRUE(worker.OwnsQueue());
     TTaskQueue *queue = worker.Queue();
 
-    std::atomic<int> runs { 0 };
-    std::atomic<bool> gateOpen { false };
+    std::atomic<int> runs {0};
+    std::atomic<bool> gateOpen {false};
     // The first task holds the worker until the others are queued.
-    queue->Add(MakeShared<FnTask>([&] {
-        while (!gateOpen)
-            std::this_thread::sleep_for(1ms);
-        return true;
-    }))->SetFreeWhenDone(true);
-    std::atomic<bool> destroyed { false };
+    queue
+        ->Add(MakeShared<FnTask>([&] {
+            while (!gateOpen)
+                std::this_thread::sleep_for(1ms);
+            return true;
+        }))
+        ->SetFreeWhenDone(true);
+    std::atomic<bool> destroyed {false};
     TTask *doomed = queue->Add(MakeShared<FnTask>([&] { return ++runs > 0; }, nullptr, &destroyed));
-    std::atomic<bool> lastDestroyed { false };
+    std::atomic<bool> lastDestroyed {false};
     TTask *last = queue->Add(MakeShared<FnTask>([&] { return ++runs > 0; }, nullptr, &lastDestroyed));
     last->SetFreeWhenDone(true);
     worker.start();
@@ -272,7 +274,7 @@ TEST(KThreads2Queue, WorkerSkipsTasksDestroyedWhileQueued)
 
 TEST(KThreads2Queue, ClearAndDestroyFreeOnlyLiveTasks)
 {
-    std::atomic<bool> destroyed[3] = { false, false, false };
+    std::atomic<bool> destroyed[3] = {false, false, false};
     TSharedPtr<TTaskQueue> queue = MakeShared<TTaskQueue>();
     TTask *tasks[3];
     for (int i = 0; i < 3; ++i)
@@ -298,14 +300,16 @@ TEST(KThreads2Queue, StopFromTheGuiThreadWhileTheWorkerWaitsForIt)
     // for the worker to stop. The wait serves the call, so both finish.
     TTaskQueueThread worker;
     worker.CreateOwnQueue();
-    std::atomic<bool> inTask { false };
-    std::atomic<bool> called { false };
-    worker.Queue()->Add(MakeShared<FnTask>([&] {
-        inTask = true;
-        std::this_thread::sleep_for(20ms);
-        CallOnGuiThread([&] { called = IsGuiThread(); });
-        return true;
-    }))->SetFreeWhenDone(true);
+    std::atomic<bool> inTask {false};
+    std::atomic<bool> called {false};
+    worker.Queue()
+        ->Add(MakeShared<FnTask>([&] {
+            inTask = true;
+            std::this_thread::sleep_for(20ms);
+            CallOnGuiThread([&] { called = IsGuiThread(); });
+            return true;
+        }))
+        ->SetFreeWhenDone(true);
     worker.start();
     while (!inTask)
         std::this_thread::sleep_for(1ms);
@@ -318,12 +322,14 @@ TEST(KThreads2Queue, AWorkerThatStopsItselfDoesNotWaitForItself)
 {
     TTaskQueueThread worker;
     worker.CreateOwnQueue();
-    std::atomic<bool> returned{ false };
-    worker.Queue()->Add(MakeShared<FnTask>([&] {
-        worker.Stop(true);
-        returned = true;
-        return true;
-    }))->SetFreeWhenDone(true);
+    std::atomic<bool> returned {false};
+    worker.Queue()
+        ->Add(MakeShared<FnTask>([&] {
+            worker.Stop(true);
+            returned = true;
+            return true;
+        }))
+        ->SetFreeWhenDone(true);
     worker.start();
     ASSERT_TRUE(ServeUntil([&] { return worker.isFinished(); }));
     EXPECT_TRUE(returned);
@@ -333,8 +339,8 @@ TEST(KThreads2Synchronizer, RunsTasksOnTheGuiThread)
 {
     TSynchronizer *synchronizer = DefSynchronizer();
     EXPECT_EQ(DefSynchronizer(), synchronizer);
-    std::atomic<bool> onGui { false };
-    std::atomic<bool> destroyed { false };
+    std::atomic<bool> onGui {false};
+    std::atomic<bool> destroyed {false};
     TTask *task = synchronizer->Queue()->Add(MakeShared<FnTask>(
         [&] {
             onGui = IsGuiThread();
@@ -347,7 +353,7 @@ TEST(KThreads2Synchronizer, RunsTasksOnTheGuiThread)
 
     // A task its creator destroys after the worker took it is skipped: the
     // lock is taken on the GUI side.
-    std::atomic<bool> ran { false };
+    std::atomic<bool> ran {false};
     TTask *taken = synchronizer->Queue()->Add(MakeShared<FnTask>([&] { return ran = true; }));
     while (synchronizer->CurrentTask() != taken)
         std::this_thread::sleep_for(1ms); // not serving: the worker waits for the GUI thread

@@ -1,12 +1,15 @@
 #include "KStrings.h"
 #include "LoggerUnit.h"
 
+#include <gtest/gtest.h>
+
 #include <QFile>
 #include <QTemporaryDir>
+
 #include <csignal>
-#include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <thread>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -92,7 +95,7 @@ TEST_F(LoggerTest, SessionsAppendAndEnd)
     const auto read = Read();
     TLogData &data = *read;
     ASSERT_EQ(data.Count(), 6);
-    const char *details[] = { "begin", "end", "begin", "end", "begin", "end" };
+    const char *details[] = {"begin", "end", "begin", "end", "begin", "end"};
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(S(data.Items(i)->Detail), details[i]) << i;
     EXPECT_EQ(data.Items(2)->Marker, marker);
@@ -104,7 +107,7 @@ TEST_F(LoggerTest, SessionsAppendAndEnd)
     EXPECT_EQ(sessions.FindByMarker(QStringLiteral("0000000000000000")), nullptr);
 
     // A session without its "end" record did not close its log.
-    data.LoadFromStrings({ QStringLiteral("'AB','x','session','d','begin','Сеанс открыт',''") });
+    data.LoadFromStrings({QStringLiteral("'AB','x','session','d','begin','Сеанс открыт',''")});
     ASSERT_EQ(data.GetLogSessions().Count(), 1);
     EXPECT_FALSE(data.GetLogSessions().Items(0)->Ended);
 }
@@ -112,9 +115,9 @@ TEST_F(LoggerTest, SessionsAppendAndEnd)
 TEST_F(LoggerTest, ShortLinesAndUnknownTypes)
 {
     TLogData data;
-    data.LoadFromStrings({ QStringLiteral("'m','not a date','INFO','s','d'"),
-        QStringLiteral("'m','','fatal','s','d','short',"), QString(),
-        QStringLiteral("m,bare,warning,s,d,x,full") });
+    data.LoadFromStrings({QStringLiteral("'m','not a date','INFO','s','d'"),
+                          QStringLiteral("'m','','fatal','s','d','short',"), QString(),
+                          QStringLiteral("m,bare,warning,s,d,x,full")});
     ASSERT_EQ(data.Count(), 4);
     EXPECT_EQ(S(data.Items(0)->Short), "?");
     EXPECT_EQ(data.Items(0)->MessageType, lmtInfo);

@@ -12,14 +12,14 @@ namespace {
 
 // The test suite of RFC 1321, appendix A.5.
 const std::pair<QByteArray, QByteArray> Rfc1321Suite[] = {
-    { "", "D41D8CD98F00B204E9800998ECF8427E" },
-    { "a", "0CC175B9C0F1B6A831C399E269772661" },
-    { "abc", "900150983CD24FB0D6963F7D28E17F72" },
-    { "message digest", "F96B697D7CB7938D525A2F31AAF161D0" },
-    { "abcdefghijklmnopqrstuvwxyz", "C3FCD3D76192E4007DFB496CCA67E13B" },
-    { "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "D174AB98D277D9F5A5611C2C9F419D9F" },
-    { "12345678901234567890123456789012345678901234567890123456789012345678901234567890",
-      "57EDF4A22BE3C955AC49DA2E2107B67A" },
+    {"", "D41D8CD98F00B204E9800998ECF8427E"},
+    {"a", "0CC175B9C0F1B6A831C399E269772661"},
+    {"abc", "900150983CD24FB0D6963F7D28E17F72"},
+    {"message digest", "F96B697D7CB7938D525A2F31AAF161D0"},
+    {"abcdefghijklmnopqrstuvwxyz", "C3FCD3D76192E4007DFB496CCA67E13B"},
+    {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "D174AB98D277D9F5A5611C2C9F419D9F"},
+    {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+     "57EDF4A22BE3C955AC49DA2E2107B67A"},
 };
 
 const QByteArray EmptyDigest = "D41D8CD98F00B204E9800998ECF8427E";
@@ -78,7 +78,7 @@ TEST(MD5Class, FilesAndUnreadableFiles)
     EXPECT_TRUE(read);
     // Whatever cannot be read gives the digest of no bytes, and says so; a
     // FIFO without a writer does not block.
-    for (const QString &unreadable : { dir.filePath(QStringLiteral("missing")), dir.path(), fifo }) {
+    for (const QString &unreadable : {dir.filePath(QStringLiteral("missing")), dir.path(), fifo}) {
         EXPECT_EQ(DigestOfFile(unreadable, &read), EmptyDigest) << unreadable.toStdString();
         EXPECT_FALSE(read) << unreadable.toStdString();
     }
@@ -116,7 +116,8 @@ TEST(MD5Class, DigestObjects)
 
     const TMD5Bytes zeros {};
     const QByteArray hex = abc->Print();
-    for (const QByteArray &bad : QByteArrayList { hex.toLower(), hex.left(31), QByteArray(hex + '0'), QByteArray() })
+    for (const QByteArray &bad :
+         QByteArrayList {hex.toLower(), hex.left(31), QByteArray(hex + '0'), QByteArray()})
         EXPECT_TRUE(TMD5Digest(bad).Match(zeros)) << bad.toStdString();
     EXPECT_EQ(TMD5Digest().Print(), QByteArray(32, '0'));
 

@@ -1,13 +1,15 @@
 #include "KStrings.h"
 #include "MessagesUnit.h"
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
 #include <atomic>
 #include <chrono>
 #include <future>
-#include <gtest/gtest.h>
 #include <stdexcept>
 #include <thread>
 
@@ -26,16 +28,14 @@ struct Receiver {
     std::vector<Received> got;
     TMessageNotify Notify()
     {
-        return [this](TMessageType type, const QString &s, const QString &f) {
-            got.push_back({ type, s, f });
-        };
+        return [this](TMessageType type, const QString &s, const QString &f) { got.push_back({type, s, f}); };
     }
 };
 
 // A receiver that may be destroyed while lists still name it.
 class SharedReceiver : public TSharedObject {
 public:
-    std::atomic<int> count { 0 };
+    std::atomic<int> count {0};
 };
 
 std::string S(const QString &text)
@@ -48,7 +48,7 @@ const char *const SampleLine = "E1(error,'Cannot open %Name%','File %Name% not f
 TEST(MessagesDictionary, ParsesTemplatesAndFillsParameters)
 {
     TDictionary dictionary;
-    ASSERT_TRUE(dictionary.LoadFromStrings({ QString::fromLatin1(SampleLine) }));
+    ASSERT_TRUE(dictionary.LoadFromStrings({QString::fromLatin1(SampleLine)}));
     const TDictionaryItem *item = dictionary.Find(QStringLiteral("E1"));
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->MessageType, TMessageType::mtError);
@@ -83,18 +83,18 @@ TEST(MessagesDictionary, LinesThatDoNotParse)
         const char *fullText;
     };
     const Case cases[] = {
-        { "W(warning,'only short',)", true, TMessageType::mtWarning, "only short", "" },
-        { "  I.x_1 (,'a, b','c') tail", true, TMessageType::mtInfo, "a, b", "c" },
-        { "N(INFO,'a',\"it's\")", true, TMessageType::mtInfo, "a", "it's" },
-        { "B( error,'a','b')", false, TMessageType::mtInfo, "", "" }, // a blank before the type word
-        { "T(fatal,'a','b')", false, TMessageType::mtInfo, "", "" },
-        { "F(info,'a')", false, TMessageType::mtInfo, "", "" },
-        { "Q(info,'open,'b')", false, TMessageType::mtInfo, "", "" },
-        { "X(info,'a','b'", false, TMessageType::mtInfo, "", "" },
+        {"W(warning,'only short',)", true, TMessageType::mtWarning, "only short", ""},
+        {"  I.x_1 (,'a, b','c') tail", true, TMessageType::mtInfo, "a, b", "c"},
+        {"N(INFO,'a',\"it's\")", true, TMessageType::mtInfo, "a", "it's"},
+        {"B( error,'a','b')", false, TMessageType::mtInfo, "", ""}, // a blank before the type word
+        {"T(fatal,'a','b')", false, TMessageType::mtInfo, "", ""},
+        {"F(info,'a')", false, TMessageType::mtInfo, "", ""},
+        {"Q(info,'open,'b')", false, TMessageType::mtInfo, "", ""},
+        {"X(info,'a','b'", false, TMessageType::mtInfo, "", ""},
     };
     for (const Case &c : cases) {
         TDictionary dictionary;
-        EXPECT_EQ(dictionary.LoadFromStrings({ QString::fromLatin1(c.line) }), c.parses) << c.line;
+        EXPECT_EQ(dictionary.LoadFromStrings({QString::fromLatin1(c.line)}), c.parses) << c.line;
         ASSERT_EQ(dictionary.Count(), 1) << c.line; // a failing line still adds its item
         if (!c.parses)
             continue;
@@ -110,10 +110,10 @@ TEST(MessagesDictionary, RoundTripsThroughNdcFiles)
     ASSERT_TRUE(dir.isValid());
     TDictionary source;
     source.Add(QStringLiteral("Open"), QStringLiteral("Файл «%Name%» не открыт"),
-        QStringLiteral("Нет файла\r\n'%Name%', \"проверьте\" путь"), TMessageType::mtError);
+               QStringLiteral("Нет файла\r\n'%Name%', \"проверьте\" путь"), TMessageType::mtError);
     source.Add(QStringLiteral("Done"), QStringLiteral("Готово"), QString(), TMessageType::mtInfo);
-    source.Add(
-        QStringLiteral("Warn"), QString(), QStringLiteral("(скобки) и запятые, #"), TMessageType::mtWarning);
+    source.Add(QStringLiteral("Warn"), QString(), QStringLiteral("(скобки) и запятые, #"),
+               TMessageType::mtWarning);
     ASSERT_TRUE(source.SaveToFile(dir.filePath(QStringLiteral("a.ndc"))));
     QStringList lines;
     ASSERT_TRUE(source.SaveToStrings(&lines));
@@ -156,13 +156,13 @@ TEST(MessagesSimpleMessage, SetParamLooksForThePlaceholder)
         const char *result;
     };
     const Case cases[] = {
-        { "s", "Run %TASK% now", "Run A\\B now" }, // letter case ignored
-        { "s", "The task failed", "The task failed\r\nTask=A\\B" }, // a plain word is no placeholder
-        { "only short", "", "only short\r\nTask=A\\B" },
+        {"s", "Run %TASK% now", "Run A\\B now"}, // letter case ignored
+        {"s", "The task failed", "The task failed\r\nTask=A\\B"}, // a plain word is no placeholder
+        {"only short", "", "only short\r\nTask=A\\B"},
     };
     for (const Case &c : cases) {
-        TSimpleMessage message(
-            TMessageType::mtInfo, QString::fromLatin1(c.shortText), QString::fromLatin1(c.fullText));
+        TSimpleMessage message(TMessageType::mtInfo, QString::fromLatin1(c.shortText),
+                               QString::fromLatin1(c.fullText));
         message.SetParam(QStringLiteral("Task"), QStringLiteral("A\\B"));
         EXPECT_EQ(S(message.Full()), c.result) << c.fullText;
     }
@@ -178,7 +178,7 @@ TEST(MessagesHandlers, DeliveryTypesBreakAndRemoval)
     EXPECT_EQ(handlers.Add(nullptr, all.Notify()), nullptr);
     EXPECT_EQ(handlers.Add(&owner, TMessageNotify()), nullptr);
     handlers.Add(&all, all.Notify());
-    handlers.Add(&errors, errors.Notify())->SetTypes({ TMessageType::mtError });
+    handlers.Add(&errors, errors.Notify())->SetTypes({TMessageType::mtError});
     handlers.Add(
         &owner,
         [&](TMessageData &message) {
@@ -193,17 +193,17 @@ TEST(MessagesHandlers, DeliveryTypesBreakAndRemoval)
     EXPECT_EQ(all.got.size(), 1u);
     EXPECT_TRUE(late.got.empty()); // breaked before it
     EXPECT_EQ(handlers.Count(), 3);
-    handlers.DoException(
-        QStringLiteral("Failed"), std::runtime_error("disk full"), QStringLiteral(" at start"));
+    handlers.DoException(QStringLiteral("Failed"), std::runtime_error("disk full"),
+                         QStringLiteral(" at start"));
     ASSERT_EQ(errors.got.size(), 1u);
     EXPECT_EQ(S(errors.got[0].shortText), "Failed");
     EXPECT_EQ(S(errors.got[0].fullText), "Failed at start (std::runtime_error): disk full");
     EXPECT_EQ(late.got.size(), 1u);
 
-    DefDictionary()->Add(
-        QStringLiteral("MsgTest.Saved"), QStringLiteral("Saved %File%"), QString(), TMessageType::mtWarning);
+    DefDictionary()->Add(QStringLiteral("MsgTest.Saved"), QStringLiteral("Saved %File%"), QString(),
+                         TMessageType::mtWarning);
     handlers.DoDic(QStringLiteral("MsgTest.Saved"), QStringLiteral("File"), QStringLiteral("a.txt"),
-        std::logic_error("x"));
+                   std::logic_error("x"));
     ASSERT_EQ(all.got.size(), 3u);
     EXPECT_EQ(all.got[2].type, TMessageType::mtWarning);
     EXPECT_EQ(S(all.got[2].shortText), "Saved a.txt");
@@ -256,8 +256,8 @@ TEST(MessagesHandlers, BusyAndDeadReceiversAndForwarding)
 TEST(MessagesHandlers, PrunedWhileAnotherThreadTransmits)
 {
     TMessageHandlers handlers;
-    std::atomic<bool> stop { false };
-    std::atomic<int> transmitted { 0 };
+    std::atomic<bool> stop {false};
+    std::atomic<int> transmitted {0};
     auto sender = std::async(std::launch::async, [&] {
         while (!stop) {
             handlers.DoMessage(TMessageType::mtInfo, QStringLiteral("tick"));

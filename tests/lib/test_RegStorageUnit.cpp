@@ -1,12 +1,14 @@
 #include "RegHive.h"
 #include "RegStorageUnit.h"
 
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
+
 #include <memory>
 
 namespace {
@@ -98,27 +100,26 @@ TEST(StorageStrings, LineEncoding)
         QString text;
         QStringList lines;
     } cases[] = {
-        { QStringLiteral("x"), { QStringLiteral("x") } },
-        { QStringLiteral("p\r\nq\r\n"), { QStringLiteral("p"), QStringLiteral("q") } },
-        { QStringLiteral("a\rb\nc\r\n\r\nd"),
-            { QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QString(),
-                QStringLiteral("d") } },
-        { QStringLiteral("\r\n"), { QString() } },
-        { QString(), {} },
-        { QString(QStringLiteral("a\nb") + QChar(0) + QStringLiteral("c\n")),
-            { QStringLiteral("a"), QStringLiteral("b") } },
+        {QStringLiteral("x"), {QStringLiteral("x")}},
+        {QStringLiteral("p\r\nq\r\n"), {QStringLiteral("p"), QStringLiteral("q")}},
+        {QStringLiteral("a\rb\nc\r\n\r\nd"),
+         {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QString(), QStringLiteral("d")}},
+        {QStringLiteral("\r\n"), {QString()}},
+        {QString(), {}},
+        {QString(QStringLiteral("a\nb") + QChar(0) + QStringLiteral("c\n")),
+         {QStringLiteral("a"), QStringLiteral("b")}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text.toStdString());
         EXPECT_EQ(TStorageItem_Strings::SplitLines(c.text), c.lines);
     }
-    EXPECT_EQ(TStorageItem_Strings::JoinLines({ QStringLiteral("p"), QStringLiteral("q") }),
-        QStringLiteral("p\r\nq\r\n"));
+    EXPECT_EQ(TStorageItem_Strings::JoinLines({QStringLiteral("p"), QStringLiteral("q")}),
+              QStringLiteral("p\r\nq\r\n"));
     EXPECT_EQ(TStorageItem_Strings::JoinLines({}), QString());
 
     TStorage storage;
     TStorageItem_Strings *item = storage.RegStringsFromString(QStringLiteral("L"), QStringLiteral("x"));
-    EXPECT_EQ(item->Value(), QStringList { QStringLiteral("x") });
+    EXPECT_EQ(item->Value(), QStringList {QStringLiteral("x")});
     item->SetChanged(false);
     item->EditValue().append(QStringLiteral("y"));
     EXPECT_TRUE(item->Changed());
@@ -131,12 +132,12 @@ TEST_F(RegStorageTest, RoundTripThroughTheFile)
         Settings s;
         s.storage.Load();
         EXPECT_EQ(s.width->Value(), 250);
-        EXPECT_EQ(s.details->Value(), QStringList { QStringLiteral("x") });
+        EXPECT_EQ(s.details->Value(), QStringList {QStringLiteral("x")});
         s.width->SetValue(-21);
         s.flag->SetValue(false);
         s.scale->SetValue(0.1);
         s.title->SetValue(QStringLiteral("Путь C:\\\"VELT\"\r\nвторая строка"));
-        s.details->SetValue({ QStringLiteral("p"), QStringLiteral("q") });
+        s.details->SetValue({QStringLiteral("p"), QStringLiteral("q")});
         s.storage.Save();
         EXPECT_FALSE(s.storage.IsOpen());
     }
@@ -162,7 +163,7 @@ TEST_F(RegStorageTest, RoundTripThroughTheFile)
     EXPECT_FALSE(again.flag->Value());
     EXPECT_EQ(again.scale->Value(), 0.1);
     EXPECT_EQ(again.title->Value(), QStringLiteral("Путь C:\\\"VELT\"\r\nвторая строка"));
-    EXPECT_EQ(again.details->Value(), (QStringList { QStringLiteral("p"), QStringLiteral("q") }));
+    EXPECT_EQ(again.details->Value(), (QStringList {QStringLiteral("p"), QStringLiteral("q")}));
     EXPECT_TRUE(again.width->Changed());
 
     // Back to the defaults: nothing is stored, also where values were.
@@ -177,16 +178,16 @@ TEST_F(RegStorageTest, RoundTripThroughTheFile)
 TEST_F(RegStorageTest, StoredFormsThatDifferFromWhatWasWritten)
 {
     WriteAll(userFile,
-        "REGEDIT4\r\n\r\n"
-        "; written by hand\r\n"
-        "[HKEY_CURRENT_USER\\Software\\Other]\r\n"
-        "@=\"kept\"\r\n"
-        "\"Path\"=hex(2):25,00,48,00,00,00\r\n\r\n"
-        "[HKEY_CURRENT_USER\\SOFTWARE\\velt_catalog_3]\r\n"
-        "\"showhints\"=dword:00000002\r\n"
-        "\"Details\"=\"\"\r\n"
-        "\"Scale\"=hex:00,00,00,00,\\\r\n"
-        "  00,00,04,40\r\n");
+             "REGEDIT4\r\n\r\n"
+             "; written by hand\r\n"
+             "[HKEY_CURRENT_USER\\Software\\Other]\r\n"
+             "@=\"kept\"\r\n"
+             "\"Path\"=hex(2):25,00,48,00,00,00\r\n\r\n"
+             "[HKEY_CURRENT_USER\\SOFTWARE\\velt_catalog_3]\r\n"
+             "\"showhints\"=dword:00000002\r\n"
+             "\"Details\"=\"\"\r\n"
+             "\"Scale\"=hex:00,00,00,00,\\\r\n"
+             "  00,00,04,40\r\n");
     {
         Settings s;
         s.storage.Load();
@@ -211,12 +212,12 @@ TEST_F(RegStorageTest, StoredFormsThatDifferFromWhatWasWritten)
 TEST_F(RegStorageTest, WrongTypedValueCostsOnlyItsItem)
 {
     WriteAll(userFile,
-        "Windows Registry Editor Version 5.00\n\n"
-        "[HKEY_CURRENT_USER\\Software\\VELT_Catalog_3]\n"
-        "\"LeftPanelWidth\"=\"wide\"\n"
-        "\"ShowHints\"=dword:00000000\n"
-        "\"Scale\"=hex:00,00,00,00\n"
-        "\"Title\"=\"Мой\"\n");
+             "Windows Registry Editor Version 5.00\n\n"
+             "[HKEY_CURRENT_USER\\Software\\VELT_Catalog_3]\n"
+             "\"LeftPanelWidth\"=\"wide\"\n"
+             "\"ShowHints\"=dword:00000000\n"
+             "\"Scale\"=hex:00,00,00,00\n"
+             "\"Title\"=\"Мой\"\n");
     Settings s;
     s.storage.SetSaveOnDestroy(false);
     try {
@@ -325,14 +326,13 @@ TEST_F(RegStorageTest, TextKeepsItsEncoding)
         const char *form;
         QByteArray file;
     } readable[] = {
-        { "REGEDIT4 in Windows-1251",
-            "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\VELT_Catalog_3]\r\n\"Title\"=\"" + cp1251
-                + "\"\r\n" },
-        { "version 5 in UTF-8",
-            "Windows Registry Editor Version "
-            "5.00\n\n[HKEY_CURRENT_USER\\Software\\VELT_Catalog_3]\n\"Title\"=\""
-                + cyrillic.toUtf8() + "\"\n" },
-        { "version 5 in UTF-16", utf16 },
+        {"REGEDIT4 in Windows-1251",
+         "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\VELT_Catalog_3]\r\n\"Title\"=\"" + cp1251 + "\"\r\n"},
+        {"version 5 in UTF-8",
+         "Windows Registry Editor Version "
+         "5.00\n\n[HKEY_CURRENT_USER\\Software\\VELT_Catalog_3]\n\"Title\"=\""
+             + cyrillic.toUtf8() + "\"\n"},
+        {"version 5 in UTF-16", utf16},
     };
     for (const auto &c : readable) {
         SCOPED_TRACE(c.form);
@@ -355,15 +355,14 @@ TEST_F(RegStorageTest, TextKeepsItsEncoding)
         const char *fault;
         QByteArray file;
     } broken[] = {
-        { "Windows-1251 has no character 0x98",
-            "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\VELT_Catalog_3]\r\n\"Title\"=\"\x98" + cp1251
-                + "\"\r\n" },
-        { "Windows-1251 bytes in a UTF-8 file",
-            "Windows Registry Editor Version "
-            "5.00\n\n[HKEY_CURRENT_USER\\Software\\VELT_Catalog_3]\n\"Title\"=\""
-                + cp1251 + "\"\n" },
-        { "a lone surrogate in UTF-16",
-            utf16.left(utf16.size() - 6) + QByteArray("\x00\xd8\"\x00\n\x00", 6) },
+        {"Windows-1251 has no character 0x98",
+         "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\VELT_Catalog_3]\r\n\"Title\"=\"\x98" + cp1251
+             + "\"\r\n"},
+        {"Windows-1251 bytes in a UTF-8 file",
+         "Windows Registry Editor Version "
+         "5.00\n\n[HKEY_CURRENT_USER\\Software\\VELT_Catalog_3]\n\"Title\"=\""
+             + cp1251 + "\"\n"},
+        {"a lone surrogate in UTF-16", utf16.left(utf16.size() - 6) + QByteArray("\x00\xd8\"\x00\n\x00", 6)},
     };
     for (const auto &c : broken) {
         SCOPED_TRACE(c.fault);
@@ -394,7 +393,7 @@ TEST_F(RegStorageTest, TwoProgramsKeepEachOthersChanges)
     second->storage.Load();
     first->width->SetValue(400);
     first->storage.SaveChanged();
-    second->details->SetValue({ QStringLiteral("Болт,1-2-3,4=7") });
+    second->details->SetValue({QStringLiteral("Болт,1-2-3,4=7")});
     second->storage.SaveChanged();
     first->storage.Save();
     first.reset();
@@ -405,7 +404,7 @@ TEST_F(RegStorageTest, TwoProgramsKeepEachOthersChanges)
     after.storage.SetSaveOnDestroy(false);
     after.storage.Load();
     EXPECT_EQ(after.width->Value(), 400);
-    EXPECT_EQ(after.details->Value(), QStringList { QStringLiteral("Болт,1-2-3,4=7") });
+    EXPECT_EQ(after.details->Value(), QStringList {QStringLiteral("Болт,1-2-3,4=7")});
 
     // A value set back to its default is still removed.
     Settings third;
@@ -431,8 +430,8 @@ TEST_F(RegStorageTest, SaveOnChangeWritesSoonAfterTheChange)
     reader.storage.SetSaveOnDestroy(false);
     reader.storage.Load();
     EXPECT_EQ(reader.width->Value(), 300);
-    EXPECT_EQ(
-        reader.details->Value(), (QStringList { QStringLiteral("x"), QStringLiteral("Гайка,1-2-3,1=9") }));
+    EXPECT_EQ(reader.details->Value(),
+              (QStringList {QStringLiteral("x"), QStringLiteral("Гайка,1-2-3,1=9")}));
     EXPECT_FALSE(s.width->Changed());
 }
 

@@ -1,7 +1,9 @@
 #include "SchedulerUnit.h"
 
-#include <QTimeZone>
 #include <gtest/gtest.h>
+
+#include <QTimeZone>
+
 #include <stdexcept>
 
 namespace {
@@ -30,11 +32,11 @@ std::string S(const QString &text)
 
 // A schedule valid from start on, without end.
 std::unique_ptr<TSchedule> Make(TScheduleType type, int minute, int hour, int day, int month, int year,
-    const QDateTime &start = At(2026, 1, 1, 12, 0))
+                                const QDateTime &start = At(2026, 1, 1, 12, 0))
 {
     auto schedule = std::make_unique<TSchedule>(start);
-    const QString errors
-        = schedule->SetValues(false, start, QDateTime(), true, type, minute, hour, day, month, year);
+    const QString errors =
+        schedule->SetValues(false, start, QDateTime(), true, type, minute, hour, day, month, year);
     EXPECT_TRUE(errors.isEmpty()) << S(errors);
     schedule->SetEnabled(true);
     return schedule;
@@ -66,38 +68,36 @@ TEST(SchedulerSchedule, NextRunTimes)
         QDateTime next;
     };
     const Case cases[] = {
-        { "daily, before the time", stEveryDay, 30, 10, 1, 1, 2026, At(2026, 5, 4, 9),
-            At(2026, 5, 4, 10, 30) },
-        { "daily, after the time", stEveryDay, 30, 10, 1, 1, 2026, At(2026, 5, 4, 11),
-            At(2026, 5, 5, 10, 30) },
-        { "daily, at the time", stEveryDay, 30, 10, 1, 1, 2026, At(2026, 5, 4, 10, 30),
-            At(2026, 5, 5, 10, 30) },
-        { "daily, before the start", stEveryDay, 30, 10, 1, 1, 2026, At(2025, 6, 1), At(2026, 1, 2, 10, 30) },
-        { "hourly", stEveryHour, 15, 0, 1, 1, 2026, At(2026, 5, 4, 9, 20), At(2026, 5, 4, 10, 15) },
-        { "weekly on Sunday", stEveryWeek, 0, 8, 7, 1, 2026, At(2026, 5, 6, 12), At(2026, 5, 10, 8) },
-        { "weekly, this Monday has passed", stEveryWeek, 0, 8, 1, 1, 2026, At(2026, 5, 4, 9),
-            At(2026, 5, 11, 8) },
-        { "monthly on the 31st, in a short month", stEveryMonth, 0, 6, 31, 1, 2026, At(2026, 4, 2),
-            At(2026, 4, 30, 6) },
-        { "monthly on the 31st, February", stEveryMonth, 0, 6, 31, 1, 2026, At(2026, 1, 31, 7),
-            At(2026, 2, 28, 6) },
-        { "monthly on the 31st, leap February", stEveryMonth, 0, 6, 31, 1, 2026, At(2028, 2, 1),
-            At(2028, 2, 29, 6) },
-        { "monthly, after the last day's run", stEveryMonth, 0, 6, 31, 1, 2026, At(2026, 4, 30, 7),
-            At(2026, 5, 31, 6) },
-        { "yearly on 29 February, common year", stEveryYear, 0, 9, 29, 2, 2026, At(2026, 3, 1),
-            At(2027, 2, 28, 9) },
-        { "yearly on 29 February, leap year", stEveryYear, 0, 9, 29, 2, 2026, At(2028, 1, 1),
-            At(2028, 2, 29, 9) },
-        { "yearly, across the year end", stEveryYear, 0, 0, 1, 1, 2026, At(2026, 12, 31, 23, 59),
-            At(2027, 1, 1, 0, 0) },
+        {"daily, before the time", stEveryDay, 30, 10, 1, 1, 2026, At(2026, 5, 4, 9), At(2026, 5, 4, 10, 30)},
+        {"daily, after the time", stEveryDay, 30, 10, 1, 1, 2026, At(2026, 5, 4, 11), At(2026, 5, 5, 10, 30)},
+        {"daily, at the time", stEveryDay, 30, 10, 1, 1, 2026, At(2026, 5, 4, 10, 30),
+         At(2026, 5, 5, 10, 30)},
+        {"daily, before the start", stEveryDay, 30, 10, 1, 1, 2026, At(2025, 6, 1), At(2026, 1, 2, 10, 30)},
+        {"hourly", stEveryHour, 15, 0, 1, 1, 2026, At(2026, 5, 4, 9, 20), At(2026, 5, 4, 10, 15)},
+        {"weekly on Sunday", stEveryWeek, 0, 8, 7, 1, 2026, At(2026, 5, 6, 12), At(2026, 5, 10, 8)},
+        {"weekly, this Monday has passed", stEveryWeek, 0, 8, 1, 1, 2026, At(2026, 5, 4, 9),
+         At(2026, 5, 11, 8)},
+        {"monthly on the 31st, in a short month", stEveryMonth, 0, 6, 31, 1, 2026, At(2026, 4, 2),
+         At(2026, 4, 30, 6)},
+        {"monthly on the 31st, February", stEveryMonth, 0, 6, 31, 1, 2026, At(2026, 1, 31, 7),
+         At(2026, 2, 28, 6)},
+        {"monthly on the 31st, leap February", stEveryMonth, 0, 6, 31, 1, 2026, At(2028, 2, 1),
+         At(2028, 2, 29, 6)},
+        {"monthly, after the last day's run", stEveryMonth, 0, 6, 31, 1, 2026, At(2026, 4, 30, 7),
+         At(2026, 5, 31, 6)},
+        {"yearly on 29 February, common year", stEveryYear, 0, 9, 29, 2, 2026, At(2026, 3, 1),
+         At(2027, 2, 28, 9)},
+        {"yearly on 29 February, leap year", stEveryYear, 0, 9, 29, 2, 2026, At(2028, 1, 1),
+         At(2028, 2, 29, 9)},
+        {"yearly, across the year end", stEveryYear, 0, 0, 1, 1, 2026, At(2026, 12, 31, 23, 59),
+         At(2027, 1, 1, 0, 0)},
         // An interval of 1 day 2 hours from 12:00: first run one interval on.
-        { "interval, before its first run", stInterval, 0, 2, 1, 1, 2026, At(2026, 1, 1, 13),
-            At(2026, 1, 2, 14) },
-        { "interval, later", stInterval, 0, 2, 1, 1, 2026, At(2026, 1, 3, 15), At(2026, 1, 3, 16) },
-        { "fixed date ahead", stFixedDate, 5, 7, 3, 9, 2026, At(2026, 1, 5), At(2026, 9, 3, 7, 5) },
-        { "fixed date, at it", stFixedDate, 5, 7, 3, 9, 2026, At(2026, 9, 3, 7, 5), At(2026, 9, 3, 7, 5) },
-        { "fixed date passed", stFixedDate, 5, 7, 3, 9, 2026, At(2026, 9, 3, 7, 6), QDateTime() },
+        {"interval, before its first run", stInterval, 0, 2, 1, 1, 2026, At(2026, 1, 1, 13),
+         At(2026, 1, 2, 14)},
+        {"interval, later", stInterval, 0, 2, 1, 1, 2026, At(2026, 1, 3, 15), At(2026, 1, 3, 16)},
+        {"fixed date ahead", stFixedDate, 5, 7, 3, 9, 2026, At(2026, 1, 5), At(2026, 9, 3, 7, 5)},
+        {"fixed date, at it", stFixedDate, 5, 7, 3, 9, 2026, At(2026, 9, 3, 7, 5), At(2026, 9, 3, 7, 5)},
+        {"fixed date passed", stFixedDate, 5, 7, 3, 9, 2026, At(2026, 9, 3, 7, 6), QDateTime()},
     };
     for (const Case &c : cases) {
         const auto schedule = Make(c.type, c.minute, c.hour, c.day, c.month, c.year);
@@ -126,36 +126,36 @@ TEST(SchedulerSchedule, SetValuesChecksEveryValue)
         const char *messages;
     };
     const Case cases[] = {
-        { stInterval, 1, 0, 0, 0, 0, "" },
-        { stInterval, 0, 0, 0, 0, 0, "Интервал выполнения задания меньше минуты" },
-        { stInterval, 0, 0, 40, 0, 0, "Интервал выполнения превышает период действия задания" },
-        { stEveryHour, 60, 99, 0, 0, 0, "Ошибочное значение во времени выполнения задания (минуты=60)" },
-        { stEveryDay, 0, 24, 0, 0, 0, "Ошибочное значение во времени выполнения задания (час=24)" },
-        { stEveryWeek, 0, 0, 8, 0, 0, "Ошибочное значение в дате выполнения задания (день недели=8)" },
-        { stEveryMonth, 0, 0, 32, 0, 0, "Ошибочное значение в дате выполнения задания (день=32)" },
-        { stEveryYear, 0, 0, 1, 13, 0, "Ошибочное значение в дате выполнения задания (месяц=13)" },
-        { stFixedDate, -1, 0, 31, 4, 1989,
-            "Ошибочное значение во времени выполнения задания (минуты=-1)\r\n"
-            "Ошибочное значение в дате выполнения задания (год=1989)\r\n"
-            "Дата выполнения задания не задана" },
+        {stInterval, 1, 0, 0, 0, 0, ""},
+        {stInterval, 0, 0, 0, 0, 0, "Интервал выполнения задания меньше минуты"},
+        {stInterval, 0, 0, 40, 0, 0, "Интервал выполнения превышает период действия задания"},
+        {stEveryHour, 60, 99, 0, 0, 0, "Ошибочное значение во времени выполнения задания (минуты=60)"},
+        {stEveryDay, 0, 24, 0, 0, 0, "Ошибочное значение во времени выполнения задания (час=24)"},
+        {stEveryWeek, 0, 0, 8, 0, 0, "Ошибочное значение в дате выполнения задания (день недели=8)"},
+        {stEveryMonth, 0, 0, 32, 0, 0, "Ошибочное значение в дате выполнения задания (день=32)"},
+        {stEveryYear, 0, 0, 1, 13, 0, "Ошибочное значение в дате выполнения задания (месяц=13)"},
+        {stFixedDate, -1, 0, 31, 4, 1989,
+         "Ошибочное значение во времени выполнения задания (минуты=-1)\r\n"
+         "Ошибочное значение в дате выполнения задания (год=1989)\r\n"
+         "Дата выполнения задания не задана"},
     };
     const QDateTime start = At(2026, 1, 1);
     const QDateTime end = At(2026, 1, 31);
     for (const Case &c : cases) {
         TSchedule schedule(start);
-        const QString messages
-            = schedule.SetValues(false, start, end, false, c.type, c.minute, c.hour, c.day, c.month, c.year);
+        const QString messages =
+            schedule.SetValues(false, start, end, false, c.type, c.minute, c.hour, c.day, c.month, c.year);
         EXPECT_EQ(S(messages), c.messages) << c.type << " " << c.minute;
         EXPECT_EQ(schedule.ScheduleType(), *c.messages ? stFixedDate : c.type);
     }
 
     TSchedule schedule(start);
     EXPECT_EQ(S(schedule.SetValues(true, QDateTime(), end, false, stEveryDay, 0, 0, 1, 1, 2026)),
-        "Дата начала действия задания не задана");
+              "Дата начала действия задания не задана");
     EXPECT_EQ(S(schedule.SetValues(true, start, QDateTime(), false, stEveryDay, 0, 0, 1, 1, 2026)),
-        "Дата завершения действия задания не задана");
+              "Дата завершения действия задания не задана");
     EXPECT_EQ(S(schedule.SetValues(true, start, start, false, stEveryDay, 0, 0, 1, 1, 2026)),
-        "Период действия задания задан неверно");
+              "Период действия задания задан неверно");
     // A test changes nothing, even without messages.
     EXPECT_TRUE(schedule.SetValues(true, start, end, false, stEveryDay, 30, 10, 1, 1, 2026).isEmpty());
     EXPECT_EQ(schedule.ScheduleType(), stFixedDate);
@@ -243,7 +243,7 @@ TEST(SchedulerScheduler, CheckRunsDueSchedulesAndSurvivesAFailingHandler)
     EXPECT_FALSE(scheduler.Check());
     now = At(2026, 6, 1, 10, 30);
     EXPECT_TRUE(scheduler.Check());
-    EXPECT_EQ(events, (std::vector<std::string> { "daily", "task" }));
+    EXPECT_EQ(events, (std::vector<std::string> {"daily", "task"}));
     EXPECT_FALSE(scheduler.Check()); // once per run time
     EXPECT_EQ(scheduler.LastCheck(), now);
 

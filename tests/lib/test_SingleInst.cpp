@@ -14,10 +14,9 @@ class THolder {
 public:
     explicit THolder(const QString &name)
     {
-        FProcess.start(QStringLiteral(SINGLEINST_HOLDER), { name });
+        FProcess.start(QStringLiteral(SINGLEINST_HOLDER), {name});
         FProcess.waitForStarted();
-        while (!FProcess.canReadLine() && FProcess.waitForReadyRead(10000)) {
-        }
+        while (!FProcess.canReadLine() && FProcess.waitForReadyRead(10000)) { }
         FAnswer = FProcess.readLine().trimmed();
     }
     ~THolder()
@@ -41,7 +40,8 @@ private:
 
 int OpenDescriptors()
 {
-    return static_cast<int>(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size());
+    return static_cast<int>(
+        QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size());
 }
 
 TEST(SingleInst, SecondProcessSeesTheLockUntilTheFirstDies)
@@ -106,15 +106,18 @@ TEST(SingleInst, RenamingMovesTheHeldLock)
 
 TEST(SingleInst, NamesStayInsideTheLockFolder)
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
-        + QStringLiteral("/SingleInst");
-    const QStringList names { QStringLiteral(".."), QStringLiteral("."), QString(), QStringLiteral("a/b"),
-                              QStringLiteral("a%2Fb"), QStringLiteral("../../etc/passwd"), QStringLiteral("Имя") };
+    const QString folder =
+        QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QStringLiteral("/SingleInst");
+    const QStringList names {
+        QStringLiteral(".."),  QStringLiteral("."),     QString(),
+        QStringLiteral("a/b"), QStringLiteral("a%2Fb"), QStringLiteral("../../etc/passwd"),
+        QStringLiteral("Имя")};
     QStringList files;
     for (const QString &name : names) {
         const QFileInfo file(TSingleInst::LockFileName(name));
         EXPECT_EQ(file.absolutePath(), folder) << name.toStdString();
-        EXPECT_FALSE(file.fileName().startsWith(QLatin1Char('.')) && file.fileName() != QStringLiteral(".lock"))
+        EXPECT_FALSE(file.fileName().startsWith(QLatin1Char('.'))
+                     && file.fileName() != QStringLiteral(".lock"))
             << file.fileName().toStdString();
         files.append(file.fileName());
     }
@@ -131,9 +134,9 @@ TEST(SingleInst, NamesStayInsideTheLockFolder)
 TEST(SingleInst, GenNameKeepsLatinLettersAndZeroAndOne)
 {
     const std::pair<QString, QString> cases[] = {
-        { QStringLiteral("My App 2"), QStringLiteral("My App  ") },
-        { QString(), QStringLiteral("SomeApp") },
-        { QStringLiteral("a0b1c9Я_-/"), QStringLiteral("a0b1c     ") },
+        {QStringLiteral("My App 2"), QStringLiteral("My App  ")},
+        {QString(), QStringLiteral("SomeApp")},
+        {QStringLiteral("a0b1c9Я_-/"), QStringLiteral("a0b1c     ")},
     };
     for (const auto &[text, name] : cases) {
         TSingleInst instance;

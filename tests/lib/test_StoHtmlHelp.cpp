@@ -9,6 +9,10 @@
 #include "HelpWindow.h"
 #include "StoHtmlHelp.h"
 
+#include <TestPrinters.h>
+
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QDialog>
 #include <QFileInfo>
@@ -20,8 +24,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
-#include <TestPrinters.h>
-#include <gtest/gtest.h>
+
 #include <ostream>
 #include <set>
 
@@ -49,8 +52,7 @@ protected:
 
     THelpWindow *Window() const { return m_viewer->Window(); }
 
-    template <typename T>
-    T *Part(const char *name) const
+    template<typename T> T *Part(const char *name) const
     {
         return Window() ? Window()->findChild<T *>(QLatin1String(name)) : nullptr;
     }
@@ -82,10 +84,17 @@ TEST_F(StoHtmlHelpTest, ChmFileNameRules)
         const char *name;
         bool chm;
     } cases[] = {
-        {"Catalog.chm", true},         {"/opt/catalog/CATALOG.CHM", true}, {"help.Chm", true},
-        {".chm", true},                {"a.chm.txt", false},               {"Catalog", false},
-        {"chm", false},                {"", false},                        {"/x/help.chm/topic", false},
-        {"/dir.chm/Catalog", false},   {"Catalog.hlp", false},
+        {"Catalog.chm", true},
+        {"/opt/catalog/CATALOG.CHM", true},
+        {"help.Chm", true},
+        {".chm", true},
+        {"a.chm.txt", false},
+        {"Catalog", false},
+        {"chm", false},
+        {"", false},
+        {"/x/help.chm/topic", false},
+        {"/dir.chm/Catalog", false},
+        {"Catalog.hlp", false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(TStoHtmlHelpViewer::IsChmFile(QString::fromUtf8(c.name)), c.chm) << c.name;
@@ -97,7 +106,8 @@ TEST_F(StoHtmlHelpTest, ChmFileNameRules)
 TEST_F(StoHtmlHelpTest, HelpFileWithoutFolderIsLookedForBesideTheLibrary)
 {
     m_help.SetHelpFile(QStringLiteral("Catalog.chm"));
-    EXPECT_EQ(QFileInfo(m_viewer->HelpFile()).canonicalFilePath(), QFileInfo(AppHelpFile()).canonicalFilePath());
+    EXPECT_EQ(QFileInfo(m_viewer->HelpFile()).canonicalFilePath(),
+              QFileInfo(AppHelpFile()).canonicalFilePath());
 
     m_help.SetHelpFile(QStringLiteral("/srv/help/Other.chm"));
     EXPECT_EQ(m_viewer->HelpFile(), QStringLiteral("/srv/help/Other.chm"));
@@ -112,7 +122,8 @@ TEST_F(StoHtmlHelpTest, HelpFileWithoutFolderIsLookedForBesideTheLibrary)
 
 TEST_F(StoHtmlHelpTest, KeywordStringsAndSelection)
 {
-    EXPECT_EQ(m_viewer->GetHelpStrings(QStringLiteral("Корзина")), QStringList{QStringLiteral("StoHtmlHelp: Корзина")});
+    EXPECT_EQ(m_viewer->GetHelpStrings(QStringLiteral("Корзина")),
+              QStringList {QStringLiteral("StoHtmlHelp: Корзина")});
 
     const struct {
         QStringList offers;
@@ -120,7 +131,8 @@ TEST_F(StoHtmlHelpTest, KeywordStringsAndSelection)
     } keywordCases[] = {
         {{QStringLiteral("WinHelp: a"), QStringLiteral("StoHtmlHelp: b")}, 1},
         {{QStringLiteral("StoHtmlHelp: a"), QStringLiteral("StoHtmlHelp: b")}, 0},
-        {{QStringLiteral("StoHtmlHelpX: a"), QStringLiteral("StoHtmlHelp"), QStringLiteral("stohtmlhelp: c")}, 0},
+        {{QStringLiteral("StoHtmlHelpX: a"), QStringLiteral("StoHtmlHelp"), QStringLiteral("stohtmlhelp: c")},
+         0},
         {{}, 0},
     };
     for (const auto &c : keywordCases)
@@ -163,14 +175,15 @@ TEST_F(StoHtmlHelpTest, EveryContextNumberOpensItsTopic)
         ASSERT_NE(contents, nullptr);
         ASSERT_NE(contents->currentItem(), nullptr) << c.context;
         EXPECT_EQ(contents->currentItem()->text(0), QString::fromUtf8(c.caption)) << c.context;
-        EXPECT_EQ(Part<QTextBrowser>("helpBrowser")->documentTitle(), QString::fromUtf8(c.caption)) << c.context;
+        EXPECT_EQ(Part<QTextBrowser>("helpBrowser")->documentTitle(), QString::fromUtf8(c.caption))
+            << c.context;
     }
 
     // The map of the file holds exactly these numbers.
     const THelpChmFile file(AppHelpFile());
     const QList<quint32> mapped = file.Contexts();
     EXPECT_EQ(std::set<quint32>(mapped.begin(), mapped.end()),
-              (std::set<quint32>{10, 20, 30, 40, 50, 55, 60, 65, 70, 80, 90, 100, 110, 130, 140}));
+              (std::set<quint32> {10, 20, 30, 40, 50, 55, 60, 65, 70, 80, 90, 100, 110, 130, 140}));
 
     // A number the file does not map shows the contents and their first topic.
     m_viewer->SoftShutDown();
@@ -191,10 +204,11 @@ TEST_F(StoHtmlHelpTest, TableOfContentsAndIndexAreLoaded)
     const QTreeWidget *contents = Part<QTreeWidget>("helpContents");
     ASSERT_NE(contents, nullptr);
     EXPECT_EQ(TopLevelTexts(contents),
-              (QStringList{QStringLiteral("Каталог запчастей и сборочных единиц"), QStringLiteral("Дерево каталога"),
-                           QStringLiteral("Иллюстрации"), QStringLiteral("Поиск"), QStringLiteral("Изготовители"),
-                           QStringLiteral("Корзина"), QStringLiteral("Печать и отчёты"),
-                           QStringLiteral("Справочные документы"), QStringLiteral("О программе")}));
+              (QStringList {QStringLiteral("Каталог запчастей и сборочных единиц"),
+                            QStringLiteral("Дерево каталога"), QStringLiteral("Иллюстрации"),
+                            QStringLiteral("Поиск"), QStringLiteral("Изготовители"),
+                            QStringLiteral("Корзина"), QStringLiteral("Печать и отчёты"),
+                            QStringLiteral("Справочные документы"), QStringLiteral("О программе")}));
 
     // Every entry of the contents and the index leads to a topic of the file.
     const THelpChmFile file(AppHelpFile());
@@ -202,7 +216,8 @@ TEST_F(StoHtmlHelpTest, TableOfContentsAndIndexAreLoaded)
     for (const char *name : {"helpContents", "helpIndex"}) {
         for (QTreeWidgetItemIterator it(Part<QTreeWidget>(name)); *it; ++it, ++entries) {
             const QString topic = (*it)->data(0, Qt::UserRole).toString();
-            EXPECT_TRUE(file.Exists(THelpBrowser::TopicUrl(topic).path())) << name << ": " << qPrintable(topic);
+            EXPECT_TRUE(file.Exists(THelpBrowser::TopicUrl(topic).path()))
+                << name << ": " << qPrintable(topic);
         }
     }
     EXPECT_GT(entries, 100);
@@ -211,7 +226,8 @@ TEST_F(StoHtmlHelpTest, TableOfContentsAndIndexAreLoaded)
     ASSERT_NE(index, nullptr);
     const QStringList keywords = TopLevelTexts(index);
     EXPECT_TRUE(keywords.contains(QStringLiteral("Корзина")));
-    EXPECT_TRUE(keywords.contains(QStringLiteral("Полный номер детали")) || keywords.contains(QStringLiteral("Номер детали")));
+    EXPECT_TRUE(keywords.contains(QStringLiteral("Полный номер детали"))
+                || keywords.contains(QStringLiteral("Номер детали")));
 }
 
 TEST_F(StoHtmlHelpTest, KeywordRequestFiltersTheIndexAndOpensAnExactEntry)
@@ -262,7 +278,8 @@ TEST_F(StoHtmlHelpTest, TopicRequestsGetTheDefaultExtension)
         ASSERT_NE(Window(), nullptr);
         EXPECT_EQ(Window()->CurrentTopic(), QString::fromUtf8(c.shown)) << c.topic;
         // A topic the file lacks says so in the topic pane.
-        EXPECT_EQ(Part<QTextBrowser>("helpBrowser")->toPlainText().contains(QStringLiteral("нет раздела")), !c.inFile)
+        EXPECT_EQ(Part<QTextBrowser>("helpBrowser")->toPlainText().contains(QStringLiteral("нет раздела")),
+                  !c.inFile)
             << c.topic;
     }
 }
@@ -287,7 +304,9 @@ TEST_F(StoHtmlHelpTest, MissingHelpFileSaysSoAndTheNextRequestRecovers)
     EXPECT_TRUE(Window()->isVisible());
     EXPECT_FALSE(Window()->IsOpen());
     EXPECT_TRUE(Window()->CurrentTopic().isEmpty());
-    EXPECT_TRUE(Part<QTextBrowser>("helpBrowser")->toPlainText().contains(QStringLiteral("Не удалось открыть файл справки")));
+    EXPECT_TRUE(Part<QTextBrowser>("helpBrowser")
+                    ->toPlainText()
+                    .contains(QStringLiteral("Не удалось открыть файл справки")));
     EXPECT_EQ(Part<QTreeWidget>("helpContents")->topLevelItemCount(), 0);
 
     // A file that is no help file at all reads the same way.
@@ -367,7 +386,8 @@ TEST_F(StoHtmlHelpTest, HelpWindowJoinsTheModalDialogInFront)
 
 TEST(HelpChmFileTest, ResolvesAPathByItsLongestExistingSuffix)
 {
-    const std::set<QString> objects{QStringLiteral("/a.htm"), QStringLiteral("/sub/a.htm"), QStringLiteral("/b.htm")};
+    const std::set<QString> objects {QStringLiteral("/a.htm"), QStringLiteral("/sub/a.htm"),
+                                     QStringLiteral("/b.htm")};
     const auto exists = [&objects](const QString &path) { return objects.count(path) > 0; };
     const struct {
         const char *path;
@@ -383,7 +403,9 @@ TEST(HelpChmFileTest, ResolvesAPathByItsLongestExistingSuffix)
         {"", ""},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(THelpChmFile::ResolveSuffix(QString::fromUtf8(c.path), exists), QString::fromUtf8(c.resolved)) << c.path;
+        EXPECT_EQ(THelpChmFile::ResolveSuffix(QString::fromUtf8(c.path), exists),
+                  QString::fromUtf8(c.resolved))
+            << c.path;
 }
 
 TEST(HelpChmFileTest, MissingFileIsNotOpen)
@@ -398,11 +420,14 @@ TEST(HelpChmFileTest, MissingFileIsNotOpen)
 TEST(HelpSitemapTest, ParsesNestedEntriesAndTheirTopics)
 {
     const QString html = QStringLiteral(
-        "<HTML><BODY><OBJECT type=\"text/site properties\"><param name=\"ImageType\" value=\"Folder\"></OBJECT>"
+        "<HTML><BODY><OBJECT type=\"text/site properties\"><param name=\"ImageType\" "
+        "value=\"Folder\"></OBJECT>"
         "<UL>"
-        "<LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"Поиск\"><param name=\"Local\" value=\"search.htm\"></OBJECT>"
+        "<LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"Поиск\"><param name=\"Local\" "
+        "value=\"search.htm\"></OBJECT>"
         "<UL>"
-        "<LI><object type='text/sitemap'><PARAM NAME=Name VALUE='Детали &amp; узлы'><param name=\"Local\" value=\"det.htm#a\"></object>"
+        "<LI><object type='text/sitemap'><PARAM NAME=Name VALUE='Детали &amp; узлы'><param name=\"Local\" "
+        "value=\"det.htm#a\"></object>"
         "</UL>"
         "<LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"Печать\">"
         "<param name=\"Name\" value=\"Отчёты\"><param name=\"Local\" value=\"reports.htm\">"
@@ -412,14 +437,14 @@ TEST(HelpSitemapTest, ParsesNestedEntriesAndTheirTopics)
     const std::vector<THelpSitemapItem> items = ParseHelpSitemap(html);
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[0].name, QStringLiteral("Поиск"));
-    EXPECT_EQ(items[0].locals, QStringList{QStringLiteral("search.htm")});
-    EXPECT_EQ(items[0].titles, QStringList{QStringLiteral("Поиск")});
+    EXPECT_EQ(items[0].locals, QStringList {QStringLiteral("search.htm")});
+    EXPECT_EQ(items[0].titles, QStringList {QStringLiteral("Поиск")});
     ASSERT_EQ(items[0].children.size(), 1u);
     EXPECT_EQ(items[0].children[0].name, QStringLiteral("Детали & узлы"));
-    EXPECT_EQ(items[0].children[0].locals, QStringList{QStringLiteral("det.htm#a")});
+    EXPECT_EQ(items[0].children[0].locals, QStringList {QStringLiteral("det.htm#a")});
     EXPECT_EQ(items[1].name, QStringLiteral("Печать"));
-    EXPECT_EQ(items[1].locals, (QStringList{QStringLiteral("reports.htm"), QStringLiteral("printing.htm")}));
-    EXPECT_EQ(items[1].titles, (QStringList{QStringLiteral("Отчёты"), QStringLiteral("Иллюстрации")}));
+    EXPECT_EQ(items[1].locals, (QStringList {QStringLiteral("reports.htm"), QStringLiteral("printing.htm")}));
+    EXPECT_EQ(items[1].titles, (QStringList {QStringLiteral("Отчёты"), QStringLiteral("Иллюстрации")}));
     EXPECT_TRUE(items[1].children.empty());
 }
 
@@ -431,7 +456,9 @@ TEST(HelpSitemapTest, DecodesTheHelpFilesCodePages)
     QStringEncoder cp1251("windows-1251");
     const QByteArray cyrillic = cp1251.encode(text);
     EXPECT_EQ(DecodeHelpText(cyrillic), text);
-    const QByteArray declared = QByteArray("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\">") + cyrillic;
+    const QByteArray declared =
+        QByteArray("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\">")
+        + cyrillic;
     EXPECT_TRUE(DecodeHelpText(declared).endsWith(text));
 }
 

@@ -24,7 +24,8 @@ public:
     int WithoutSaver = -1;
 
 protected:
-    bool MakeElementForLoading(QIODevice *, std::unique_ptr<TNote> &element, TStreamOperation &loader) override
+    bool MakeElementForLoading(QIODevice *, std::unique_ptr<TNote> &element,
+                               TStreamOperation &loader) override
     {
         if (!CanMake)
             return false;
@@ -59,7 +60,10 @@ bool Load(TNotes &notes, const QByteArray &bytes)
     return notes.LoadFromStream(&stream);
 }
 
-const QByteArray TwoNotes = QByteArray::fromHex("02000000" "02000000" "6869" "00000000");
+const QByteArray TwoNotes = QByteArray::fromHex("02000000"
+                                                "02000000"
+                                                "6869"
+                                                "00000000");
 
 TEST(StreamObjects, EmptyListIsFourZeroBytes)
 {
@@ -92,7 +96,12 @@ TEST(StreamObjects, FailuresStopAndKeepWhatWasLoaded)
     {
         TNotes notes;
         // Three promised: one good element, then a string cut short.
-        EXPECT_FALSE(Load(notes, QByteArray::fromHex("03000000" "01000000" "41" "05000000" "4142")));
+        EXPECT_FALSE(Load(notes,
+                          QByteArray::fromHex("03000000"
+                                              "01000000"
+                                              "41"
+                                              "05000000"
+                                              "4142")));
         ASSERT_EQ(notes.Count(), 1);
         EXPECT_EQ(notes.Items(0)->Text, "A");
         EXPECT_EQ(TNote::Alive, 1); // the element that failed is gone

@@ -2,11 +2,14 @@
 #include "FrmAskMainFormCloseUnit.h"
 
 #include <KDialogs.h>
+
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
+
 #include <functional>
-#include <gtest/gtest.h>
 
 namespace {
 

@@ -2,20 +2,22 @@
 #include "FrmCommandUnit.h"
 #include "FrmCommandsUnit.h"
 
+#include <gtest/gtest.h>
+
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+
 #include <atomic>
-#include <gtest/gtest.h>
 #include <thread>
 
 namespace {
 
 QStringList Texts(const TFrmCommand &form)
 {
-    return { form.LblCommand->text(), form.LblLastDate->text(), form.LblInterval->text() };
+    return {form.LblCommand->text(), form.LblLastDate->text(), form.LblInterval->text()};
 }
 
 TEST(FrmCommand, NamesLastRunsAndTheTimeLeftInTotalHours)
@@ -31,8 +33,8 @@ TEST(FrmCommand, NamesLastRunsAndTheTimeLeftInTotalHours)
     TFrmCommand form;
     form.SetCommand(overdue);
     EXPECT_EQ(Texts(form),
-        (QStringList { "Обмен: Имя не задано", "Дата последнего выполнения: не выполнялось",
-            "Автоматическое выполнение через: 0:00:00" }));
+              (QStringList {"Обмен: Имя не задано", "Дата последнего выполнения: не выполнялось",
+                            "Автоматическое выполнение через: 0:00:00"}));
     EXPECT_TRUE(form.EdEnabled->isChecked());
     EXPECT_TRUE(form.EdEnabled->isEnabled());
 
@@ -47,7 +49,7 @@ TEST(FrmCommand, NamesLastRunsAndTheTimeLeftInTotalHours)
     daily->SetInterval(2.5);
     form.SetCommand(daily);
     EXPECT_TRUE(form.LblInterval->text() == "Автоматическое выполнение через: 59:59:59"
-        || form.LblInterval->text() == "Автоматическое выполнение через: 60:00:00")
+                || form.LblInterval->text() == "Автоматическое выполнение через: 60:00:00")
         << form.LblInterval->text().toStdString();
     daily->SetPeriodic(false);
     form.RefreshInfo();
@@ -58,8 +60,8 @@ TEST(FrmCommand, NamesLastRunsAndTheTimeLeftInTotalHours)
 
     form.SetCommand(nullptr);
     EXPECT_EQ(Texts(form),
-        (QStringList { "Не выбрана", "Дата последнего выполнения: не определено",
-            "Автоматическое выполнение через: не определено" }));
+              (QStringList {"Не выбрана", "Дата последнего выполнения: не определено",
+                            "Автоматическое выполнение через: не определено"}));
     EXPECT_FALSE(form.EdEnabled->isEnabled());
     EXPECT_EQ(TFrmCommand::FormatTimeLeft((49 * 3600 + 5 * 60 + 7) * 1000LL + 999), "49:05:07");
 }
@@ -67,12 +69,12 @@ TEST(FrmCommand, NamesLastRunsAndTheTimeLeftInTotalHours)
 TEST(FrmCommand, ACommandBusyOnAnotherThreadShowsNoAccessWithoutRunning)
 {
     TCommands commands;
-    std::atomic<int> runs { 0 };
+    std::atomic<int> runs {0};
     TCommand *command = commands.AddNew("Загрузка", [&] { ++runs; });
     TFrmCommand form;
     form.SetCommand(command);
 
-    std::atomic<bool> locked { false }, release { false };
+    std::atomic<bool> locked {false}, release {false};
     std::thread task([&] {
         const TMutexUse use(command->Mutex());
         locked = true;
@@ -84,8 +86,8 @@ TEST(FrmCommand, ACommandBusyOnAnotherThreadShowsNoAccessWithoutRunning)
     form.BRun->click();
     EXPECT_EQ(runs, 0);
     EXPECT_EQ(Texts(form),
-        (QStringList { "Нет доступа", "Дата последнего выполнения: нет доступа",
-            "Автоматическое выполнение через: нет доступа" }));
+              (QStringList {"Нет доступа", "Дата последнего выполнения: нет доступа",
+                            "Автоматическое выполнение через: нет доступа"}));
     form.EdEnabled->click();
     EXPECT_TRUE(command->Enabled());
     release = true;
@@ -117,7 +119,7 @@ TEST(FrmCommand, ACommandDestroyedMeanwhileIsNeverTouched)
 TEST(FrmCommands, SettingTheCommandsAgainReplacesTheFormsAndClosedFormsLeaveTheList)
 {
     TCommands commands;
-    for (const char *name : { "Первая", "Вторая", "Третья" })
+    for (const char *name : {"Первая", "Вторая", "Третья"})
         commands.AddNew(QString::fromUtf8(name), [] {});
     TFrmCommands form;
     form.show();

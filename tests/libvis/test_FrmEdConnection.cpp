@@ -3,13 +3,16 @@
 #include "FrmEdProxyUnit.h"
 
 #include <ChangesHandlerUnit.h>
+
+#include <gtest/gtest.h>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+
 #include <functional>
-#include <gtest/gtest.h>
 #include <stdexcept>
 
 namespace {
@@ -67,20 +70,20 @@ TEST(FrmEdDatabase, EveryEditReachesTheChangeTrackerAndThePasswordIsMasked)
 
     // Values set by the program are no edits.
     EXPECT_TRUE(ChangesOf(frame, [&] {
-        frame.SetParamDBName("server:/srv/db.fdb");
-        frame.SetParamUserName("SYSDBA");
-        frame.SetParamPassword("secret");
-    }).isEmpty());
+                    frame.SetParamDBName("server:/srv/db.fdb");
+                    frame.SetParamUserName("SYSDBA");
+                    frame.SetParamPassword("secret");
+                }).isEmpty());
 
     const QList<QObject *> seen = ChangesOf(frame, [&] {
-        for (QWidget *control : std::initializer_list<QWidget *> {
-                 frame.EdLib, frame.EdHost, frame.EdDB, frame.EdUser, frame.EdPassword })
+        for (QWidget *control : std::initializer_list<QWidget *> {frame.EdLib, frame.EdHost, frame.EdDB,
+                                                                  frame.EdUser, frame.EdPassword})
             Type(control, "x");
         frame.EdHost->activated(0);
     });
     EXPECT_EQ(seen,
-        (QList<QObject *> {
-            frame.EdLib, frame.EdHost, frame.EdDB, frame.EdUser, frame.EdPassword, frame.EdHost }));
+              (QList<QObject *> {frame.EdLib, frame.EdHost, frame.EdDB, frame.EdUser, frame.EdPassword,
+                                 frame.EdHost}));
     EXPECT_EQ(frame.GetParamPassword(), "secretx");
 }
 
@@ -90,10 +93,10 @@ TEST(FrmEdDatabase, DatabaseNamesSplitIntoServerAndPath)
     const struct {
         const char *name, *host, *db, *back;
     } cases[] = {
-        { "C:\\Base\\cat.fdb", "Локальная база", "C:\\Base\\cat.fdb", "C:\\Base\\cat.fdb" },
-        { "/var/lib/cat.fdb", "Локальная база", "/var/lib/cat.fdb", "/var/lib/cat.fdb" },
-        { "server:C:\\Base\\cat.fdb", "server", "C:\\Base\\cat.fdb", "server:C:\\Base\\cat.fdb" },
-        { "10.0.0.5/3051:/srv/cat.fdb", "10.0.0.5/3051", "/srv/cat.fdb", "10.0.0.5/3051:/srv/cat.fdb" },
+        {"C:\\Base\\cat.fdb", "Локальная база", "C:\\Base\\cat.fdb", "C:\\Base\\cat.fdb"},
+        {"/var/lib/cat.fdb", "Локальная база", "/var/lib/cat.fdb", "/var/lib/cat.fdb"},
+        {"server:C:\\Base\\cat.fdb", "server", "C:\\Base\\cat.fdb", "server:C:\\Base\\cat.fdb"},
+        {"10.0.0.5/3051:/srv/cat.fdb", "10.0.0.5/3051", "/srv/cat.fdb", "10.0.0.5/3051:/srv/cat.fdb"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -135,14 +138,15 @@ TEST(FrmEdProxy, EditsAreTrackedAndOnlyPortsFrom1To65535AreTried)
     const QList<QObject *> seen = ChangesOf(frame, [&] {
         frame.EdEnabled->click();
         for (QWidget *control :
-            std::initializer_list<QWidget *> { frame.EdHost, frame.EdPort, frame.EdUser, frame.EdPassword })
+             std::initializer_list<QWidget *> {frame.EdHost, frame.EdPort, frame.EdUser, frame.EdPassword})
             Type(control, "1");
     });
-    EXPECT_EQ(seen,
-        (QList<QObject *> { frame.EdEnabled, frame.EdHost, frame.EdPort, frame.EdUser, frame.EdPassword }));
+    EXPECT_EQ(
+        seen,
+        (QList<QObject *> {frame.EdEnabled, frame.EdHost, frame.EdPort, frame.EdUser, frame.EdPassword}));
     EXPECT_EQ(frame.EdPassword->echoMode(), QLineEdit::Password);
 
-    for (const char *port : { "0", "-1", "порт", "", "65536" }) {
+    for (const char *port : {"0", "-1", "порт", "", "65536"}) {
         SCOPED_TRACE(port);
         frame.SetParamPort(QString::fromUtf8(port));
         frame.BitBtn1->click();
@@ -155,13 +159,13 @@ TEST(FrmEdProxy, EditsAreTrackedAndOnlyPortsFrom1To65535AreTried)
     frame.BitBtn1->click();
     EXPECT_EQ(frame.tests, 1);
     EXPECT_EQ(frame.LogText(),
-        "Установка конфигурации...\nПодключение (без использования proxy)...\n"
-        "Подключение успешно завершено!");
+              "Установка конфигурации...\nПодключение (без использования proxy)...\n"
+              "Подключение успешно завершено!");
     frame.SetParamEnabled(true);
     frame.test = [] { return false; };
     frame.BitBtn1->click();
-    EXPECT_EQ(
-        frame.LogText(), "Установка конфигурации...\nПодключение (через proxy)...\nОшибка подключения!");
+    EXPECT_EQ(frame.LogText(),
+              "Установка конфигурации...\nПодключение (через proxy)...\nОшибка подключения!");
 }
 
 TEST(FrmEdProxy, DockedTheFrameTakesTheTopOfItsParentAndShowsEveryField)

@@ -2,14 +2,16 @@
 // a worker.
 #include "FrmProgressUnit.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
 #include <QTimer>
+
 #include <atomic>
-#include <gtest/gtest.h>
 #include <thread>
 
 namespace {
@@ -50,8 +52,8 @@ TEST(FrmProgress, TheWindowClosedWhileAWorkerTransmitsDropsOutOfItsHandlers)
     TMessageHandlers handlers;
     handlers.Add(window, window->Receiver(), window->Mutex());
 
-    std::atomic<int> sent { 0 };
-    std::atomic<bool> stop { false }, finished { false };
+    std::atomic<int> sent {0};
+    std::atomic<bool> stop {false}, finished {false};
     std::thread worker([&] {
         Send(handlers, std::make_unique<TProgressCount>(1000, true, QStringLiteral("Работа")));
         while (!stop) {

@@ -2,6 +2,8 @@
 #include "FrmScheduleUnit.h"
 #include "FrmSchedulesUnit.h"
 
+#include <gtest/gtest.h>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -14,7 +16,6 @@
 #include <QTimeEdit>
 #include <QTimer>
 #include <QTreeWidget>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -37,14 +38,10 @@ QStringList Items(const QComboBox *box)
 TEST(FrmSchedule, EveryScheduleTypeRoundTripsThroughTheForm)
 {
     const TValues cases[] = {
-        { stFixedDate, 30, 14, 31, 12, 2027 },
-        { stInterval, 30, 2, 0, 1, 2026 },
-        { stInterval, 0, 0, 31, 1, 2026 },
-        { stEveryHour, 15, 0, 1, 1, 2026 },
-        { stEveryDay, 45, 23, 1, 1, 2026 },
-        { stEveryWeek, 10, 8, 7, 1, 2026 },
-        { stEveryMonth, 0, 6, 31, 1, 2026 },
-        { stEveryYear, 20, 12, 29, 2, 2026 },
+        {stFixedDate, 30, 14, 31, 12, 2027}, {stInterval, 30, 2, 0, 1, 2026},
+        {stInterval, 0, 0, 31, 1, 2026},     {stEveryHour, 15, 0, 1, 1, 2026},
+        {stEveryDay, 45, 23, 1, 1, 2026},    {stEveryWeek, 10, 8, 7, 1, 2026},
+        {stEveryMonth, 0, 6, 31, 1, 2026},   {stEveryYear, 20, 12, 29, 2, 2026},
     };
     for (const TValues &c : cases) {
         SCOPED_TRACE(testing::Message() << "type " << c.type << " day " << c.day);
@@ -97,8 +94,8 @@ TEST(FrmSchedule, TheTypeDecidesTheFieldsAndTheDayList)
     form.SetSchedule(&schedule);
 
     form.SetTypeIndex(stEveryHour);
-    for (QWidget *off : std::initializer_list<QWidget *> {
-             form.EdHour, form.LblHour, form.EdDay, form.EdMonth, form.EdYear, form.GroupBox2 })
+    for (QWidget *off : std::initializer_list<QWidget *> {form.EdHour, form.LblHour, form.EdDay, form.EdMonth,
+                                                          form.EdYear, form.GroupBox2})
         EXPECT_FALSE(off->isEnabled()) << off->objectName().toStdString();
     EXPECT_TRUE(form.EdMinute->isEnabled());
     EXPECT_TRUE(form.EdBegin->isEnabled());

@@ -3,6 +3,9 @@
 
 #include <FilesUnit.h>
 #include <KDialogs.h>
+
+#include <gtest/gtest.h>
+
 #include <QAction>
 #include <QDesktopServices>
 #include <QDir>
@@ -11,7 +14,6 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QUrl>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -79,9 +81,8 @@ TEST_F(FrmTempDirs, RowsShowPathMaskCountAndGroupedSizeOnceEach)
     form->RefreshInfo();
 
     ASSERT_EQ(form->ListView1->topLevelItemCount(), 2);
-    EXPECT_EQ(
-        Row(*form, 0), (QStringList { "Документы", temp + "/*.mht", "Каталог", "2", "1 000 000 байт" }));
-    EXPECT_EQ(Row(*form, 1), (QStringList { "Без пути", "не задан", "", "0", "0 байт" }));
+    EXPECT_EQ(Row(*form, 0), (QStringList {"Документы", temp + "/*.mht", "Каталог", "2", "1 000 000 байт"}));
+    EXPECT_EQ(Row(*form, 1), (QStringList {"Без пути", "не задан", "", "0", "0 байт"}));
 
     form->Clear();
     EXPECT_EQ(form->ListView1->topLevelItemCount(), 0);
@@ -118,7 +119,7 @@ TEST_F(FrmTempDirs, OpeningSeveralFoldersAsksOnceThenOpensEach)
 {
     const TOpened opened;
     QStringList paths;
-    for (const char *name : { "a", "b", "c" }) {
+    for (const char *name : {"a", "b", "c"}) {
         paths << root.filePath(name);
         QDir().mkpath(paths.last());
         AddDir(name, paths.last());

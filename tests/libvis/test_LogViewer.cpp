@@ -2,6 +2,9 @@
 #include "LogViewer.h"
 
 #include <KDialogs.h>
+
+#include <gtest/gtest.h>
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -11,7 +14,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
-#include <gtest/gtest.h>
+
 #include <memory>
 
 namespace {
@@ -103,21 +106,21 @@ TEST_F(LogViewer, SessionsAreEndedInterruptedOrCurrentAndRecordsFilteredByType)
     EXPECT_TRUE(viewer.RefreshTimer->isActive());
     viewer.Sessions->selectAll();
     EXPECT_EQ(Shorts(viewer),
-        (QStringList { "Сеанс открыт", "Запуск", "Сеанс завершён", "Сеанс открыт", "Сбой", "Сеанс открыт",
-            "Мало места" }));
+              (QStringList {"Сеанс открыт", "Запуск", "Сеанс завершён", "Сеанс открыт", "Сбой",
+                            "Сеанс открыт", "Мало места"}));
     // The last record is chosen and shown.
     EXPECT_EQ(viewer.Details->toPlainText().section(u'\n', 1), "Мало места на диске");
     EXPECT_EQ(DetailsBase(viewer), QColor(255, 255, 222));
 
     viewer.ChSession->setChecked(false);
-    EXPECT_EQ(Shorts(viewer), (QStringList { "Запуск", "Сбой", "Мало места" }));
+    EXPECT_EQ(Shorts(viewer), (QStringList {"Запуск", "Сбой", "Мало места"}));
     viewer.ChError->setChecked(false);
-    EXPECT_EQ(Shorts(viewer), (QStringList { "Запуск", "Мало места" }));
-    for (QAction *button : { viewer.ChInfo, viewer.ChWarning, viewer.ChUnknown })
+    EXPECT_EQ(Shorts(viewer), (QStringList {"Запуск", "Мало места"}));
+    for (QAction *button : {viewer.ChInfo, viewer.ChWarning, viewer.ChUnknown})
         button->setChecked(false);
     EXPECT_TRUE(Shorts(viewer).isEmpty());
     EXPECT_EQ(viewer.Details->toPlainText(), "Запись не выбрана");
-    for (QAction *button : { viewer.ChSession, viewer.ChInfo, viewer.ChError, viewer.ChWarning })
+    for (QAction *button : {viewer.ChSession, viewer.ChInfo, viewer.ChError, viewer.ChWarning})
         button->setChecked(true);
 
     // Without the ended and interrupted sessions only the current one stays.
@@ -125,10 +128,10 @@ TEST_F(LogViewer, SessionsAreEndedInterruptedOrCurrentAndRecordsFilteredByType)
     viewer.ChSError->setChecked(false);
     ASSERT_EQ(viewer.Sessions->topLevelItemCount(), 1);
     viewer.SelectLastSessions(0);
-    EXPECT_EQ(Shorts(viewer), (QStringList { "Сеанс открыт", "Мало места" }));
+    EXPECT_EQ(Shorts(viewer), (QStringList {"Сеанс открыт", "Мало места"}));
     viewer.ChSError->setChecked(true);
     viewer.SelectLastSessions(5);
-    EXPECT_EQ(Shorts(viewer), (QStringList { "Сеанс открыт", "Сбой", "Сеанс открыт", "Мало места" }));
+    EXPECT_EQ(Shorts(viewer), (QStringList {"Сеанс открыт", "Сбой", "Сеанс открыт", "Мало места"}));
 }
 
 TEST_F(LogViewer, ALogBeingWrittenIsFollowedWhenItGrowsIsCutAndIsReplaced)
@@ -137,7 +140,7 @@ TEST_F(LogViewer, ALogBeingWrittenIsFollowedWhenItGrowsIsCutAndIsReplaced)
     ASSERT_TRUE(logger->Init());
     TFrmLogViewer *viewer = ShowLogView(nullptr, logger.get());
     viewer->RefreshTimer->setInterval(20);
-    EXPECT_EQ(Shorts(*viewer), QStringList { "Сеанс открыт" });
+    EXPECT_EQ(Shorts(*viewer), QStringList {"Сеанс открыт"});
 
     logger->Write(TMessageType::mtInfo, "Шаг 1", "");
     EXPECT_TRUE(
@@ -152,7 +155,7 @@ TEST_F(LogViewer, ALogBeingWrittenIsFollowedWhenItGrowsIsCutAndIsReplaced)
         });
         viewer->ToolButton3->trigger();
     }
-    EXPECT_EQ(Shorts(*viewer), QStringList { "Сеанс открыт" });
+    EXPECT_EQ(Shorts(*viewer), QStringList {"Сеанс открыт"});
 
     // Cut by someone else.
     logger->Write(TMessageType::mtInfo, "Шаг 3", "");
@@ -161,7 +164,7 @@ TEST_F(LogViewer, ALogBeingWrittenIsFollowedWhenItGrowsIsCutAndIsReplaced)
     logger->Clear();
     logger->Write(TMessageType::mtInfo, "Шаг 4", "");
     EXPECT_TRUE(WaitForRecords(*viewer, [](const QStringList &s) {
-        return s == QStringList { "Сеанс открыт", "Шаг 4" };
+        return s == QStringList {"Сеанс открыт", "Шаг 4"};
     }));
 
     // Replaced by another file of the same name.

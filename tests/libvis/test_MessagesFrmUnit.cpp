@@ -2,14 +2,17 @@
 #include "MessagesFrmUnit.h"
 
 #include <MessagesUnit.h>
+
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+
 #include <atomic>
-#include <gtest/gtest.h>
 #include <thread>
 
 namespace {
@@ -62,7 +65,7 @@ TEST_F(MessagesFrm, MessagesFromWorkerThreadsAreShownOnTheGuiThread)
 {
     TMessageHandlers handlers;
     handlers.Add(this, MessagesFrmReceiver());
-    std::atomic<int> done { 0 };
+    std::atomic<int> done {0};
     std::thread workers[2];
     for (int i = 0; i < 2; ++i) {
         workers[i] = std::thread([&handlers, &done, i] {
@@ -105,7 +108,7 @@ TEST_F(MessagesFrm, WaitingEndsWhenTheUserClosesTheWindow)
 {
     window->WaitMain();
     window->DoMessage(TMessageType::mtInfo, "Ждём", QString());
-    std::atomic<bool> waited { false };
+    std::atomic<bool> waited {false};
     TMessagesFrm *const shown = window;
     std::thread worker([&] {
         shown->WaitThread();

@@ -4,6 +4,7 @@
 #include <FbQuery.h>
 #include <FbTestSample.h>
 #include <FbTransaction.h>
+
 #include <QRegularExpression>
 #include <QVariantList>
 
@@ -18,9 +19,9 @@ TCatalogue::TCatalogue(TTextColumns columns)
     } else {
         FDatabase.CreateDatabase();
         static const QRegularExpression win1251(QStringLiteral("character set win1251( collate pxw_cyrl)?"),
-            QRegularExpression::CaseInsensitiveOption);
+                                                QRegularExpression::CaseInsensitiveOption);
         for (const QString &statement :
-            SplitSqlScript(CatalogSchemaScript().replace(win1251, QStringLiteral("character set none"))))
+             SplitSqlScript(CatalogSchemaScript().replace(win1251, QStringLiteral("character set none"))))
             FDatabase.ExecuteImmediate(statement);
     }
     for (const QString &statement : SplitSqlScript(FbTestSample::Script()))
@@ -28,14 +29,14 @@ TCatalogue::TCatalogue(TTextColumns columns)
 
     const QString insert = QStringLiteral("insert into detail (id_detail, code1, code2, code3, code4, name, "
                                           "spare_part) values (?, ?, ?, ?, ?, ?, 1)");
-    Exec(insert, { ShaftDetail, "43101", "1002000", "", "", QStringLiteral("Вал ведущий коробки передач") });
+    Exec(insert, {ShaftDetail, "43101", "1002000", "", "", QStringLiteral("Вал ведущий коробки передач")});
     Exec(insert,
-        { BracketDetail, "6520", QStringLiteral("КР1001"), QStringLiteral("А0"), "",
-            QStringLiteral("Кронштейн ёлочный опоры") });
-    Exec(insert, { ExactDetail, "12345", "", "", "", QStringLiteral("Втулка") });
-    Exec(insert, { PrefixDetail, "12345", "6", "", "", QStringLiteral("Шайба") });
-    Exec(insert, { InsideDetail, "99123", "45", "", "", QStringLiteral("Болт") });
-    Exec(insert, { NamedDetail, "777", "", "", "", QStringLiteral("Прокладка 12345-й серии") });
+         {BracketDetail, "6520", QStringLiteral("КР1001"), QStringLiteral("А0"), "",
+          QStringLiteral("Кронштейн ёлочный опоры")});
+    Exec(insert, {ExactDetail, "12345", "", "", "", QStringLiteral("Втулка")});
+    Exec(insert, {PrefixDetail, "12345", "6", "", "", QStringLiteral("Шайба")});
+    Exec(insert, {InsideDetail, "99123", "45", "", "", QStringLiteral("Болт")});
+    Exec(insert, {NamedDetail, "777", "", "", "", QStringLiteral("Прокладка 12345-й серии")});
 }
 
 void TCatalogue::Exec(const QString &sql, const QVariantList &params)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <FbDatabase.h>
+
 #include <QString>
 #include <QTemporaryDir>
 

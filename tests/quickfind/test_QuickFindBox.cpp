@@ -2,6 +2,12 @@
 #include "QuickFindTestCatalogue.h"
 
 #include <FbTransaction.h>
+#include <QuickFindBox.h>
+#include <QuickFindDirect.h>
+#include <TestPrinters.h>
+
+#include <gtest/gtest.h>
+
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -9,10 +15,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
-#include <QuickFindBox.h>
-#include <QuickFindDirect.h>
-#include <TestPrinters.h>
-#include <gtest/gtest.h>
+
 #include <optional>
 
 using namespace QuickFindTestCatalogue;
@@ -58,8 +61,8 @@ protected:
     QString Current() const { return Box->DropDown()->currentIndex().data().toString().trimmed(); }
 
     TCatalogue Db;
-    TFbTransaction Read { Db.Database(), TFbTransaction::Mode::Read };
-    TQuickFindDirect Direct { Db.Database(), Read };
+    TFbTransaction Read {Db.Database(), TFbTransaction::Mode::Read};
+    TQuickFindDirect Direct {Db.Database(), Read};
     QWidget Window;
     TQuickFindBox *Box = nullptr;
     QPushButton *Other = nullptr;
@@ -108,10 +111,10 @@ TEST_F(QuickFindBoxTest, GroupsShowTheirFirstRowsAndAShowAllLine)
     Box->Edit()->setFocus();
     Type(S("гильза"));
     EXPECT_EQ(Box->Lines(),
-        (QStringList { S("Детали"), S("    5320-1002010-10  Гильза цилиндра"), S("Узлы каталога"),
-            S("    1002010  Гильза цилиндра  (Блок цилиндров)"),
-            S("    1002010  Гильза цилиндра  (Головка цилиндров)"), S("Изготовители"),
-            S("    017  ООО «Гильза»") }));
+              (QStringList {S("Детали"), S("    5320-1002010-10  Гильза цилиндра"), S("Узлы каталога"),
+                            S("    1002010  Гильза цилиндра  (Блок цилиндров)"),
+                            S("    1002010  Гильза цилиндра  (Головка цилиндров)"), S("Изготовители"),
+                            S("    017  ООО «Гильза»")}));
     Box->Edit()->clear();
     Box->Search();
     EXPECT_FALSE(Box->DropDown()->isVisible());
@@ -120,7 +123,7 @@ TEST_F(QuickFindBoxTest, GroupsShowTheirFirstRowsAndAShowAllLine)
     for (int i = 0; i < TQuickFindBox::RowsPerGroup; ++i)
         Db.Exec(S("insert into detail (id_detail, code1, code2, code3, code4, name, spare_part)"
                   " values (?, '55', '', '', '', 'Болт', 0)"),
-            { 100 + i });
+                {100 + i});
     Read.Commit();
     Type(S("болт"));
     QStringList lines = Box->Lines();
@@ -156,7 +159,7 @@ TEST_F(QuickFindBoxTest, NothingFoundSaysSoAndEnterChoosesNothing)
 {
     Box->Edit()->setFocus();
     Type(S("жжжж"));
-    EXPECT_EQ(Box->Lines(), QStringList { S("Ничего не найдено") });
+    EXPECT_EQ(Box->Lines(), QStringList {S("Ничего не найдено")});
     QTest::keyClick(Box->Edit(), Qt::Key_Return);
     EXPECT_FALSE(Chosen);
 }
@@ -177,12 +180,12 @@ TEST(QuickFindBoxLater, RowsThatComeLaterAreShownAndAnEnterMeanwhileTakesTheFirs
     box->Edit()->setText(S("12345"));
     QTest::keyClick(box->Edit(), Qt::Key_Return);
     EXPECT_EQ(asked, 1);
-    EXPECT_EQ(box->Lines(), QStringList { S("Идёт поиск...") });
+    EXPECT_EQ(box->Lines(), QStringList {S("Идёт поиск...")});
     EXPECT_FALSE(chosen);
     // While the index is built the note says how far it is.
     box->SetIndexProgress(35);
     box->Search();
-    EXPECT_EQ(box->Lines(), QStringList { S("Идёт поиск... (индекс поиска строится: 35%)") });
+    EXPECT_EQ(box->Lines(), QStringList {S("Идёт поиск... (индекс поиска строится: 35%)")});
     QTest::keyClick(box->Edit(), Qt::Key_Return);
 
     TQuickFindResults results;
@@ -193,16 +196,16 @@ TEST(QuickFindBoxLater, RowsThatComeLaterAreShownAndAnEnterMeanwhileTakesTheFirs
     results.Groups[int(TQuickFindKind::Detail)].Hits.push_back(hit);
     // An answer for an older text is dropped.
     box->ShowResults(S("1234"), results);
-    EXPECT_EQ(box->Lines(), QStringList { S("Идёт поиск... (индекс поиска строится: 35%)") });
+    EXPECT_EQ(box->Lines(), QStringList {S("Идёт поиск... (индекс поиска строится: 35%)")});
     box->ShowResults(S("12345"), results);
-    EXPECT_EQ(box->Lines(), (QStringList { S("Детали"), S("    12345--  Втулка") }));
+    EXPECT_EQ(box->Lines(), (QStringList {S("Детали"), S("    12345--  Втулка")}));
     ASSERT_TRUE(chosen);
     EXPECT_EQ(chosen->Id, ExactDetail);
 
     box->Edit()->setText(S("вал"));
     box->Search();
     box->ShowFailure(S("вал"), S("нет связи"));
-    EXPECT_EQ(box->Lines(), QStringList { S("Ошибка поиска: нет связи") });
+    EXPECT_EQ(box->Lines(), QStringList {S("Ошибка поиска: нет связи")});
 }
 
 TEST_F(QuickFindBoxTest, TheProgressBarShowsWhileTheIndexIsBuilt)

@@ -11,6 +11,12 @@
 #include <PlexaAction.h>
 #include <PlexaModule.h>
 #include <PlexaUnit.h>
+#include <QuickFindBox.h>
+#include <TestPrinters.h>
+#include <ViewTestSupport.h>
+
+#include <gtest/gtest.h>
+
 #include <QAbstractItemModel>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -19,10 +25,6 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
-#include <QuickFindBox.h>
-#include <TestPrinters.h>
-#include <ViewTestSupport.h>
-#include <gtest/gtest.h>
 
 using namespace QuickFindTestCatalogue;
 
@@ -35,8 +37,8 @@ QString S(const char *text)
 
 bool LoadModules()
 {
-    for (const char *module : { "PartsTree", "PartsHotSpot", "PartsHotSpotView", "PartsDetSearch",
-             "PartsSearch", "PartsDetEnt", "PartsQuickFind" })
+    for (const char *module : {"PartsTree", "PartsHotSpot", "PartsHotSpotView", "PartsDetSearch",
+                               "PartsSearch", "PartsDetEnt", "PartsQuickFind"})
         if (const QString error = LoadPlugin(QString::fromLatin1(module)); !error.isEmpty()) {
             ADD_FAILURE() << error.toStdString();
             return false;
@@ -56,7 +58,7 @@ protected:
         for (int i = 0; i < TQuickFindBox::RowsPerGroup + 2; ++i)
             Db.Exec(S("insert into detail (id_detail, code1, code2, code3, code4, name, spare_part)"
                       " values (?, '55', ?, '', '', 'Болт', 0)"),
-                { 200 + i, QString::number(i) });
+                    {200 + i, QString::number(i)});
         DmPartsBase()->Connect(QString(), Db.Path(), QStringLiteral("SYSDBA"), QString());
         Catalog->Actions().MakeTree();
         Catalog->SetViewController(&Controller);
@@ -78,7 +80,7 @@ protected:
         Catalog->SetViewController(nullptr);
         Catalog->Views().Clear();
         DmPartsBase()->Disconnect();
-        for (const char *name : { "CatItem", "Detail", "HotSpot" })
+        for (const char *name : {"CatItem", "Detail", "HotSpot"})
             Value<TEnv>(name).SetAssigned(false);
     }
 
@@ -135,17 +137,17 @@ protected:
     }
 
     TCatalogue Db;
-    TTestViewController Controller { QSize(1000, 600) };
+    TTestViewController Controller {QSize(1000, 600)};
     QWidget Bar;
     QLineEdit *Edit = nullptr;
     QTimer *Pause = nullptr;
     QTreeView *List = nullptr;
     // The sample's drawings have no pictures: the drawing view says so.
-    TDialogAnswererScope Answers { [](const DialogRequest &request) {
+    TDialogAnswererScope Answers {[](const DialogRequest &request) {
         if (request.text != S("Изображение неподдерживаемого формата!"))
             ADD_FAILURE() << "unexpected dialog: " << request.text.toStdString();
         return int(mrOk);
-    } };
+    }};
 };
 
 TEST_F(QuickFindChoosing, ADetailAtOnePlaceOpensItsDrawingAtThePosition)

@@ -7,14 +7,17 @@
 #include <FbQuery.h>
 #include <FbTestSample.h>
 #include <FbTransaction.h>
-#include <QSignalSpy>
-#include <QTemporaryDir>
-#include <QTest>
 #include <QuickFindDirect.h>
 #include <QuickFindIndex.h>
 #include <QuickFindIndexer.h>
 #include <TestPrinters.h>
+
 #include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
 #include <memory>
 #include <ostream>
 
@@ -30,10 +33,10 @@ QString S(const char *text)
 TEST(QuickFindText, NumberKeysIgnoreSeparatorsCaseAndLookAlikes)
 {
     for (const char *typed :
-        { "43101-1002000", "431011002000", "43101 1002000", "43101.1002/000", " 43101-1002000 " })
+         {"43101-1002000", "431011002000", "43101 1002000", "43101.1002/000", " 43101-1002000 "})
         EXPECT_EQ(QuickFindNumberKey(S(typed)), S("431011002000")) << typed;
     // "КР" and "А" in Cyrillic, then Latin, then mixed.
-    for (const char *typed : { "6520-КР1001-А0", "6520-kp1001-a0", "6520 Кp1001 A0" })
+    for (const char *typed : {"6520-КР1001-А0", "6520-kp1001-a0", "6520 Кp1001 A0"})
         EXPECT_EQ(QuickFindNumberKey(S(typed)), S("6520KP1001A0")) << typed;
     // Cyrillic letters without a Latin twin stay.
     EXPECT_EQ(QuickFindNumberKey(S("5320-Д1")), S("5320Д1"));
@@ -42,7 +45,7 @@ TEST(QuickFindText, NumberKeysIgnoreSeparatorsCaseAndLookAlikes)
 TEST(QuickFindText, WordsFoldCaseAndYo)
 {
     EXPECT_EQ(QuickFindWords(S("Кронштейн ЁЛОЧНЫЙ (опоры),М8х1.25")),
-        (QStringList { S("кронштейн"), S("елочный"), S("опоры"), S("м8х1"), S("25") }));
+              (QStringList {S("кронштейн"), S("елочный"), S("опоры"), S("м8х1"), S("25")}));
     EXPECT_TRUE(QuickFindWordsMatch(QuickFindWords(S("опор кронш")), QuickFindWords(S("Кронштейн опоры"))));
     EXPECT_FALSE(QuickFindWordsMatch(QuickFindWords(S("штейн")), QuickFindWords(S("Кронштейн"))));
     EXPECT_FALSE(QuickFindWordsMatch({}, QuickFindWords(S("Кронштейн"))));
@@ -64,8 +67,8 @@ protected:
             return;
         }
         const QString path = Folder.filePath(QStringLiteral("index.sqlite"));
-        const TQuickFindCatalogKey key { QStringLiteral("test"), QStringLiteral("01.02.2026") };
-        const std::atomic_bool cancel { false };
+        const TQuickFindCatalogKey key {QStringLiteral("test"), QStringLiteral("01.02.2026")};
+        const std::atomic_bool cancel {false};
         EXPECT_TRUE(BuildQuickFindIndex(Db.Database(), Read, key, path, {}, cancel));
         Source = TQuickFindIndex::Open(path, key);
         EXPECT_NE(Source, nullptr);
@@ -79,8 +82,8 @@ protected:
         return ids;
     }
 
-    TCatalogue Db { GetParam().Columns };
-    TFbTransaction Read { Db.Database(), TFbTransaction::Mode::Read };
+    TCatalogue Db {GetParam().Columns};
+    TFbTransaction Read {Db.Database(), TFbTransaction::Mode::Read};
     QTemporaryDir Folder;
     std::unique_ptr<TQuickFindSource> Source;
 };
@@ -91,18 +94,18 @@ TEST_P(QuickFindSearch, EveryFormOfANumberFindsTheDetailFirst)
         const char *typed;
         int detail;
     };
-    for (const Case &c : { Case { "43101-1002000", ShaftDetail }, Case { "431011002000", ShaftDetail },
-             Case { "43101 1002000", ShaftDetail }, Case { "43101.1002000", ShaftDetail },
-             Case { "4310110020", ShaftDetail }, Case { "6520-КР1001-А0", BracketDetail },
-             Case { "6520kp1001a0", BracketDetail }, Case { "6520 КP1001 A0", BracketDetail },
-             Case { "6520-кр10", BracketDetail } }) {
-        const TQuickFindGroup group
-            = QuickFind(*Source, TQuickFindKind::Detail, TQuickFindQuery(S(c.typed)), 5);
+    for (const Case &c : {Case {"43101-1002000", ShaftDetail}, Case {"431011002000", ShaftDetail},
+                          Case {"43101 1002000", ShaftDetail}, Case {"43101.1002000", ShaftDetail},
+                          Case {"4310110020", ShaftDetail}, Case {"6520-КР1001-А0", BracketDetail},
+                          Case {"6520kp1001a0", BracketDetail}, Case {"6520 КP1001 A0", BracketDetail},
+                          Case {"6520-кр10", BracketDetail}}) {
+        const TQuickFindGroup group =
+            QuickFind(*Source, TQuickFindKind::Detail, TQuickFindQuery(S(c.typed)), 5);
         ASSERT_FALSE(group.Hits.empty()) << c.typed;
         EXPECT_EQ(group.Hits.front().Id, c.detail) << c.typed;
     }
-    const TQuickFindGroup exact
-        = QuickFind(*Source, TQuickFindKind::Detail, TQuickFindQuery(S("6520kp1001a0")), 5);
+    const TQuickFindGroup exact =
+        QuickFind(*Source, TQuickFindKind::Detail, TQuickFindQuery(S("6520kp1001a0")), 5);
     EXPECT_EQ(exact.Hits.front().Rank, TQuickFindRank::Exact);
     EXPECT_EQ(exact.Hits.front().Number, S("6520-КР1001-А0"));
     EXPECT_EQ(exact.Hits.front().Name, S("Кронштейн ёлочный опоры"));
@@ -114,10 +117,10 @@ TEST_P(QuickFindSearch, NameWordsArePrefixesInAnyOrder)
         const char *typed;
         std::vector<qint32> details;
     };
-    for (const Case &c : { Case { "вал ведущ", { ShaftDetail } }, Case { "ВЕДУЩ короб вал", { ShaftDetail } },
-             Case { "ёлоч", { BracketDetail } }, Case { "елочный кронш", { BracketDetail } },
-             Case { "вал ведомый", {} }, Case { "едущий", {} },
-             Case { "гильз", { FbTestSample::LinerDetail } } })
+    for (const Case &c :
+         {Case {"вал ведущ", {ShaftDetail}}, Case {"ВЕДУЩ короб вал", {ShaftDetail}},
+          Case {"ёлоч", {BracketDetail}}, Case {"елочный кронш", {BracketDetail}}, Case {"вал ведомый", {}},
+          Case {"едущий", {}}, Case {"гильз", {FbTestSample::LinerDetail}}})
         EXPECT_EQ(Ids(TQuickFindKind::Detail, S(c.typed)), c.details) << c.typed;
 }
 
@@ -129,9 +132,10 @@ TEST_P(QuickFindSearch, WholeNumbersComeFirstThenBeginningsThenTheRestByName)
         ranked.emplace_back(hit.Id, hit.Rank);
     // "Болт" (inside its number) before "Прокладка 12345-й серии" (a word).
     EXPECT_EQ(ranked,
-        (std::vector<std::pair<qint32, TQuickFindRank>> { { ExactDetail, TQuickFindRank::Exact },
-            { PrefixDetail, TQuickFindRank::Prefix }, { InsideDetail, TQuickFindRank::Other },
-            { NamedDetail, TQuickFindRank::Other } }));
+              (std::vector<std::pair<qint32, TQuickFindRank>> {{ExactDetail, TQuickFindRank::Exact},
+                                                               {PrefixDetail, TQuickFindRank::Prefix},
+                                                               {InsideDetail, TQuickFindRank::Other},
+                                                               {NamedDetail, TQuickFindRank::Other}}));
     EXPECT_FALSE(group.More);
 
     const TQuickFindGroup cut = QuickFind(*Source, TQuickFindKind::Detail, TQuickFindQuery(S("12345")), 2);
@@ -149,32 +153,32 @@ TEST_P(QuickFindSearch, ItemsAndManufacturersAreFoundByNumberAndName)
     EXPECT_EQ(liners.Hits[0].Id, FbTestSample::LinerItem);
     EXPECT_EQ(liners.Hits[0].Extra, S("Блок цилиндров"));
     EXPECT_EQ(liners.Hits[1].Id, FbTestSample::LinerItem2);
-    EXPECT_EQ(Ids(TQuickFindKind::Item, S("1601")), std::vector<qint32> { FbTestSample::HousingItem });
+    EXPECT_EQ(Ids(TQuickFindKind::Item, S("1601")), std::vector<qint32> {FbTestSample::HousingItem});
     // Options are no tree lines.
     EXPECT_EQ(Ids(TQuickFindKind::Item, S("исполнение")), std::vector<qint32> {});
 
-    EXPECT_EQ(Ids(TQuickFindKind::Ent, S("камаз")), std::vector<qint32> { 1 });
-    EXPECT_EQ(Ids(TQuickFindKind::Ent, S("017")), std::vector<qint32> { 2 });
+    EXPECT_EQ(Ids(TQuickFindKind::Ent, S("камаз")), std::vector<qint32> {1});
+    EXPECT_EQ(Ids(TQuickFindKind::Ent, S("017")), std::vector<qint32> {2});
     EXPECT_EQ(Ids(TQuickFindKind::Ent, S("кострома")), std::vector<qint32> {});
 }
 
 // Both sources on both kinds of catalogue: the same rows in the same order.
 INSTANTIATE_TEST_SUITE_P(Sources, QuickFindSearch,
-    ::testing::Values(TSearchCase { TSourceKind::Direct, TTextColumns::Win1251 },
-        TSearchCase { TSourceKind::Index, TTextColumns::Win1251 },
-        TSearchCase { TSourceKind::Direct, TTextColumns::None },
-        TSearchCase { TSourceKind::Index, TTextColumns::None }),
-    [](const ::testing::TestParamInfo<TSearchCase> &info) {
-        return std::string(info.param.Source == TSourceKind::Direct ? "Direct" : "Index")
-            + (info.param.Columns == TTextColumns::None ? "OnCharsetNone" : "");
-    });
+                         ::testing::Values(TSearchCase {TSourceKind::Direct, TTextColumns::Win1251},
+                                           TSearchCase {TSourceKind::Index, TTextColumns::Win1251},
+                                           TSearchCase {TSourceKind::Direct, TTextColumns::None},
+                                           TSearchCase {TSourceKind::Index, TTextColumns::None}),
+                         [](const ::testing::TestParamInfo<TSearchCase> &info) {
+                             return std::string(info.param.Source == TSourceKind::Direct ? "Direct" : "Index")
+                                 + (info.param.Columns == TTextColumns::None ? "OnCharsetNone" : "");
+                         });
 
 TEST(QuickFindTestCatalogue, TextColumnsOfCharsetNoneFoldNoCyrillicByThemselves)
 {
     TCatalogue none(TTextColumns::None);
     TFbTransaction read(none.Database(), TFbTransaction::Mode::Read);
     TFbQuery query(none.Database(), read,
-        S("select count(*) from detail where upper(name) = 'ВАЛ ВЕДУЩИЙ КОРОБКИ ПЕРЕДАЧ'"));
+                   S("select count(*) from detail where upper(name) = 'ВАЛ ВЕДУЩИЙ КОРОБКИ ПЕРЕДАЧ'"));
     query.Exec();
     // What the searches cast to WIN1251 for.
     EXPECT_EQ(query.Fields(0).AsInteger(), 0);
@@ -192,7 +196,7 @@ TEST(QuickFindIndexer, BuildsOnceAndAgainWhenTheLastChangeDateMoves)
             found.push_back(hit.Id);
         return found;
     };
-    const std::vector<qint32> expected { ExactDetail, PrefixDetail, InsideDetail, NamedDetail };
+    const std::vector<qint32> expected {ExactDetail, PrefixDetail, InsideDetail, NamedDetail};
 
     TQuickFindIndexer first(db.Database(), read);
     QSignalSpy built(&first, &TQuickFindIndexer::Built);
@@ -215,7 +219,7 @@ TEST(QuickFindIndexer, BuildsOnceAndAgainWhenTheLastChangeDateMoves)
     // A new last-change date (and a detail added with it) makes it stale.
     db.Exec(
         S("insert into dicline (id_dicline, id_dicgroup, value_, value2) values (900, 27, ?, '02.03.2026')"),
-        { TDmPartsBase::ChangeMarkerText() });
+        {TDmPartsBase::ChangeMarkerText()});
     db.Exec(S("insert into detail (id_detail, code1, code2, code3, code4, name, spare_part)"
               " values (16, '12345', '', '', '', 'Втулка малая', 0)"));
     read.Commit();
@@ -223,8 +227,7 @@ TEST(QuickFindIndexer, BuildsOnceAndAgainWhenTheLastChangeDateMoves)
     EXPECT_FALSE(second.Ready());
     ASSERT_TRUE(QTest::qWaitFor([&second] { return second.Ready(); }, 60000)) << second.Error().toStdString();
     EXPECT_EQ(rebuilt.count(), 1);
-    EXPECT_EQ(
-        ids(second), (std::vector<qint32> { ExactDetail, 16, PrefixDetail, InsideDetail, NamedDetail }));
+    EXPECT_EQ(ids(second), (std::vector<qint32> {ExactDetail, 16, PrefixDetail, InsideDetail, NamedDetail}));
 }
 
 } // namespace

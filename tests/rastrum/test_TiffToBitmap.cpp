@@ -2,16 +2,19 @@
 // written here by libtiff itself, and input that must be refused.
 #include "TiffToBitmap.h"
 
+#include <tiffio.h>
+
+#include <gtest/gtest.h>
+
 #include <QBuffer>
 #include <QColor>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+
 #include <cstdlib>
 #include <functional>
-#include <gtest/gtest.h>
 #include <random>
-#include <tiffio.h>
 #include <vector>
 
 namespace {
@@ -28,7 +31,7 @@ struct Variant {
     bool tiled = false;
 };
 
-const QRgb PaletteColours[4] = { qRgb(255, 0, 0), qRgb(0, 128, 0), qRgb(0, 0, 255), qRgb(255, 255, 0) };
+const QRgb PaletteColours[4] = {qRgb(255, 0, 0), qRgb(0, 128, 0), qRgb(0, 0, 255), qRgb(255, 255, 0)};
 
 // The picture every variant stores, as the decoder should return it.
 QRgb Expected(Kind kind, int x, int y)
@@ -66,7 +69,7 @@ std::vector<uint8_t> Samples(Kind kind, int x0, int y, int count)
         const QRgb c = Expected(kind, x, y);
         switch (kind) {
         case Kind::Rgb:
-            row.insert(row.end(), { uint8_t(qRed(c)), uint8_t(qGreen(c)), uint8_t(qBlue(c)) });
+            row.insert(row.end(), {uint8_t(qRed(c)), uint8_t(qGreen(c)), uint8_t(qBlue(c))});
             break;
         case Kind::Grey:
             row.push_back(uint8_t(qRed(c)));
@@ -153,17 +156,17 @@ QByteArray WriteTiff(const Variant &v)
 }
 
 const Variant Variants[] = {
-    { "uncompressed_rgb", Kind::Rgb, COMPRESSION_NONE },
-    { "lzw_rgb", Kind::Rgb, COMPRESSION_LZW },
-    { "zip_rgb", Kind::Rgb, COMPRESSION_ADOBE_DEFLATE },
-    { "jpeg_rgb", Kind::Rgb, COMPRESSION_JPEG },
-    { "packbits_grey", Kind::Grey, COMPRESSION_PACKBITS },
-    { "lzw_grey_tiled", Kind::Grey, COMPRESSION_LZW, true },
-    { "ccitt_g3", Kind::Bilevel, COMPRESSION_CCITTFAX3 },
-    { "ccitt_g4", Kind::Bilevel, COMPRESSION_CCITTFAX4 },
-    { "ccitt_g4_tiled", Kind::Bilevel, COMPRESSION_CCITTFAX4, true },
-    { "uncompressed_palette", Kind::Palette, COMPRESSION_NONE },
-    { "lzw_palette", Kind::Palette, COMPRESSION_LZW },
+    {"uncompressed_rgb", Kind::Rgb, COMPRESSION_NONE},
+    {"lzw_rgb", Kind::Rgb, COMPRESSION_LZW},
+    {"zip_rgb", Kind::Rgb, COMPRESSION_ADOBE_DEFLATE},
+    {"jpeg_rgb", Kind::Rgb, COMPRESSION_JPEG},
+    {"packbits_grey", Kind::Grey, COMPRESSION_PACKBITS},
+    {"lzw_grey_tiled", Kind::Grey, COMPRESSION_LZW, true},
+    {"ccitt_g3", Kind::Bilevel, COMPRESSION_CCITTFAX3},
+    {"ccitt_g4", Kind::Bilevel, COMPRESSION_CCITTFAX4},
+    {"ccitt_g4_tiled", Kind::Bilevel, COMPRESSION_CCITTFAX4, true},
+    {"uncompressed_palette", Kind::Palette, COMPRESSION_NONE},
+    {"lzw_palette", Kind::Palette, COMPRESSION_LZW},
 };
 
 void PrintTo(const Variant &v, std::ostream *os)
@@ -192,8 +195,8 @@ TEST_P(TiffVariant, DecodesEveryPixel)
         for (int x = 0; x < W; ++x) {
             const QRgb got = image.pixel(x, y);
             const QRgb want = Expected(v.kind, x, y);
-            worst = std::max({ worst, std::abs(qRed(got) - qRed(want)), std::abs(qGreen(got) - qGreen(want)),
-                std::abs(qBlue(got) - qBlue(want)) });
+            worst = std::max({worst, std::abs(qRed(got) - qRed(want)), std::abs(qGreen(got) - qGreen(want)),
+                              std::abs(qBlue(got) - qBlue(want))});
             ASSERT_EQ(qAlpha(got), 255) << x << "," << y;
         }
     }
@@ -201,12 +204,14 @@ TEST_P(TiffVariant, DecodesEveryPixel)
 }
 
 INSTANTIATE_TEST_SUITE_P(Compressions, TiffVariant, ::testing::ValuesIn(Variants),
-    [](const ::testing::TestParamInfo<Variant> &info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Variant> &info) {
+                             return std::string(info.param.name);
+                         });
 
 // RGB with an alpha sample, associated (premultiplied) or not.
 TEST(TiffToBitmap, RgbWithAlphaKeepsItsAlpha)
 {
-    for (const uint16_t kind : { uint16_t(EXTRASAMPLE_UNASSALPHA), uint16_t(EXTRASAMPLE_ASSOCALPHA) }) {
+    for (const uint16_t kind : {uint16_t(EXTRASAMPLE_UNASSALPHA), uint16_t(EXTRASAMPLE_ASSOCALPHA)}) {
         SCOPED_TRACE(kind);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("alpha.tif"));
@@ -222,7 +227,7 @@ TEST(TiffToBitmap, RgbWithAlphaKeepsItsAlpha)
         TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, &kind);
         // opaque red, half-transparent green (premultiplied when associated), clear
         const uint8_t green = kind == EXTRASAMPLE_ASSOCALPHA ? 64 : 128;
-        uint8_t row[12] = { 255, 0, 0, 255, 0, green, 0, 128, 0, 0, 0, 0 };
+        uint8_t row[12] = {255, 0, 0, 255, 0, green, 0, 128, 0, 0, 0, 0};
         ASSERT_GE(TIFFWriteScanline(tif, row, 0, 0), 0);
         ASSERT_GE(TIFFWriteScanline(tif, row, 1, 0), 0);
         TIFFClose(tif);
@@ -290,7 +295,7 @@ TEST(TiffToBitmap, RefusesWhatIsNoTiff)
     before.save(&pngStream, "PNG");
 
     for (const QByteArray &data :
-        { QByteArray(), QByteArray("II*\0", 4), QByteArray("MM\0*garbage", 11), png }) {
+         {QByteArray(), QByteArray("II*\0", 4), QByteArray("MM\0*garbage", 11), png}) {
         EXPECT_TRUE(TiffToBitmap(data, image));
         EXPECT_EQ(image, before);
     }
@@ -307,7 +312,7 @@ TEST(TiffToBitmap, RefusesDeclaredSizesBeyondTheMemoryBound)
     image.fill(Qt::red);
     // 16384 x 16385 pixels need just over 1 GiB; 0xFFFFFFFF squared overflows 64 bits.
     for (const auto &[w, h] :
-        { std::pair<uint32_t, uint32_t> { 16384, 16385 }, { 70000, 70000 }, { 0xFFFFFFFF, 0xFFFFFFFF } }) {
+         {std::pair<uint32_t, uint32_t> {16384, 16385}, {70000, 70000}, {0xFFFFFFFF, 0xFFFFFFFF}}) {
         EXPECT_TRUE(TiffToBitmap(HandMadeTiff(w, h), image)) << w << "x" << h;
         EXPECT_EQ(image.size(), QSize(1, 1));
     }
@@ -321,7 +326,7 @@ TEST(TiffToBitmap, SurvivesTruncatedAndCorruptFiles)
         const QByteArray data = WriteTiff(v);
         ASSERT_FALSE(data.isEmpty());
         for (qsizetype length :
-            { qsizetype(8), qsizetype(9), data.size() / 3, data.size() / 2, data.size() - 1 }) {
+             {qsizetype(8), qsizetype(9), data.size() / 3, data.size() / 2, data.size() - 1}) {
             QImage image;
             if (!TiffToBitmap(data.left(length), image)) {
                 EXPECT_EQ(image.size(), QSize(W, H)) << v.name << " cut at " << length;

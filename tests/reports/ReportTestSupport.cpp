@@ -1,8 +1,9 @@
 #include "ReportTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <QProcess>
 #include <QRegularExpression>
-#include <gtest/gtest.h>
 
 QByteArray DetailListTemplate(const QString &title, const QString &orientation)
 {
@@ -52,9 +53,9 @@ QByteArray RunTool(const QString &program, const QStringList &arguments)
 
 QStringList PdfPageSizes(const QString &fileName)
 {
-    const QString info = QString::fromUtf8(RunTool(QStringLiteral("pdfinfo"),
-        { QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1000"),
-            fileName }));
+    const QString info = QString::fromUtf8(RunTool(
+        QStringLiteral("pdfinfo"),
+        {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1000"), fileName}));
     QStringList sizes;
     static const QRegularExpression line(QStringLiteral(R"(Page\s+\d+ size:\s+([\d.]+) x ([\d.]+))"));
     for (auto it = line.globalMatch(info); it.hasNext();) {

@@ -2,10 +2,11 @@
 // the outside tools that read the files the engine writes.
 #pragma once
 
+#include <ReportPages.h>
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <ReportPages.h>
 
 // A report template of every band over the table "detail": a page header
 // "Шапка [TITLE]", a repeated master header "Номер", one data band per

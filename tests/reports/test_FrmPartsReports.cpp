@@ -10,6 +10,12 @@
 #include <PartsBaseUnit.h>
 #include <PartsReportsPlugin.h>
 #include <PlexaAction.h>
+#include <RegStorageUnit.h>
+#include <ReportPageView.h>
+#include <ReportPreview.h>
+
+#include <gtest/gtest.h>
+
 #include <QAction>
 #include <QDesktopServices>
 #include <QFile>
@@ -19,10 +25,6 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QUrl>
-#include <RegStorageUnit.h>
-#include <ReportPageView.h>
-#include <ReportPreview.h>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -90,7 +92,7 @@ protected:
         DmPartsBase()->Connect(QString(), Db.Path(), QStringLiteral("SYSDBA"), QString());
         Report = std::make_unique<TReport>(TReportTemplate::FromJson(OneTextTemplate(
                                                QStringLiteral("Текст пробы"), QStringLiteral("twoPages"))),
-            nullptr);
+                                           nullptr);
         Runs = 0;
     }
 
@@ -132,7 +134,7 @@ protected:
     }
 
     // Message boxes answered and kept; a save dialog given FileName.
-    TDialogAnswererScope Answers { [this](const DialogRequest &request) -> int {
+    TDialogAnswererScope Answers {[this](const DialogRequest &request) -> int {
         if (request.box) {
             Boxes << request.text;
             return int(mrOk);
@@ -143,7 +145,7 @@ protected:
         Filters << dialog->nameFilters();
         dialog->selectFile(FileName);
         return int(QDialog::Accepted);
-    } };
+    }};
     QStringList Boxes;
     QStringList Filters;
     QString FileName;
@@ -195,7 +197,7 @@ TEST_F(FrmPartsReportsTest, ShowReportOpensTheClosedViewWithThatReport)
     ASSERT_TRUE(view);
     EXPECT_TRUE(view->isVisible());
     EXPECT_EQ(view->CurrentReport(), Report.get());
-    EXPECT_EQ(Texts(view), QStringList { QStringLiteral("Текст пробы") });
+    EXPECT_EQ(Texts(view), QStringList {QStringLiteral("Текст пробы")});
     EXPECT_EQ(Ticks(view), QStringLiteral("2"));
     EXPECT_EQ(view->Preview()->ZoomMode(), TReportZoom::TwoPages);
 }
@@ -207,7 +209,7 @@ TEST_F(FrmPartsReportsTest, ClosingTheReportShowsTheDefaultPageWithPageWidthTick
     ASSERT_TRUE(view);
     view->BtnClose()->click();
     EXPECT_EQ(view->CurrentReport(), view->DefaultReport());
-    EXPECT_EQ(Texts(view), QStringList { QStringLiteral("Выберите необходимый отчёт на панели слева.") });
+    EXPECT_EQ(Texts(view), QStringList {QStringLiteral("Выберите необходимый отчёт на панели слева.")});
     EXPECT_EQ(Ticks(view), QStringLiteral("W"));
 }
 
@@ -218,7 +220,7 @@ TEST_F(FrmPartsReportsTest, AReportThatGoesAwayGivesWayToTheDefaultReport)
     ASSERT_TRUE(view);
     Report.reset();
     EXPECT_EQ(view->CurrentReport(), view->DefaultReport());
-    EXPECT_EQ(Texts(view), QStringList { QStringLiteral("Выберите необходимый отчёт на панели слева.") });
+    EXPECT_EQ(Texts(view), QStringList {QStringLiteral("Выберите необходимый отчёт на панели слева.")});
     view->BtnRefresh()->click();
     EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join(u'\n').toStdString();
 }
@@ -235,8 +237,10 @@ TEST_F(FrmPartsReportsTest, TheZoomButtonCyclesAndTheMenuTicksItsItem)
     const struct {
         const char *ticks;
         TReportZoom zoom;
-    } cycle[] = { { "W", TReportZoom::PageWidth }, { "1", TReportZoom::WholePage },
-        { "2", TReportZoom::TwoPages }, { "W", TReportZoom::PageWidth } };
+    } cycle[] = {{"W", TReportZoom::PageWidth},
+                 {"1", TReportZoom::WholePage},
+                 {"2", TReportZoom::TwoPages},
+                 {"W", TReportZoom::PageWidth}};
     for (const auto &[ticks, zoom] : cycle) {
         view->BtnScale()->click();
         EXPECT_EQ(Ticks(view), QString::fromUtf8(ticks));
@@ -268,7 +272,7 @@ TEST_F(FrmPartsReportsTest, ExportsWriteTheFileAndOpenIt)
     view->BtnExportPdf()->click();
     EXPECT_TRUE(QFile::exists(FileName + QStringLiteral(".pdf")));
     EXPECT_EQ(opened.Files,
-        (QStringList { FileName + QStringLiteral(".xlsx"), FileName + QStringLiteral(".pdf") }));
+              (QStringList {FileName + QStringLiteral(".xlsx"), FileName + QStringLiteral(".pdf")}));
     EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join(u'\n').toStdString();
 
     // A file that cannot be written: an error box, no file opened, the
@@ -298,7 +302,7 @@ TEST_F(FrmPartsReportsTest, AReportThatCannotBePreparedLeavesTheCurrentOne)
     ASSERT_EQ(Boxes.size(), 1);
     EXPECT_TRUE(Boxes[0].contains(QStringLiteral("[НЕТ]")));
     EXPECT_EQ(view->CurrentReport(), Report.get());
-    EXPECT_EQ(Texts(view), QStringList { QStringLiteral("Текст пробы") });
+    EXPECT_EQ(Texts(view), QStringList {QStringLiteral("Текст пробы")});
 }
 
 } // namespace

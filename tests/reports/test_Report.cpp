@@ -5,16 +5,18 @@
 #include <FbAccess.h>
 #include <FbReportDataSource.h>
 #include <FbTestDatabase.h>
+#include <ReportDocument.h>
+#include <ReportError.h>
+#include <ReportExport.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QPainter>
 #include <QPrinter>
 #include <QTemporaryDir>
-#include <ReportDocument.h>
-#include <ReportError.h>
-#include <ReportExport.h>
-#include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace {
 
@@ -38,7 +40,7 @@ protected:
     }
 
     std::unique_ptr<TReport> DetailList(const QString &title = QStringLiteral("Список"),
-        const QString &orientation = QStringLiteral("portrait"))
+                                        const QString &orientation = QStringLiteral("portrait"))
     {
         auto report = std::make_unique<TReport>(
             TReportTemplate::FromJson(DetailListTemplate(title, orientation)), &Source);
@@ -48,8 +50,8 @@ protected:
     }
 
     TFbTestDatabase Db;
-    TFbTransaction Read { Db.Database(), TFbTransaction::Mode::Read };
-    TFbReportDataSource Source { Db.Database(), Read };
+    TFbTransaction Read {Db.Database(), TFbTransaction::Mode::Read};
+    TFbReportDataSource Source {Db.Database(), Read};
     QTemporaryDir Dir;
 };
 
@@ -114,7 +116,7 @@ TEST_F(ReportTest, NoRowsGiveOnePageWithoutTheMasterHeader)
     const TPreparedReport prepared = report->Prepare();
     ASSERT_EQ(prepared.pages.size(), 1u);
     EXPECT_EQ(PageTexts(prepared.pages[0]),
-        (QStringList { QStringLiteral("Шапка Список"), QStringLiteral("Страница 1") }));
+              (QStringList {QStringLiteral("Шапка Список"), QStringLiteral("Страница 1")}));
 }
 
 TEST_F(ReportTest, FaultsOfTemplateAndVariablesAreReported)
@@ -123,13 +125,13 @@ TEST_F(ReportTest, FaultsOfTemplateAndVariablesAreReported)
         const char *json;
         const char *message;
     } broken[] = {
-        { R"({"bands": [{"kind": "footer", "height": 10}]})", "неизвестный вид бэнда \"footer\"" },
-        { R"({"bands": [{"kind": "masterData", "height": 10, "query": "Q"}]})", "нет запроса \"Q\"" },
-        { R"({"bands": [{"kind": "pageHeader", "height": 0}]})", "нет высоты" },
-        { R"({"page": {"size": "B9"}})", "неизвестный формат страницы" },
-        { R"({"bands": [{"kind": "pageHeader", "height": 5, "objects": [{"type": "text", "rect": [1, 2]}]}]})",
-            "ждёт 4 чисел" },
-        { "{", "Ошибка в шаблоне отчёта" },
+        {R"({"bands": [{"kind": "footer", "height": 10}]})", "неизвестный вид бэнда \"footer\""},
+        {R"({"bands": [{"kind": "masterData", "height": 10, "query": "Q"}]})", "нет запроса \"Q\""},
+        {R"({"bands": [{"kind": "pageHeader", "height": 0}]})", "нет высоты"},
+        {R"({"page": {"size": "B9"}})", "неизвестный формат страницы"},
+        {R"({"bands": [{"kind": "pageHeader", "height": 5, "objects": [{"type": "text", "rect": [1, 2]}]}]})",
+         "ждёт 4 чисел"},
+        {"{", "Ошибка в шаблоне отчёта"},
     };
     for (const auto &[json, message] : broken) {
         SCOPED_TRACE(json);
@@ -170,8 +172,8 @@ TEST_F(ReportTest, CompositeKeepsEachPartsOrientationAndNumbersOn)
     for (int i = 0; i < int(prepared.pages.size()); ++i) {
         SCOPED_TRACE(i);
         const bool first = i < portraitPages;
-        EXPECT_EQ(
-            prepared.pages[i].layout.orientation(), first ? QPageLayout::Portrait : QPageLayout::Landscape);
+        EXPECT_EQ(prepared.pages[i].layout.orientation(),
+                  first ? QPageLayout::Portrait : QPageLayout::Landscape);
         const QStringList texts = PageTexts(prepared.pages[i]);
         EXPECT_EQ(texts.first(), first ? QStringLiteral("Шапка Книжная") : QStringLiteral("Шапка Альбомная"));
         EXPECT_EQ(texts.last(), QStringLiteral("Страница %1").arg(i + 1));
@@ -204,8 +206,8 @@ TEST_F(ReportTest, FindGoesOnFromAHitAndRoundToTheStart)
     EXPECT_EQ(prepared.pages[first->page].items[first->item].text, QStringLiteral("Строка 6: Деталь 6 06"));
     const std::optional<TReportHit> second = prepared.Find(QStringLiteral("деталь 6"), first);
     ASSERT_TRUE(second);
-    EXPECT_EQ(
-        prepared.pages[second->page].items[second->item].text, QStringLiteral("Строка 61: Деталь 61 61"));
+    EXPECT_EQ(prepared.pages[second->page].items[second->item].text,
+              QStringLiteral("Строка 61: Деталь 61 61"));
     std::optional<TReportHit> hit = second;
     for (int i = 0; i < 20 && hit && !(*hit == *first); ++i)
         hit = prepared.Find(QStringLiteral("деталь 6"), hit);
@@ -229,11 +231,10 @@ TEST_F(ReportTest, PdfHasEachPagesPaperAndTheTexts)
         expected << (page.layout.orientation() == QPageLayout::Portrait ? QStringLiteral("595x842")
                                                                         : QStringLiteral("842x595"));
     EXPECT_EQ(PdfPageSizes(pdf), expected);
-    const QString text
-        = QString::fromUtf8(RunTool(QStringLiteral("pdftotext"), { pdf, QStringLiteral("-") }));
-    for (const QString &needle : { QStringLiteral("Шапка Книжная"), QStringLiteral("Шапка Альбомная"),
-             QStringLiteral("Строка 1: Деталь 1 01"),
-             QStringLiteral("Страница %1").arg(prepared.pages.size()) })
+    const QString text = QString::fromUtf8(RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}));
+    for (const QString &needle :
+         {QStringLiteral("Шапка Книжная"), QStringLiteral("Шапка Альбомная"),
+          QStringLiteral("Строка 1: Деталь 1 01"), QStringLiteral("Страница %1").arg(prepared.pages.size())})
         EXPECT_TRUE(text.contains(needle)) << needle.toStdString();
 }
 
@@ -252,9 +253,8 @@ TEST_F(ReportTest, PrintingChangesOrientationBetweenPagesAndTakesARange)
     const QString pdf = Dir.filePath(QStringLiteral("printed.pdf"));
     printer.setOutputFileName(pdf);
     PrintReport(prepared, printer, portraitPages, portraitPages + 1);
-    EXPECT_EQ(PdfPageSizes(pdf), (QStringList { QStringLiteral("595x842"), QStringLiteral("842x595") }));
-    const QString text
-        = QString::fromUtf8(RunTool(QStringLiteral("pdftotext"), { pdf, QStringLiteral("-") }));
+    EXPECT_EQ(PdfPageSizes(pdf), (QStringList {QStringLiteral("595x842"), QStringLiteral("842x595")}));
+    const QString text = QString::fromUtf8(RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}));
     EXPECT_TRUE(text.contains(QStringLiteral("Страница %1").arg(portraitPages + 1)));
     EXPECT_FALSE(text.contains(QStringLiteral("Страница 1\n")));
 }
@@ -268,7 +268,7 @@ TEST_F(ReportTest, XlsxHoldsTheTextsInCellsAndThePictures)
           { "type": "text", "rect": [0, 20, 100, 20], "text": "Поз." },
           { "type": "text", "rect": [100, 20, 200, 20], "text": "Название" },
           { "type": "picture", "name": "Image", "rect": [0, 50, 300, 150] } ] } ] })"),
-        nullptr);
+                                                  nullptr);
     QImage picture(60, 30, QImage::Format_RGB32);
     picture.fill(Qt::red);
     report->SetPicture(QStringLiteral("Image"), picture);
@@ -277,18 +277,18 @@ TEST_F(ReportTest, XlsxHoldsTheTextsInCellsAndThePictures)
     ExportXlsx(report->Prepare(), xlsx);
 
     const QString strings = QString::fromUtf8(RunTool(
-        QStringLiteral("unzip"), { QStringLiteral("-p"), xlsx, QStringLiteral("xl/sharedStrings.xml") }));
+        QStringLiteral("unzip"), {QStringLiteral("-p"), xlsx, QStringLiteral("xl/sharedStrings.xml")}));
     for (const QString &text :
-        { QStringLiteral("Заголовок"), QStringLiteral("Поз."), QStringLiteral("Название") })
+         {QStringLiteral("Заголовок"), QStringLiteral("Поз."), QStringLiteral("Название")})
         EXPECT_TRUE(strings.contains(text)) << text.toStdString();
     const QString sheet = QString::fromUtf8(RunTool(
-        QStringLiteral("unzip"), { QStringLiteral("-p"), xlsx, QStringLiteral("xl/worksheets/sheet1.xml") }));
+        QStringLiteral("unzip"), {QStringLiteral("-p"), xlsx, QStringLiteral("xl/worksheets/sheet1.xml")}));
     // Columns at 0, 100, 300: the title spans both.
     EXPECT_TRUE(sheet.contains(QStringLiteral("<mergeCell ref=\"A1:B1\"/>"))) << sheet.toStdString();
-    const QString list = QString::fromUtf8(RunTool(QStringLiteral("unzip"), { QStringLiteral("-l"), xlsx }));
+    const QString list = QString::fromUtf8(RunTool(QStringLiteral("unzip"), {QStringLiteral("-l"), xlsx}));
     EXPECT_TRUE(list.contains(QStringLiteral("xl/media/image1.png")));
     const QString book = QString::fromUtf8(
-        RunTool(QStringLiteral("unzip"), { QStringLiteral("-p"), xlsx, QStringLiteral("xl/workbook.xml") }));
+        RunTool(QStringLiteral("unzip"), {QStringLiteral("-p"), xlsx, QStringLiteral("xl/workbook.xml")}));
     EXPECT_TRUE(book.contains(QStringLiteral("name=\"Книга   1\""))) << book.toStdString();
 }
 
@@ -318,9 +318,9 @@ TEST_F(ReportTest, FailedExportsKeepTheEarlierFile)
     EXPECT_THROW(ExportXlsx(prepared, earlier), EReportError);
     EXPECT_EQ(readAll(earlier), before);
     if (geteuid() != 0) {
-        EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList { QStringLiteral("report.pdf") });
-        QFile::setPermissions(
-            folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList {QStringLiteral("report.pdf")});
+        QFile::setPermissions(folder,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 }
 

@@ -7,6 +7,12 @@
 #include <FbReportDataSource.h>
 #include <FbTestDatabase.h>
 #include <KDialogs.h>
+#include <ReportDocument.h>
+#include <ReportPageView.h>
+#include <ReportPreview.h>
+
+#include <gtest/gtest.h>
+
 #include <QLineEdit>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
@@ -14,10 +20,6 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <ReportDocument.h>
-#include <ReportPageView.h>
-#include <ReportPreview.h>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -27,8 +29,8 @@ protected:
     {
         QString script;
         for (int id = 1; id <= 60; ++id)
-            script
-                += QStringLiteral("insert into detail (id_detail, name) values (%1, 'Деталь %1');").arg(id);
+            script +=
+                QStringLiteral("insert into detail (id_detail, name) values (%1, 'Деталь %1');").arg(id);
         Db.ExecScript(script);
         Preview.resize(800, 600);
         Preview.show();
@@ -48,12 +50,12 @@ protected:
     {
         const TReportPageView *view = Preview.PageView();
         return QRect(QPoint(view->horizontalScrollBar()->value(), view->verticalScrollBar()->value()),
-            view->viewport()->size());
+                     view->viewport()->size());
     }
 
     TFbTestDatabase Db;
-    TFbTransaction Read { Db.Database(), TFbTransaction::Mode::Read };
-    TFbReportDataSource Source { Db.Database(), Read };
+    TFbTransaction Read {Db.Database(), TFbTransaction::Mode::Read};
+    TFbReportDataSource Source {Db.Database(), Read};
     TReportPreview Preview;
     QTemporaryDir Dir;
 };
@@ -114,8 +116,8 @@ TEST_F(ReportPreviewTest, FindReachesPageTwoAndMarksTheHit)
     EXPECT_EQ(Preview.Prepared().pages[1].items[hit->item].text, QStringLiteral("Строка 50: Деталь 50"));
     // Scrolled to the hit.
     const QRectF item = Preview.Prepared().pages[1].items[hit->item].rect;
-    const QPoint centre
-        = Preview.PageView()->PageRect(1).topLeft() + (item.center() * Preview.PageView()->Zoom()).toPoint();
+    const QPoint centre =
+        Preview.PageView()->PageRect(1).topLeft() + (item.center() * Preview.PageView()->Zoom()).toPoint();
     EXPECT_TRUE(Visible().contains(centre));
 
     // F3 goes on; nothing found marks the box.
@@ -170,8 +172,8 @@ TEST_F(ReportPreviewTest, PrintsThePagesTheDialogAsksFor)
         return int(QDialog::Accepted);
     });
     EXPECT_TRUE(Preview.Print());
-    EXPECT_EQ(PdfPageSizes(pdf), QStringList { QStringLiteral("595x842") });
-    EXPECT_TRUE(QString::fromUtf8(RunTool(QStringLiteral("pdftotext"), { pdf, QStringLiteral("-") }))
+    EXPECT_EQ(PdfPageSizes(pdf), QStringList {QStringLiteral("595x842")});
+    EXPECT_TRUE(QString::fromUtf8(RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}))
                     .contains(QStringLiteral("Страница 2")));
 }
 

@@ -13,12 +13,14 @@
 #include <PartsTreeFramePlugin.h>
 #include <PlexaAction.h>
 #include <PlexaUnit.h>
+
 #include <QComboBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
+
 #include <stdexcept>
 
 namespace {
@@ -30,10 +32,7 @@ constexpr int DemoScale = 0;
 
 } // namespace
 
-TPartsSearchTest::TPartsSearchTest()
-    : TPartsSearchTest(TCatalogTextColumns::Win1251)
-{
-}
+TPartsSearchTest::TPartsSearchTest() : TPartsSearchTest(TCatalogTextColumns::Win1251) { }
 
 TPartsSearchTest::TPartsSearchTest(TCatalogTextColumns columns)
     : Db(std::make_unique<TFbTestDatabase>(columns))
@@ -81,8 +80,8 @@ const QString &TPartsSearchTest::DemoCatalogue()
 const QString &TPartsSearchTest::SortedDemoCatalogue()
 {
     static const QTemporaryDir dir;
-    static const QString path
-        = DemoCatalogueCopy(DemoSeed, DemoScale, dir.path(), { QStringLiteral("--sorted-places") });
+    static const QString path =
+        DemoCatalogueCopy(DemoSeed, DemoScale, dir.path(), {QStringLiteral("--sorted-places")});
     return path;
 }
 
@@ -115,8 +114,8 @@ QStringList TPartsSearchTest::Rows(const TFrmPartsSearch &view)
 {
     QStringList rows;
     for (const TPartsSearchPlace &place : view.Results().Places())
-        rows << QStringList { place.Name, place.Extra, place.Group, place.Category,
-            QString::number(place.IdDicTree) }
+        rows << QStringList {place.Name, place.Extra, place.Group, place.Category,
+                             QString::number(place.IdDicTree)}
                     .join(QStringLiteral(" | "));
     return rows;
 }

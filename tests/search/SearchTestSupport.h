@@ -5,12 +5,15 @@
 
 #include <FbTestDatabase.h>
 #include <KDialogs.h>
+#include <TestPrinters.h>
+
+#include <gtest/gtest.h>
+
 #include <QString>
 #include <QStringList>
 #include <QWidget>
-#include <TestPrinters.h>
+
 #include <functional>
-#include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
 
@@ -55,5 +58,5 @@ protected:
 private:
     void Connect(const QString &path);
 
-    TDialogAnswererScope FAnswerer { [this](const DialogRequest &request) { return Answer(request); } };
+    TDialogAnswererScope FAnswerer {[this](const DialogRequest &request) { return Answer(request); }};
 };

@@ -19,6 +19,7 @@
 #include <PartsTreeView.h>
 #include <PlexaAction.h>
 #include <PlexaUnit.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,6 +31,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+
 #include <algorithm>
 #include <functional>
 #include <vector>
@@ -85,7 +87,7 @@ TEST_F(FrmPartsSearchTest, FormAsCreated)
 {
     TFrmPartsSearch &view = ShowView();
     EXPECT_EQ(Catalog->Actions().Find(QStringLiteral("PartsSearch.Show"))->ViewClassName(),
-        QStringLiteral("TFrmPartsSearch"));
+              QStringLiteral("TFrmPartsSearch"));
     EXPECT_EQ(Catalog->ViewClasses().FindByName(QStringLiteral("Поиск")), &PlexaViewClass<TFrmPartsSearch>());
     EXPECT_TRUE(view.ChAllGroups()->isChecked());
     EXPECT_TRUE(view.BtnSearch()->isEnabled());
@@ -98,7 +100,7 @@ TEST_F(FrmPartsSearchTest, FormAsCreated)
         groups << view.EdGroups()->item(row)->text();
         EXPECT_FALSE(view.EdGroups()->item(row)->data(Qt::CheckStateRole).isValid());
     }
-    EXPECT_EQ(groups, (QStringList { "Модель", "Агрегат", "Группа", "Подгруппа", "Сборочная единица" }));
+    EXPECT_EQ(groups, (QStringList {"Модель", "Агрегат", "Группа", "Подгруппа", "Сборочная единица"}));
     EXPECT_TRUE(view.LabelNoTree()->isHidden());
     EXPECT_NE(view.TreePanel()->findChild<TFrmPartsTreeFrame *>(), nullptr);
     EXPECT_EQ(view.LeftPanel()->width(), 235);
@@ -110,8 +112,8 @@ TEST_F(FrmPartsSearchTest, EnterSearchesAndListsEveryPlace)
     TFrmPartsSearch &view = ShowView();
     TypeSearch(view, QStringLiteral("гильза"));
     EXPECT_EQ(Rows(view),
-        (QStringList { "Гильза цилиндра | 1002010 | Блок цилиндров | Подгруппа | 4",
-            "Гильза цилиндра | 1002010 | Головка цилиндров | Подгруппа | 8" }));
+              (QStringList {"Гильза цилиндра | 1002010 | Блок цилиндров | Подгруппа | 4",
+                            "Гильза цилиндра | 1002010 | Головка цилиндров | Подгруппа | 8"}));
     EXPECT_EQ(view.Res()->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Группа"));
     EXPECT_FALSE(view.Results().index(0, 0).data(Qt::DecorationRole).value<QIcon>().isNull());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -123,10 +125,10 @@ TEST_F(FrmPartsSearchTest, EnterSearchesAndListsEveryPlace)
 TEST_F(FrmPartsSearchTest, RecentSearchTexts)
 {
     TFrmPartsSearch &view = ShowView();
-    for (const char *text : { "гильза", "1002*", "", "ГИЛЬЗА" })
+    for (const char *text : {"гильза", "1002*", "", "ГИЛЬЗА"})
         TypeSearch(view, QString::fromUtf8(text));
     // most recent first, an equal text (any letter case) moved up, the empty one kept
-    EXPECT_EQ(Recent(view.EdSearch()), (QStringList { "ГИЛЬЗА", "", "1002*" }));
+    EXPECT_EQ(Recent(view.EdSearch()), (QStringList {"ГИЛЬЗА", "", "1002*"}));
     EXPECT_EQ(view.EdSearch()->currentText(), QStringLiteral("ГИЛЬЗА"));
     for (int i = 0; i < 12; ++i)
         TypeSearch(view, QString::number(i));
@@ -150,8 +152,8 @@ TEST_F(FrmPartsSearchTest, ChosenCategories)
     EXPECT_TRUE(view.BtnSearch()->isEnabled());
     TypeSearch(view, QString());
     EXPECT_EQ(Rows(view),
-        (QStringList { "Блок цилиндров | 1002 | Двигатель | Группа | 3",
-            "Головка цилиндров | 1003 | Двигатель | Группа | 5" }));
+              (QStringList {"Блок цилиндров | 1002 | Двигатель | Группа | 3",
+                            "Головка цилиндров | 1003 | Двигатель | Группа | 5"}));
 
     // all categories again: the ticks hide but are kept for next time
     view.ChAllGroups()->click();
@@ -162,7 +164,7 @@ TEST_F(FrmPartsSearchTest, ChosenCategories)
     EXPECT_EQ(Rows(view).size(), ItemCount - 1);
     view.ChAllGroups()->click();
     EXPECT_EQ(view.EdGroups()->findItems(QStringLiteral("Группа"), Qt::MatchExactly).first()->checkState(),
-        Qt::Checked);
+              Qt::Checked);
     EXPECT_TRUE(view.BtnSearch()->isEnabled());
 }
 
@@ -225,19 +227,18 @@ TEST_F(FrmPartsSearchTest, AdditionalCriterionColoursRows)
     EXPECT_TRUE(view.Timer1()->isActive());
     EXPECT_EQ(Marked(view), QList<int>());
     EXPECT_TRUE(QTest::qWaitFor([&view] { return !view.Timer1()->isActive(); }, 3000));
-    EXPECT_EQ(Marked(view), QList<int> { 1 });
+    EXPECT_EQ(Marked(view), QList<int> {1});
 
     const struct {
         const char *text;
         QList<int> rows;
     } cases[] = {
-        { "блок", { 0 } }, // the master's name, any letter case
-        { "головка*", { 1 } }, // as typed with a "*": from the start of a text
-        { "подгруппа", { 0, 1 } }, // the category
-        { "1002?10", { 0, 1 } }, // the number, "?" one character
-        { "[БГ]*", { 0, 1 } }, // a bracketed set: one character of the set
-        { "[!Б]лок*", {} },
-        { "сцепление", {} }, { "", {} }, // an empty text colours nothing
+        {"блок", {0}}, // the master's name, any letter case
+        {"головка*", {1}}, // as typed with a "*": from the start of a text
+        {"подгруппа", {0, 1}}, // the category
+        {"1002?10", {0, 1}}, // the number, "?" one character
+        {"[БГ]*", {0, 1}}, // a bracketed set: one character of the set
+        {"[!Б]лок*", {}},      {"сцепление", {}}, {"", {}}, // an empty text colours nothing
     };
     for (const auto &c : cases) {
         view.EdAddSearch()->setEditText(QString::fromUtf8(c.text));
@@ -248,7 +249,7 @@ TEST_F(FrmPartsSearchTest, AdditionalCriterionColoursRows)
     // switching the box off takes the colour away at once
     view.EdAddSearch()->setEditText(QStringLiteral("блок"));
     view.Timer1Timer();
-    ASSERT_EQ(Marked(view), QList<int> { 0 });
+    ASSERT_EQ(Marked(view), QList<int> {0});
     view.ChAddSearch()->click();
     EXPECT_FALSE(view.EdAddSearch()->isEnabled());
     EXPECT_EQ(Marked(view), QList<int>());
@@ -260,7 +261,7 @@ TEST_F(FrmPartsSearchTest, DoubleClickRunsTheTreeAction)
     // only for item 8.
     QList<int> runs;
     TPlexaAction *action = Catalog->Actions().AddNew(QStringLiteral("Test.TreeDblClick"));
-    action->Paths() = QStringList { QStringLiteral("Двойной клик\\Дерево каталога") };
+    action->Paths() = QStringList {QStringLiteral("Двойной клик\\Дерево каталога")};
     action->SetOnCheckEnabled([](TPlexa &) { return CatItem().Value() == LinerItem2; });
     action->SetOnExec([&runs](TPlexa &, QObject *) {
         runs << CatItem().Value();
@@ -272,7 +273,7 @@ TEST_F(FrmPartsSearchTest, DoubleClickRunsTheTreeAction)
     TypeSearch(view, QStringLiteral("гильза"));
     DoubleClickRow(view, 0);
     DoubleClickRow(view, 1);
-    EXPECT_EQ(runs, QList<int> { LinerItem2 });
+    EXPECT_EQ(runs, QList<int> {LinerItem2});
 
     action->SetOnExec({});
     action->SetOnCheckEnabled({});
@@ -346,7 +347,7 @@ TEST_F(FrmPartsSearchTest, SlowSearchKeepsTheWindowAliveAndShowsPlacesAsFound)
     QTimer timer;
     timer.setInterval(10);
     QObject::connect(&timer, &QTimer::timeout, [&] {
-        ticks.push_back({ view.Results().rowCount(), view.BtnStop()->isEnabled() });
+        ticks.push_back({view.Results().rowCount(), view.BtnStop()->isEnabled()});
         if (ticks.size() == 3) {
             // what the user types or clicks meanwhile is held off
             QTest::keyClicks(view.EdSearch(), QStringLiteral("x"));
@@ -366,7 +367,7 @@ TEST_F(FrmPartsSearchTest, SlowSearchKeepsTheWindowAliveAndShowsPlacesAsFound)
     // the timer kept firing throughout, and saw the places come in
     EXPECT_GE(qint64(ticks.size()), took / 100);
     EXPECT_TRUE(std::any_of(ticks.begin(), ticks.end(),
-        [](const TSearchTick &t) { return t.rows > 0 && t.rows < ItemCount - 1; }));
+                            [](const TSearchTick &t) { return t.rows > 0 && t.rows < ItemCount - 1; }));
     EXPECT_TRUE(std::all_of(ticks.begin(), ticks.end(), [](const TSearchTick &t) { return t.stopEnabled; }));
     EXPECT_EQ(view.EdSearch()->currentText(), QString());
     EXPECT_TRUE(view.ChAllGroups()->isChecked());
@@ -408,7 +409,7 @@ TEST_F(FrmPartsSearchTest, StopKeepsThePlacesFoundSoFar)
         EXPECT_LT(found.size(), all.size());
         EXPECT_EQ(found, all.mid(0, found.size()));
         EXPECT_EQ(view.LabelStatus()->text(),
-            QStringLiteral("Поиск остановлен. Найдено мест: %1").arg(found.size()));
+                  QStringLiteral("Поиск остановлен. Найдено мест: %1").arg(found.size()));
         EXPECT_TRUE(view.BtnSearch()->isEnabled());
     }
 }
@@ -417,16 +418,14 @@ TEST_F(FrmPartsSearchTest, StopKeepsThePlacesFoundSoFar)
 // however many there are.
 class FrmPartsSearchDemoTest : public TPartsSearchTest {
 protected:
-    FrmPartsSearchDemoTest()
-        : TPartsSearchTest(DemoCatalogue())
-    {
-    }
+    FrmPartsSearchDemoTest() : TPartsSearchTest(DemoCatalogue()) { }
 };
 
 TEST_F(FrmPartsSearchDemoTest, EmptyTextListsEveryPlace)
 {
     TDmPartsBase *dm = DmPartsBase();
-    TFbQuery count(dm->Database(), dm->TrRead(),
+    TFbQuery count(
+        dm->Database(), dm->TrRead(),
         QStringLiteral("select count(*) from dictree t join dicline l on l.id_dicline = t.id_dicline"
                        " join dicgroup g on g.id_dicgroup = l.id_dicgroup"
                        " where g.for_tree = 1 and t.id_parent is not null"));

@@ -11,6 +11,7 @@
 #include <FbTestSample.h>
 #include <PartsSearchQuery.h>
 #include <SearchLikePattern.h>
+
 #include <optional>
 
 using namespace FbTestSample;
@@ -36,42 +37,39 @@ protected:
 class PartsSearchQueryTextsTest : public PartsSearchQueryTest,
                                   public ::testing::WithParamInterface<TCatalogTextColumns> {
 protected:
-    PartsSearchQueryTextsTest()
-        : PartsSearchQueryTest(GetParam())
-    {
-    }
+    PartsSearchQueryTextsTest() : PartsSearchQueryTest(GetParam()) { }
 };
 
 TEST_P(PartsSearchQueryTextsTest, FindsPlacesByNameOrNumber)
 {
     Change(QStringLiteral(
                "insert into dicline (id_dicline, id_dicgroup, value_, value2) values (8, 4, ?, '1602')"),
-        { QStringLiteral("Ёмкость бачка") });
+           {QStringLiteral("Ёмкость бачка")});
     Change(QStringLiteral("insert into dictree (id_dictree, id_dicline, id_parent) values (9, 8, ?)"),
-        { ClutchItem });
+           {ClutchItem});
     const struct {
         const char *text;
         QStringList places;
     } cases[] = {
         // a plain word anywhere in the name, any letter case; places by master name
-        { "гильза", { "4 Блок цилиндров", "8 Головка цилиндров" } },
-        { "ЦИЛИНДРОВ", { "3 Двигатель", "5 Двигатель" } },
+        {"гильза", {"4 Блок цилиндров", "8 Головка цилиндров"}},
+        {"ЦИЛИНДРОВ", {"3 Двигатель", "5 Двигатель"}},
         // a number anywhere, or as typed when it holds a "*"
-        { "600", { "6 КамАЗ-5320" } },
-        { "1002*", { "3 Двигатель", "4 Блок цилиндров", "8 Головка цилиндров" } },
-        { "*002", { "3 Двигатель" } },
+        {"600", {"6 КамАЗ-5320"}},
+        {"1002*", {"3 Двигатель", "4 Блок цилиндров", "8 Головка цилиндров"}},
+        {"*002", {"3 Двигатель"}},
         // "?" is one character
-        { "*цилиндр?", { "4 Блок цилиндров", "8 Головка цилиндров" } },
-        { "картер?сцепления", { "7 Сцепление" } },
+        {"*цилиндр?", {"4 Блок цилиндров", "8 Головка цилиндров"}},
+        {"картер?сцепления", {"7 Сцепление"}},
         // the root has no master item; lines outside tree groups never show
-        { "КамАЗ", {} },
-        { "исполнение", {} },
-        { "нет такого узла", {} },
+        {"КамАЗ", {}},
+        {"исполнение", {}},
+        {"нет такого узла", {}},
         // quotes are searched as they are
-        { "гильза' or ''='", {} },
+        {"гильза' or ''='", {}},
         // Ё folds like every other letter
-        { "ёмкость", { "9 Сцепление" } },
-        { "*БАЧКА", { "9 Сцепление" } },
+        {"ёмкость", {"9 Сцепление"}},
+        {"*БАЧКА", {"9 Сцепление"}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(Find(QString::fromUtf8(c.text)), c.places) << c.text;
@@ -82,24 +80,23 @@ TEST_P(PartsSearchQueryTextsTest, FindsPlacesByNameOrNumber)
         QString text;
         QStringList places;
     } longTexts[] = {
-        { QString(QStringLiteral("гильза") + QString(93, u'*')),
-            { "4 Блок цилиндров", "8 Головка цилиндров" } },
-        { QString(99, u'я'), {} },
-        { QString(300, u'я'), {} },
-        { QString(MaxSearchTextLength + 1, u'я'), {} },
+        {QString(QStringLiteral("гильза") + QString(93, u'*')), {"4 Блок цилиндров", "8 Головка цилиндров"}},
+        {QString(99, u'я'), {}},
+        {QString(300, u'я'), {}},
+        {QString(MaxSearchTextLength + 1, u'я'), {}},
     };
     for (const auto &c : longTexts)
         EXPECT_EQ(Find(c.text), c.places) << c.text.size();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    TextColumns, PartsSearchQueryTextsTest, ::testing::ValuesIn(BothTextColumns), TTextColumnsName());
+INSTANTIATE_TEST_SUITE_P(TextColumns, PartsSearchQueryTextsTest, ::testing::ValuesIn(BothTextColumns),
+                         TTextColumnsName());
 
 TEST_F(PartsSearchQueryTest, EmptyTextFindsEveryPlaceOfEveryTreeLine)
 {
     EXPECT_EQ(Find(QString()),
-        (QStringList { "3 Двигатель", "4 Блок цилиндров", "8 Головка цилиндров", "5 Двигатель",
-            "2 КамАЗ-5320", "7 Сцепление", "6 КамАЗ-5320" }));
+              (QStringList {"3 Двигатель", "4 Блок цилиндров", "8 Головка цилиндров", "5 Двигатель",
+                            "2 КамАЗ-5320", "7 Сцепление", "6 КамАЗ-5320"}));
     // "%" typed by the user is a wildcard too
     EXPECT_EQ(Find(QStringLiteral("%")).size(), ItemCount - 1);
 }
@@ -107,9 +104,9 @@ TEST_F(PartsSearchQueryTest, EmptyTextFindsEveryPlaceOfEveryTreeLine)
 TEST_F(PartsSearchQueryTest, LineAtThreePlacesGivesThreeRows)
 {
     Change(QStringLiteral("insert into dictree (id_dictree, id_dicline, id_parent) values (9, ?, ?)"),
-        { LinerLine, ClutchItem });
-    const std::vector<TPartsSearchPlace> places
-        = FindCatalogPlaces(*DmPartsBase(), QStringLiteral("Гильза"), std::nullopt);
+           {LinerLine, ClutchItem});
+    const std::vector<TPartsSearchPlace> places =
+        FindCatalogPlaces(*DmPartsBase(), QStringLiteral("Гильза"), std::nullopt);
     ASSERT_EQ(places.size(), 3u);
     QStringList groups;
     for (const TPartsSearchPlace &place : places) {
@@ -119,17 +116,17 @@ TEST_F(PartsSearchQueryTest, LineAtThreePlacesGivesThreeRows)
         EXPECT_EQ(place.IdDicGroup, 4);
         groups << place.Group;
     }
-    EXPECT_EQ(groups, (QStringList { "Блок цилиндров", "Головка цилиндров", "Сцепление" }));
+    EXPECT_EQ(groups, (QStringList {"Блок цилиндров", "Головка цилиндров", "Сцепление"}));
 }
 
 TEST_F(PartsSearchQueryTest, ChosenCategoriesOnly)
 {
-    EXPECT_EQ(Find(QString(), QList<qint32> { 3 }), (QStringList { "3 Двигатель", "5 Двигатель" }));
-    EXPECT_EQ(Find(QStringLiteral("1*"), QList<qint32> { 2, 12 }),
-        (QStringList { "2 КамАЗ-5320", "7 Сцепление", "6 КамАЗ-5320" }));
+    EXPECT_EQ(Find(QString(), QList<qint32> {3}), (QStringList {"3 Двигатель", "5 Двигатель"}));
+    EXPECT_EQ(Find(QStringLiteral("1*"), QList<qint32> {2, 12}),
+              (QStringList {"2 КамАЗ-5320", "7 Сцепление", "6 КамАЗ-5320"}));
     EXPECT_EQ(Find(QString(), QList<qint32> {}), QStringList());
     // a group that is not a tree group stays out even when chosen
-    EXPECT_EQ(Find(QString(), QList<qint32> { 10 }), QStringList());
+    EXPECT_EQ(Find(QString(), QList<qint32> {10}), QStringList());
 }
 
 // The demo catalogue, with its own place procedures and with ones that sort
@@ -137,15 +134,16 @@ TEST_F(PartsSearchQueryTest, ChosenCategoriesOnly)
 // one place query per line.
 class PartsSearchQueryDemoTest : public TPartsSearchTest, public ::testing::WithParamInterface<bool> {
 protected:
-    PartsSearchQueryDemoTest()
-        : TPartsSearchTest(GetParam() ? SortedDemoCatalogue() : DemoCatalogue())
-    {
-    }
+    PartsSearchQueryDemoTest() : TPartsSearchTest(GetParam() ? SortedDemoCatalogue() : DemoCatalogue()) { }
 
     static QString Text(const TPartsSearchPlace &place)
     {
-        return QStringList { place.Name, place.Extra, place.Group, place.Category,
-            QString::number(place.IdDicGroup), QString::number(place.IdDicTree) }
+        return QStringList {place.Name,
+                            place.Extra,
+                            place.Group,
+                            place.Category,
+                            QString::number(place.IdDicGroup),
+                            QString::number(place.IdDicTree)}
             .join(u'|');
     }
 
@@ -154,17 +152,17 @@ protected:
     {
         TDmPartsBase *dm = DmPartsBase();
         TFbQuery lines(dm->Database(), dm->TrRead(),
-            QStringLiteral("select l.*, g.name as group_name from dicline l"
-                           " join dicgroup g on g.id_dicgroup = l.id_dicgroup"
-                           " where g.for_tree = 1"
-                           " and (upper(l.value_) like :pattern or upper(l.value2) like :pattern)"
-                           " order by l.value_"));
+                       QStringLiteral("select l.*, g.name as group_name from dicline l"
+                                      " join dicgroup g on g.id_dicgroup = l.id_dicgroup"
+                                      " where g.for_tree = 1"
+                                      " and (upper(l.value_) like :pattern or upper(l.value2) like :pattern)"
+                                      " order by l.value_"));
         TFbQuery places(dm->Database(), dm->TrRead(),
-            QStringLiteral("select p.id_dictree, ml.value_ as master_name"
-                           " from get_items_by_dicline(:id_dicline) p"
-                           " join dictree m on m.id_dictree = p.id_master"
-                           " join dicline ml on ml.id_dicline = m.id_dicline"
-                           " order by ml.value_"));
+                        QStringLiteral("select p.id_dictree, ml.value_ as master_name"
+                                       " from get_items_by_dicline(:id_dicline) p"
+                                       " join dictree m on m.id_dictree = p.id_master"
+                                       " join dicline ml on ml.id_dicline = m.id_dicline"
+                                       " order by ml.value_"));
         lines.ParamByName(QStringLiteral("pattern")).SetString(SearchLikePattern(text));
         QStringList found;
         for (lines.Exec(); !lines.Eof(); lines.Next()) {
@@ -173,8 +171,8 @@ protected:
             place.Extra = lines.FieldByName(QStringLiteral("value2")).AsString();
             place.Category = lines.FieldByName(QStringLiteral("group_name")).AsString();
             place.IdDicGroup = lines.FieldByName(QStringLiteral("id_dicgroup")).AsInteger();
-            places.SetParam(
-                QStringLiteral("id_dicline"), lines.FieldByName(QStringLiteral("id_dicline")).AsInteger());
+            places.SetParam(QStringLiteral("id_dicline"),
+                            lines.FieldByName(QStringLiteral("id_dicline")).AsInteger());
             for (places.Exec(); !places.Eof(); places.Next()) {
                 place.Group = places.FieldByName(QStringLiteral("master_name")).AsString();
                 place.IdDicTree = places.FieldByName(QStringLiteral("id_dictree")).AsInteger();
@@ -189,7 +187,7 @@ protected:
 TEST_P(PartsSearchQueryDemoTest, SameRowsInTheSameOrderAsOneQueryPerLine)
 {
     for (const QString &text :
-        { QString(), QStringLiteral("насос"), QStringLiteral("1*"), QStringLiteral("болт") }) {
+         {QString(), QStringLiteral("насос"), QStringLiteral("1*"), QStringLiteral("болт")}) {
         const QStringList expected = LineByLine(text);
         QStringList found;
         for (const TPartsSearchPlace &place : FindCatalogPlaces(*DmPartsBase(), text, std::nullopt))
@@ -200,6 +198,8 @@ TEST_P(PartsSearchQueryDemoTest, SameRowsInTheSameOrderAsOneQueryPerLine)
 }
 
 INSTANTIATE_TEST_SUITE_P(PlaceProcedures, PartsSearchQueryDemoTest, ::testing::Bool(),
-    [](const ::testing::TestParamInfo<bool> &info) { return std::string(info.param ? "Sorting" : "Plain"); });
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return std::string(info.param ? "Sorting" : "Plain");
+                         });
 
 } // namespace

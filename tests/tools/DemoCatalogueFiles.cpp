@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
+
 #include <stdexcept>
 
 namespace {
@@ -44,19 +45,18 @@ QString DemoCatalogueCopy(std::uint64_t seed, int scale, const QString &dir, con
         variant += QString(option.mid(2) + u'-');
     variant += QStringLiteral("seed%1-scale%2").arg(seed).arg(scale);
     const QString stem = QString(variant + u'-');
-    const QString name
-        = QString(stem + QString::number(tool.lastModified().toMSecsSinceEpoch()) + QStringLiteral(".fdb"));
+    const QString name =
+        QString(stem + QString::number(tool.lastModified().toMSecsSinceEpoch()) + QStringLiteral(".fdb"));
     {
         QLockFile lock(cache.filePath(QString(stem + QStringLiteral("lock"))));
         lock.setStaleLockTime(0);
         lock.lock();
         if (!cache.exists(name)) {
             // Files of earlier builds of the tool are of no more use.
-            for (const QString &old :
-                cache.entryList({ QString(stem + QStringLiteral("*.fdb")) }, QDir::Files))
+            for (const QString &old : cache.entryList({QString(stem + QStringLiteral("*.fdb"))}, QDir::Files))
                 cache.remove(old);
-            QStringList arguments { QStringLiteral("--seed"), QString::number(seed),
-                QStringLiteral("--scale"), QString::number(scale) };
+            QStringList arguments {QStringLiteral("--seed"), QString::number(seed), QStringLiteral("--scale"),
+                                   QString::number(scale)};
             const ToolRun run = RunCatalogDemo(arguments << options << cache.filePath(name));
             if (run.exitCode != 0)
                 throw std::runtime_error(

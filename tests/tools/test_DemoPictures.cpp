@@ -1,11 +1,11 @@
 // The demo catalogue's pictures: drawings with callout rectangles, logos,
 // and the four stored file formats read back by independent decoders.
-#include <gtest/gtest.h>
-
 #include "DemoRandom.h"
 #include "DrawingPainter.h"
 #include "LogoPainter.h"
 #include "PictureEncoder.h"
+
+#include <gtest/gtest.h>
 
 #include <QImage>
 
@@ -112,16 +112,13 @@ TEST(DrawingPainter, ManyCalloutsStillFit)
             EXPECT_FALSE(all[i].intersects(all[j])) << i << " " << j;
 }
 
-struct FormatCase
-{
+struct FormatCase {
     PictureFormat format;
     QByteArray signature;
     int tolerance; // largest mean difference per pixel against the source
 };
 
-class PictureFormats : public ::testing::TestWithParam<FormatCase>
-{
-};
+class PictureFormats : public ::testing::TestWithParam<FormatCase> { };
 
 std::string FormatName(const ::testing::TestParamInfo<FormatCase> &info)
 {
@@ -152,11 +149,12 @@ TEST_P(PictureFormats, CompleteFileDecodesToTheDrawing)
 }
 
 INSTANTIATE_TEST_SUITE_P(All, PictureFormats,
-                         ::testing::Values(FormatCase{PictureFormat::Gif, "GIF89a", 0},
-                                           FormatCase{PictureFormat::Jpeg, "\xFF\xD8\xFF", 2},
-                                           FormatCase{PictureFormat::Bmp, "BM", 0},
-                                           FormatCase{PictureFormat::Tiff, QByteArray("II*\0", 4), 0},
-                                           FormatCase{PictureFormat::TiffBilevel, QByteArray("II*\0", 4), 0}),
+                         ::testing::Values(FormatCase {PictureFormat::Gif, "GIF89a", 0},
+                                           FormatCase {PictureFormat::Jpeg, "\xFF\xD8\xFF", 2},
+                                           FormatCase {PictureFormat::Bmp, "BM", 0},
+                                           FormatCase {PictureFormat::Tiff, QByteArray("II*\0", 4), 0},
+                                           FormatCase {PictureFormat::TiffBilevel, QByteArray("II*\0", 4),
+                                                       0}),
                          FormatName);
 
 TEST(PictureFormats, LosslessFormatsKeepEveryPixel)
@@ -180,6 +178,7 @@ TEST(LogoPainter, ColourLogoSurvivesGifJpegAndBmp)
         EXPECT_EQ(back.size(), logo.size());
         // The emblem's centre keeps the maker's colour.
         const QColor centre = back.pixelColor(logo.width() / 2, 20);
-        EXPECT_LT(std::abs(centre.blue() - blue.blue()) + std::abs(centre.red() - blue.red()), 60) << int(format);
+        EXPECT_LT(std::abs(centre.blue() - blue.blue()) + std::abs(centre.red() - blue.red()), 60)
+            << int(format);
     }
 }

@@ -1,9 +1,9 @@
 // The reference documents installed beside the program: single-file web
 // archives (MIME multipart/related) whose page shows at least one of their
 // own pictures.
-#include <gtest/gtest.h>
-
 #include <FbText.h>
+
+#include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
@@ -14,10 +14,9 @@
 
 namespace {
 
-struct Part
-{
+struct Part {
     QMap<QByteArray, QByteArray> headers; // lower-case names, unfolded values
-    QByteArray body;                      // decoded
+    QByteArray body; // decoded
 };
 
 QMap<QByteArray, QByteArray> ParseHeaders(const QByteArray &block)
@@ -38,8 +37,8 @@ QMap<QByteArray, QByteArray> ParseHeaders(const QByteArray &block)
 
 QByteArray Parameter(const QByteArray &value, const QByteArray &name)
 {
-    const QRegularExpression re(QString(QStringLiteral("(?:^|;)\\s*") + QString::fromLatin1(name) +
-                                QStringLiteral("=\"?([^\";]*)\"?")),
+    const QRegularExpression re(QString(QStringLiteral("(?:^|;)\\s*") + QString::fromLatin1(name)
+                                        + QStringLiteral("=\"?([^\";]*)\"?")),
                                 QRegularExpression::CaseInsensitiveOption);
     return re.match(QString::fromLatin1(value)).captured(1).toLatin1();
 }
@@ -75,7 +74,7 @@ std::pair<QMap<QByteArray, QByteArray>, QList<Part>> ParseMht(const QByteArray &
         if (!inPart)
             return;
         const int end = current.indexOf("\r\n\r\n");
-        Part part{ParseHeaders(current.left(end)), current.mid(end + 4)};
+        Part part {ParseHeaders(current.left(end)), current.mid(end + 4)};
         const QByteArray encoding = part.headers.value("content-transfer-encoding").toLower();
         if (encoding == "base64")
             part.body = QByteArray::fromBase64(part.body);
@@ -100,7 +99,8 @@ std::pair<QMap<QByteArray, QByteArray>, QList<Part>> ParseMht(const QByteArray &
 
 TEST(ReferenceDocuments, EachIsAWebArchiveWithItsOwnPictures)
 {
-    const QDir reference(QDir(qEnvironmentVariable("CATALOG_SOURCE_DIR")).filePath(QStringLiteral("docs/reference")));
+    const QDir reference(
+        QDir(qEnvironmentVariable("CATALOG_SOURCE_DIR")).filePath(QStringLiteral("docs/reference")));
     const QStringList files = reference.entryList({QStringLiteral("*.mht")}, QDir::Files);
     ASSERT_GE(files.size(), 3);
     for (const QString &name : files) {

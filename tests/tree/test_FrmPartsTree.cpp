@@ -13,8 +13,8 @@
 #include <RegStorageUnit.h>
 
 #include <QContextMenuEvent>
-#include <QLabel>
 #include <QFocusEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSplitter>
@@ -57,8 +57,7 @@ protected:
         return *Controller.Current();
     }
 
-    template<class T>
-    static T *Value(const QString &name)
+    template<class T> static T *Value(const QString &name)
     {
         return dynamic_cast<T *>(Catalog->Env().Find(name));
     }
@@ -74,8 +73,7 @@ protected:
         return *Catalog->Storage().Items().Find<TStorageItem_Integer>(QStringLiteral("LeftPanelWidth"));
     }
 
-    template<class W>
-    W &Widget(const QString &name)
+    template<class W> W &Widget(const QString &name)
     {
         W *widget = Controller.Current()->findChild<W *>(name);
         if (!widget)
@@ -111,7 +109,8 @@ protected:
 
     QTreeWidgetItem *FavouriteNamed(const QString &text)
     {
-        const QList<QTreeWidgetItem *> found = Favourite().findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+        const QList<QTreeWidgetItem *> found =
+            Favourite().findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
         if (found.isEmpty())
             throw std::runtime_error("no such favourite");
         return found.first();
@@ -128,7 +127,7 @@ protected:
         QCoreApplication::sendEvent(tree.viewport(), &event);
     }
 
-    TTestViewController Controller{QSize(900, 600)};
+    TTestViewController Controller {QSize(900, 600)};
 };
 
 TEST_F(FrmPartsTreeTest, TheViewIsTheStartViewWithTheCatalogueTree)
@@ -154,8 +153,9 @@ TEST_F(FrmPartsTreeTest, TheViewIsTheStartViewWithTheCatalogueTree)
     ASSERT_NE(show, nullptr);
     EXPECT_EQ(show->ViewClassName(), QStringLiteral("TFrmPartsTree"));
     EXPECT_EQ(show->Paths(),
-              (QStringList{QStringLiteral("Главное меню\\Вид(priority=100)\\Каталог(priority=0;image=PartsTree.Show)"),
-                           QStringLiteral("Вид\\Каталог(priority=0;image=PartsTree.Show)")}));
+              (QStringList {
+                  QStringLiteral("Главное меню\\Вид(priority=100)\\Каталог(priority=0;image=PartsTree.Show)"),
+                  QStringLiteral("Вид\\Каталог(priority=0;image=PartsTree.Show)")}));
     for (const int size : {16, 24})
         EXPECT_GE(DmPlexa()->Images().Find(QStringLiteral("PartsTree.Show"), size).ImageIndex(), 0) << size;
     const TNamedImage &linkError = DmPartsBase()->Images().Find(QStringLiteral("FavLinkError"), 16);
@@ -220,7 +220,8 @@ TEST_F(FrmPartsTreeTest, FavouritesAreSavedWhenTheViewGoes)
     // Images: the group's for a link, the error image for a link to a
     // deleted item.
     const int linkError = DmPartsBase()->Images().Find(QStringLiteral("FavLinkError"), 16).ImageIndex();
-    EXPECT_EQ(FavouriteNamed(QStringLiteral("Удалённая гильза"))->data(0, Qt::UserRole + 1).toInt(), linkError);
+    EXPECT_EQ(FavouriteNamed(QStringLiteral("Удалённая гильза"))->data(0, Qt::UserRole + 1).toInt(),
+              linkError);
     EXPECT_EQ(FavouriteNamed(QStringLiteral("Картер"))->data(0, Qt::UserRole + 1).toInt(),
               DmPartsBase()->GetImageIndex(12));
 
@@ -235,13 +236,15 @@ TEST_F(FrmPartsTreeTest, FavouritesAreSavedWhenTheViewGoes)
     Catalog->Stop();
 
     EXPECT_EQ(Favourites().Value(),
-              (QStringList{QStringLiteral("0,7=Картер"), QStringLiteral("0,8=Удалённая гильза"),
-                           QStringLiteral("0,2=Двигатель = мотор"), QStringLiteral("0,0=Новая папка"),
-                           QStringLiteral("1,4=Гильза цилиндра")}));
+              (QStringList {QStringLiteral("0,7=Картер"), QStringLiteral("0,8=Удалённая гильза"),
+                            QStringLiteral("0,2=Двигатель = мотор"), QStringLiteral("0,0=Новая папка"),
+                            QStringLiteral("1,4=Гильза цилиндра")}));
     // And read again.
     Start();
-    EXPECT_EQ(FavouriteOutline(Favourite()),
-              QStringLiteral("Картер[7]; Удалённая гильза[8]; Двигатель = мотор[2]; Новая папка[0](Гильза цилиндра[4])"));
+    EXPECT_EQ(
+        FavouriteOutline(Favourite()),
+        QStringLiteral(
+            "Картер[7]; Удалённая гильза[8]; Двигатель = мотор[2]; Новая папка[0](Гильза цилиндра[4])"));
 }
 
 TEST_F(FrmPartsTreeTest, AddingAFavouriteTakesTheFocusedCatalogueNode)
@@ -326,7 +329,8 @@ TEST_F(FrmPartsTreeTest, RenamingIsRefusedWhileAFavouriteMoves)
 TEST_F(FrmPartsTreeTest, GoingToAFavouriteFocusesItsItemInTheCatalogueTree)
 {
     Change(QStringLiteral("delete from dictree where id_dictree = 8"));
-    Favourites().SetValue({QStringLiteral("0,0=Папка"), QStringLiteral("0,4=Гильза"), QStringLiteral("0,8=Удалена")});
+    Favourites().SetValue(
+        {QStringLiteral("0,0=Папка"), QStringLiteral("0,4=Гильза"), QStringLiteral("0,8=Удалена")});
     Start();
     FocusCatalogue(ClutchItem);
 
@@ -343,7 +347,6 @@ TEST_F(FrmPartsTreeTest, GoingToAFavouriteFocusesItsItemInTheCatalogueTree)
     Favourite().setCurrentItem(FavouriteNamed(QStringLiteral("Удалена")));
     Click(QStringLiteral("BtnFavFocus"));
     EXPECT_EQ(Tree().FocusedNode()->Tag, LinerItem);
-
 }
 
 TEST_F(FrmPartsTreeTest, FavouriteLevelsExpandTheFavouritesTree)
@@ -380,15 +383,16 @@ TEST_F(FrmPartsTreeTest, TheDocumentListFollowsTheCurrentItem)
     Tree().Tree()->setCurrentIndex(IndexOf(Tree(), ClutchItem));
     EXPECT_EQ(docs.topLevelItemCount(), 0);
     DoubleClick(docs.viewport(), QPoint(5, 5));
-    EXPECT_EQ(opened, QList<int>{1});
+    EXPECT_EQ(opened, QList<int> {1});
     Catalog->Actions().Remove(open);
     DoubleClick(docs.viewport(), QPoint(5, 5));
-    EXPECT_EQ(opened, QList<int>{1});
+    EXPECT_EQ(opened, QList<int> {1});
 }
 
 TEST_F(FrmPartsTreeTest, TheTreeEditorMenuStaysOffWithoutTheEditorModule)
 {
-    ASSERT_FALSE(QFile::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/plugins/PartsEditTree.so")));
+    ASSERT_FALSE(
+        QFile::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/plugins/PartsEditTree.so")));
     Start();
     QMenu &menu = Widget<QMenu>(QStringLiteral("PopupMenu1"));
     QWidget *viewport = Tree().Tree()->viewport();
@@ -432,14 +436,15 @@ TEST_F(FrmPartsTreeTest, TheTreeEditorCommandsRunTheEditorAction)
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0].text, QStringLiteral("Необходимо выбрать узел дерева!"));
     EXPECT_EQ(boxes[0].type, mtInformation);
-    EXPECT_EQ(boxes[0].buttons, TMsgDlgButtons{mbOK});
+    EXPECT_EQ(boxes[0].buttons, TMsgDlgButtons {mbOK});
     EXPECT_TRUE(runs.isEmpty());
 
     FocusCatalogue(EngineItem);
     commands[0]->trigger();
     commands[2]->trigger();
-    EXPECT_EQ(runs, (QList<std::pair<bool, QString>>{{true, QStringLiteral("Редактировать вложенные элементы")},
-                                                      {false, QStringLiteral("Добавить корневой узел")}}));
+    EXPECT_EQ(runs,
+              (QList<std::pair<bool, QString>> {{true, QStringLiteral("Редактировать вложенные элементы")},
+                                                {false, QStringLiteral("Добавить корневой узел")}}));
     Catalog->Actions().Remove(editor);
 }
 

@@ -12,11 +12,11 @@
 #include <PartsTreePanel.h>
 #include <PartsTreeView.h>
 
-#include <QStringList>
-#include <QMouseEvent>
-#include <QTest>
-
 #include <gtest/gtest.h>
+
+#include <QMouseEvent>
+#include <QStringList>
+#include <QTest>
 
 #include <stdexcept>
 
@@ -95,7 +95,7 @@ protected:
     }
 
     TFbTestDatabase Db;
-    TDialogAnswererScope Unexpected{[](const DialogRequest &request) -> int {
+    TDialogAnswererScope Unexpected {[](const DialogRequest &request) -> int {
         ADD_FAILURE() << "unexpected message box: " << request.text.toStdString();
         return mrCancel;
     }};

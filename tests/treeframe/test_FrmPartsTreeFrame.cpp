@@ -9,13 +9,14 @@
 #include <FrmPartsTreeFrame.h>
 #include <PartsBaseUnit.h>
 #include <PartsTreeFramePlugin.h>
+#include <RegStorageUnit.h>
+
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 #include <QTimer>
 #include <QToolButton>
-#include <RegStorageUnit.h>
 
 using namespace FbTestSample;
 
@@ -248,10 +249,10 @@ TEST_F(FrmPartsTreeFrameTest, LevelButtonsExpandTheModelAndKeepAFocusedNodeThatI
         int focusedAfter;
     };
     const Case cases[] = {
-        { 1, LinerItem, QStringLiteral("1"), 0 },
-        { 2, LinerItem, QStringLiteral("1+(2 6)"), 0 },
-        { 2, EngineItem, QStringLiteral("1+(2 6)"), EngineItem },
-        { 3, HeadItem, QStringLiteral("1+(2+(3 5) 6+(7))"), HeadItem },
+        {1, LinerItem, QStringLiteral("1"), 0},
+        {2, LinerItem, QStringLiteral("1+(2 6)"), 0},
+        {2, EngineItem, QStringLiteral("1+(2 6)"), EngineItem},
+        {3, HeadItem, QStringLiteral("1+(2+(3 5) 6+(7))"), HeadItem},
     };
     TFrmPartsTreeFrame &frame = NewFrame();
     for (const Case &c : cases) {
@@ -273,7 +274,7 @@ TEST_F(FrmPartsTreeFrameTest, LevelFourAsksFirst)
 {
     TFrmPartsTreeFrame &frame = NewFrame();
     frame.Tree()->setCurrentIndex(IndexOf(frame, ClutchItem));
-    for (const int answer : { int(mrNo), int(mrYes) }) {
+    for (const int answer : {int(mrNo), int(mrYes)}) {
         QStringList questions;
         TDialogAnswererScope answerer([&](const DialogRequest &request) {
             questions << request.text;
@@ -282,7 +283,7 @@ TEST_F(FrmPartsTreeFrameTest, LevelFourAsksFirst)
         });
         frame.BtnLevel(4)->click();
         EXPECT_EQ(questions,
-            QStringList { QStringLiteral("Данная операция может занять много времени. Продолжить?") });
+                  QStringList {QStringLiteral("Данная операция может занять много времени. Продолжить?")});
         if (answer == mrNo) {
             EXPECT_EQ(Outline(frame), QStringLiteral("1+(2 6)"));
             EXPECT_TRUE(CatItem().Assigned());

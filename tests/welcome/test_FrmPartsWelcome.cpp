@@ -11,11 +11,13 @@
 #include <KDialogs.h>
 #include <PartsBaseUnit.h>
 #include <PlexaAction.h>
+
+#include <gtest/gtest.h>
+
 #include <QDateTime>
 #include <QFile>
 #include <QLabel>
 #include <QLocale>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -50,8 +52,9 @@ protected:
     static void SetMarker(const QString &date)
     {
         TDmPartsBase *dm = DmPartsBase();
-        TFbQuery insert(dm->Database(), dm->TrWrite(),
-                        QStringLiteral("insert into dicline (id_dicgroup, value_, value2) values (27, :marker, :date)"));
+        TFbQuery insert(
+            dm->Database(), dm->TrWrite(),
+            QStringLiteral("insert into dicline (id_dicgroup, value_, value2) values (27, :marker, :date)"));
         insert.SetParam(QStringLiteral("marker"), TDmPartsBase::ChangeMarkerText());
         insert.SetParam(QStringLiteral("date"), date);
         insert.Exec();
@@ -61,7 +64,8 @@ protected:
     static void DeleteMarker()
     {
         TDmPartsBase *dm = DmPartsBase();
-        TFbQuery remove(dm->Database(), dm->TrWrite(), QStringLiteral("delete from dicline where value_ = :marker"));
+        TFbQuery remove(dm->Database(), dm->TrWrite(),
+                        QStringLiteral("delete from dicline where value_ = :marker"));
         remove.SetParam(QStringLiteral("marker"), TDmPartsBase::ChangeMarkerText());
         remove.Exec();
         dm->TrWrite().Commit();
@@ -74,12 +78,15 @@ protected:
         ASSERT_TRUE(file.setFileTime(QDateTime(date, QTime(12, 0)), QFileDevice::FileModificationTime));
     }
 
-    static QString ShortDate(const QDate &date) { return QLocale::system().toString(date, QLocale::ShortFormat); }
+    static QString ShortDate(const QDate &date)
+    {
+        return QLocale::system().toString(date, QLocale::ShortFormat);
+    }
 
-    TDialogAnswererScope Unexpected { [](const DialogRequest &request) -> int {
+    TDialogAnswererScope Unexpected {[](const DialogRequest &request) -> int {
         ADD_FAILURE() << "unexpected message box: " << request.text.toStdString();
         return mrCancel;
-    } };
+    }};
 };
 
 TEST_F(FrmPartsWelcomeTest, TheModuleRegistersItsActionViewAndImages)
@@ -87,13 +94,15 @@ TEST_F(FrmPartsWelcomeTest, TheModuleRegistersItsActionViewAndImages)
     TPlexaAction *show = Catalog->Actions().Find(QStringLiteral("PartsWelcome.Show"));
     ASSERT_NE(show, nullptr);
     EXPECT_EQ(show->ViewClassName(), QStringLiteral("TFrmPartsWelcome"));
-    EXPECT_EQ(show->Paths(), QStringList{QStringLiteral(
-                                 "Главное меню\\Справка(priority=10000)\\О программе...(group=2;image=PartsWelcome.Show)")});
+    EXPECT_EQ(show->Paths(),
+              QStringList {QStringLiteral(
+                  "Главное меню\\Справка(priority=10000)\\О программе...(group=2;image=PartsWelcome.Show)")});
     const TPlexaViewClass *viewClass = Catalog->ViewClasses().FindByClass(QStringLiteral("TFrmPartsWelcome"));
     ASSERT_NE(viewClass, nullptr);
     EXPECT_EQ(viewClass->GetViewName(), QStringLiteral("О программе"));
     for (const int size : {16, 24})
-        EXPECT_FALSE(DmPlexa()->Images().Find(QStringLiteral("PartsWelcome.Show"), size).Icon().isNull()) << size;
+        EXPECT_FALSE(DmPlexa()->Images().Find(QStringLiteral("PartsWelcome.Show"), size).Icon().isNull())
+            << size;
 
     // Items of groups 12 to 15 get their own tree icons, other groups the folder.
     TDmPartsBase *dm = DmPartsBase();
@@ -137,7 +146,8 @@ TEST_F(FrmPartsWelcomeTest, AServerShowsTheStoredDateAndLocalhostTheFileDate)
     SetModified(db.Path(), QDate(2021, 3, 15));
 
     // The stored text, as it stands.
-    DmPartsBase()->Connect(server.Server(QStringLiteral("127.0.0.1")), db.Path(), server.User(), server.Password());
+    DmPartsBase()->Connect(server.Server(QStringLiteral("127.0.0.1")), db.Path(), server.User(),
+                           server.Password());
     ASSERT_EQ(DmPartsBase()->RemoteMark(), 1);
     // At the first showing without a stored date the pattern stays.
     const TPlexaViewClass *viewClass = Catalog->ViewClasses().FindByClass(QStringLiteral("TFrmPartsWelcome"));
@@ -154,7 +164,8 @@ TEST_F(FrmPartsWelcomeTest, AServerShowsTheStoredDateAndLocalhostTheFileDate)
 
     // Disconnecting stamps today's date on the catalogue (and its file);
     // "localhost" counts as a local file.
-    DmPartsBase()->Connect(server.Server(QStringLiteral("localhost")), db.Path(), server.User(), server.Password());
+    DmPartsBase()->Connect(server.Server(QStringLiteral("localhost")), db.Path(), server.User(),
+                           server.Password());
     ASSERT_EQ(DmPartsBase()->RemoteMark(), 0);
     SetModified(db.Path(), QDate(2021, 3, 15));
     EXPECT_EQ(ShownDate(), ShortDate(QDate(2021, 3, 15)));
@@ -175,7 +186,8 @@ TEST_F(FrmPartsWelcomeTest, TheDateKeepsItsPlaceOnTheCentredPicture)
         QSize size;
         QPoint place; // halves rounded to even
     };
-    for (const Case &c : {Case{{900, 600}, {543, 100}}, Case{{801, 701}, {493, 150}}, Case{{803, 703}, {495, 152}}}) {
+    for (const Case &c :
+         {Case {{900, 600}, {543, 100}}, Case {{801, 701}, {493, 150}}, Case {{803, 703}, {495, 152}}}) {
         ModuleViews().Host().resize(c.size);
         view->resize(c.size);
         EXPECT_EQ(image->size(), c.size);

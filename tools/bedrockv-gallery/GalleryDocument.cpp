@@ -2,6 +2,7 @@
 
 #include <GuiEdge.h>
 #include <KStrings.h>
+
 #include <QHBoxLayout>
 #include <QIODevice>
 #include <QLabel>
@@ -13,11 +14,7 @@ namespace {
 
 class TFilling {
 public:
-    explicit TFilling(bool &flag)
-        : FFlag(flag)
-    {
-        FFlag = true;
-    }
+    explicit TFilling(bool &flag) : FFlag(flag) { FFlag = true; }
     ~TFilling() { FFlag = false; }
     TFilling(const TFilling &) = delete;
     TFilling &operator=(const TFilling &) = delete;
@@ -29,9 +26,7 @@ private:
 } // namespace
 
 TGalleryDocument::TGalleryDocument(QWidget *parent)
-    : TKDocForm(parent)
-    , FText(new QPlainTextEdit(this))
-    , FState(new QLabel(this))
+    : TKDocForm(parent), FText(new QPlainTextEdit(this)), FState(new QLabel(this))
 {
     SetBaseCaption(QStringLiteral("Документ"));
     SetFilter(QStringLiteral("Текст (*.txt)|*.txt|Все файлы (*.*)|*.*"));

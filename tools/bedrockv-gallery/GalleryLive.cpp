@@ -2,6 +2,7 @@
 
 #include <FrmProgressUnit.h>
 #include <MessagesFrmUnit.h>
+
 #include <QDir>
 #include <QThread>
 
@@ -29,8 +30,7 @@ protected:
 
 } // namespace
 
-TGalleryLive::TGalleryLive(const QString &folder, QObject *parent)
-    : QObject(parent)
+TGalleryLive::TGalleryLive(const QString &folder, QObject *parent) : QObject(parent)
 {
     const QString logFile = QDir(folder).filePath(QStringLiteral("галерея.log"));
     // An earlier run that ended, then the one being written.
@@ -42,7 +42,7 @@ TGalleryLive::TGalleryLive(const QString &folder, QObject *parent)
         earlier.Init();
         earlier.Write(TMessageType::mtInfo, QStringLiteral("Программа запущена"), QString());
         earlier.Write(TMessageType::mtWarning, QStringLiteral("Мало места на диске"),
-            QStringLiteral("На диске осталось 120 МБ"));
+                      QStringLiteral("На диске осталось 120 МБ"));
         earlierMarker = earlier.Marker();
     }
     FLogger = std::make_unique<TLogger>();
@@ -63,29 +63,30 @@ TGalleryLive::TGalleryLive(const QString &folder, QObject *parent)
         int minute, hour, day, month;
         bool enabled;
     } schedules[] = {
-        { "Резервная копия", stEveryDay, 0, 8, 1, 1, true },
-        { "Отчёт за неделю", stEveryWeek, 30, 17, 5, 1, true },
-        { "Обмен данными", stInterval, 0, 2, 0, 1, true },
-        { "Обновление каталога", stFixedDate, 0, 12, 1, 1, false },
+        {"Резервная копия", stEveryDay, 0, 8, 1, 1, true},
+        {"Отчёт за неделю", stEveryWeek, 30, 17, 5, 1, true},
+        {"Обмен данными", stInterval, 0, 2, 0, 1, true},
+        {"Обновление каталога", stFixedDate, 0, 12, 1, 1, false},
     };
     for (const auto &s : schedules) {
         TSchedule *schedule = FScheduler.Schedules().AddNew(now);
         const QDate date = now.date().addMonths(1);
         schedule->SetValues(false, now, QDateTime(), true, s.type, s.minute, s.hour,
-            s.type == stFixedDate ? date.day() : s.day, date.month(), date.year());
+                            s.type == stFixedDate ? date.day() : s.day, date.month(), date.year());
         schedule->SetName(QString::fromUtf8(s.name));
         schedule->SetEnabled(s.enabled);
     }
     FScheduler.SetActive(true);
 
-    TCommand *mail = FCommands.AddNew(QStringLiteral("Проверить почту"),
-        [this] { FMessages.DoMessage(TMessageType::mtInfo, QStringLiteral("Новых писем нет"), QString()); });
+    TCommand *mail = FCommands.AddNew(QStringLiteral("Проверить почту"), [this] {
+        FMessages.DoMessage(TMessageType::mtInfo, QStringLiteral("Новых писем нет"), QString());
+    });
     mail->SetCategory(QStringLiteral("Обмен"));
     mail->SetPeriodic(true);
     mail->SetInterval(0.25);
     TCommand *report = FCommands.AddNew(QString(), [this] {
         FMessages.DoMessage(TMessageType::mtWarning, QStringLiteral("Отчёт пуст"),
-            QStringLiteral("За выбранный период нет данных"));
+                            QStringLiteral("За выбранный период нет данных"));
     });
     report->SetCategory(QStringLiteral("Отчёты"));
     report->SetPeriodic(true);
@@ -117,11 +118,11 @@ void TGalleryLive::WriteRecord()
     switch (FRecord % 5) {
     case 0:
         FLogger->Write(TMessageType::mtWarning, QStringLiteral("Ответ сервера задержан"),
-            QStringLiteral("Сервер ответил через 12 с (запись %1)").arg(FRecord));
+                       QStringLiteral("Сервер ответил через 12 с (запись %1)").arg(FRecord));
         break;
     case 3:
         FLogger->Write(TMessageType::mtError, QStringLiteral("Ошибка обмена"),
-            QStringLiteral("Соединение разорвано (запись %1)").arg(FRecord));
+                       QStringLiteral("Соединение разорвано (запись %1)").arg(FRecord));
         break;
     default:
         FLogger->Write(TMessageType::mtInfo, QStringLiteral("Обработан пакет %1").arg(FRecord), QString());

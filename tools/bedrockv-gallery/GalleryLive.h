@@ -5,9 +5,11 @@
 #include <CommandsUnit.h>
 #include <ExtMessagesUnit.h>
 #include <LoggerUnit.h>
+#include <SchedulerUnit.h>
+
 #include <QObject>
 #include <QTimer>
-#include <SchedulerUnit.h>
+
 #include <memory>
 
 class TFrmProgress;

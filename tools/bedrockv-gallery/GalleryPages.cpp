@@ -3,6 +3,7 @@
 #include "GalleryDocument.h"
 
 #include <GuiEdge.h>
+
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
@@ -10,9 +11,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-TGalleryPages::TGalleryPages(QWidget *parent)
-    : QWidget(parent, Qt::Window)
-    , FTabs(new QTabWidget(this))
+TGalleryPages::TGalleryPages(QWidget *parent) : QWidget(parent, Qt::Window), FTabs(new QTabWidget(this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Вкладки документов"));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <DynamicPagesUnit.h>
+
 #include <QWidget>
 
 class QTabWidget;

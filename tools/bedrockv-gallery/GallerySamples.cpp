@@ -3,12 +3,14 @@
 #include <BoldCaption.h>
 #include <FrmEdDatabaseUnit.h>
 #include <FrmEdProxyUnit.h>
+
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QVBoxLayout>
+
 #include <stdexcept>
 
 namespace {
@@ -85,7 +87,7 @@ QWidget *NewSettingsWindow(QWidget *parent)
     proxy->SetParamPort(QStringLiteral("3128"));
 
     // The frames stack at the top of the window, each under its caption.
-    for (TFrmEdConnection *frame : std::initializer_list<TFrmEdConnection *> { database, proxy }) {
+    for (TFrmEdConnection *frame : std::initializer_list<TFrmEdConnection *> {database, proxy}) {
         QLabel *caption = BoldCaption(frame->windowTitle(), window);
         caption->setContentsMargins(6, 6, 6, 0);
         caption->adjustSize();

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <FilesUnit.h>
+
 #include <QTemporaryDir>
 #include <QWidget>
+
 #include <memory>
 
 // What the forms are shown with; lives as long as the gallery.

@@ -12,11 +12,13 @@
 #include <KDialogs.h>
 #include <LogViewer.h>
 #include <MessagesFrmUnit.h>
+
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
 #include <atomic>
 #include <thread>
 
@@ -26,11 +28,11 @@ TGalleryWindow::TGalleryWindow()
     auto *layout = new QVBoxLayout(this);
     auto *intro = new QLabel(QStringLiteral("Готовые формы библиотеки с живыми примерами.\n"
                                             "Каждая кнопка открывает одну форму."),
-        this);
+                             this);
     layout->addWidget(intro);
 
     AddEntry(QStringLiteral("settings"), QStringLiteral("Настройки базы данных и proxy-сервера"),
-        [this] { return NewSettingsWindow(this); });
+             [this] { return NewSettingsWindow(this); });
     AddEntry(QStringLiteral("tempdirs"), QStringLiteral("Временные файлы"), [this] {
         auto *form = new TFrmTempDirs(this);
         for (TTempDir *folder : FSamples.TempDirs())
@@ -52,7 +54,7 @@ TGalleryWindow::TGalleryWindow()
         pages->NewDocument(QStringLiteral("Первый документ: без изменений закрывается сразу."), false);
         pages->NewDocument(QStringLiteral("Второй документ изменён: при закрытии вкладки выберите «Отмена», "
                                           "и вкладка останется."),
-            true);
+                           true);
         return pages;
     });
 
@@ -64,13 +66,13 @@ TGalleryWindow::TGalleryWindow()
     });
     AddEntry(QStringLiteral("messages"), QStringLiteral("Сообщение"), [this] {
         FLive.Messages().DoMessage(TMessageType::mtInfo, QStringLiteral("Каталог обновлён"),
-            QStringLiteral("Каталог обновлён: добавлено 12 деталей"));
+                                   QStringLiteral("Каталог обновлён: добавлено 12 деталей"));
         // The second from a worker thread, shown on the GUI thread, which
         // serves it while it waits.
-        std::atomic<bool> sent { false };
+        std::atomic<bool> sent {false};
         std::thread worker([this, &sent] {
             FLive.Messages().DoMessage(TMessageType::mtError, QStringLiteral("Ошибка обмена"),
-                QStringLiteral("Рабочий поток: сервер обмена не отвечает"));
+                                       QStringLiteral("Рабочий поток: сервер обмена не отвечает"));
             sent = true;
         });
         while (!sent)
@@ -106,7 +108,7 @@ TGalleryWindow::TGalleryWindow()
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->setModal(true);
         connect(dialog, &QDialog::finished, this, [this](int result) {
-            const char *const answers[] = { "Отмена", "Выход", "Свернуть" };
+            const char *const answers[] = {"Отмена", "Выход", "Свернуть"};
             const int answer = result == mrYes ? mfcExit : result == mrNo ? mfcMinimize : mfcCancel;
             FAnswer->setText(QStringLiteral("Ответ: ") + QString::fromUtf8(answers[answer]));
         });
@@ -126,7 +128,7 @@ TGalleryWindow::TGalleryWindow()
 
 void TGalleryWindow::AddEntry(const QString &id, const QString &caption, std::function<QWidget *()> open)
 {
-    FEntries.append({ id, caption, std::move(open) });
+    FEntries.append({id, caption, std::move(open)});
 }
 
 QWidget *TGalleryWindow::Open(const TGalleryEntry &entry)

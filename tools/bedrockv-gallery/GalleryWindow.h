@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QWidget>
+
 #include <functional>
 
 class QLabel;
@@ -31,7 +32,7 @@ private:
     void AddEntry(const QString &id, const QString &caption, std::function<QWidget *()> open);
 
     TGallerySamples FSamples;
-    TGalleryLive FLive { FSamples.Root() };
+    TGalleryLive FLive {FSamples.Root()};
     QList<TGalleryEntry> FEntries;
     QLabel *FAnswer = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "GalleryWindow.h"
 
 #include <KDialogs.h>
+
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
@@ -16,6 +17,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QTranslator>
+
 #include <cstdio>
 
 namespace {
@@ -25,8 +27,8 @@ namespace {
 bool SaveScreenshot(QWidget *window, const QString &fileName)
 {
     const QRect frame = window->frameGeometry();
-    const QPixmap picture
-        = window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+    const QPixmap picture =
+        window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
     return picture.save(fileName);
 }
 
@@ -73,16 +75,16 @@ int main(int argc, char **argv)
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     QTranslator qtTranslations;
     if (qtTranslations.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTranslations);
 
     QCommandLineParser parser;
     parser.addHelpOption();
-    const QCommandLineOption show(
-        QStringLiteral("show"), QStringLiteral("Opens the form ID."), QStringLiteral("ID"));
+    const QCommandLineOption show(QStringLiteral("show"), QStringLiteral("Opens the form ID."),
+                                  QStringLiteral("ID"));
     const QCommandLineOption shots(QStringLiteral("screenshots"),
-        QStringLiteral("Saves DIR/ID.png of every form."), QStringLiteral("DIR"));
-    parser.addOptions({ show, shots });
+                                   QStringLiteral("Saves DIR/ID.png of every form."), QStringLiteral("DIR"));
+    parser.addOptions({show, shots});
     parser.process(app);
 
     TGalleryWindow gallery;

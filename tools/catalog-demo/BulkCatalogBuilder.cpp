@@ -16,7 +16,7 @@ constexpr int kSubGroups = 10;
 constexpr int kGroupPositions = 22;
 constexpr int kDetailsPerPosition = 2;
 constexpr int kAssemblyPositions = 3;
-constexpr QSize kPictureSize{1200, 850};
+constexpr QSize kPictureSize {1200, 850};
 
 QString Digits(int n, int width)
 {
@@ -52,8 +52,9 @@ void BulkCatalogBuilder::RenderPictures()
 {
     // Mostly the compact formats, so that 20,000 drawings stay within a
     // few gigabytes; the bitmap is black and white.
-    const PictureFormat groupFormats[] = {PictureFormat::Gif, PictureFormat::TiffBilevel, PictureFormat::Jpeg,
-                                          PictureFormat::Gif, PictureFormat::Bmp, PictureFormat::Tiff};
+    const PictureFormat groupFormats[] = {PictureFormat::Gif,  PictureFormat::TiffBilevel,
+                                          PictureFormat::Jpeg, PictureFormat::Gif,
+                                          PictureFormat::Bmp,  PictureFormat::Tiff};
     const PictureFormat assemblyFormats[] = {PictureFormat::Gif, PictureFormat::TiffBilevel};
     const auto render = [this](int callouts, int links, PictureFormat format) {
         DrawingRequest request;
@@ -65,8 +66,9 @@ void BulkCatalogBuilder::RenderPictures()
         request.seed = m_rnd.Next();
         request.size = kPictureSize;
         const RenderedDrawing d = DrawingPainter::Render(request);
-        const QImage image = format == PictureFormat::Bmp ? d.image.convertToFormat(QImage::Format_Mono) : d.image;
-        return Picture{EncodePicture(image, format), d.callouts, d.links};
+        const QImage image =
+            format == PictureFormat::Bmp ? d.image.convertToFormat(QImage::Format_Mono) : d.image;
+        return Picture {EncodePicture(image, format), d.callouts, d.links};
     };
     for (const PictureFormat format : groupFormats)
         m_groupPictures << render(kGroupPositions, 0, format);
@@ -88,13 +90,15 @@ QString BulkCatalogBuilder::DetailName()
 void BulkCatalogBuilder::AddModel(int index)
 {
     const QString code1 = QString::number(60000 + index);
-    const int modelLine = m_writer.AddLine(DemoGroups::Model, QStringLiteral("Модель ДЕМО-%1").arg(code1), code1);
+    const int modelLine =
+        m_writer.AddLine(DemoGroups::Model, QStringLiteral("Модель ДЕМО-%1").arg(code1), code1);
     const int modelNode = m_writer.AddNode(modelLine, std::nullopt, false);
 
     const auto addPart = [&](int spot, const QString &code2) {
-        DetailRow row{0, code1, code2, QStringLiteral("00"), QStringLiteral("00"), DetailName(), !m_rnd.Chance(12)};
+        DetailRow row {
+            0, code1, code2, QStringLiteral("00"), QStringLiteral("00"), DetailName(), !m_rnd.Chance(12)};
         // Most bulk details come without a known maker, as in real catalogues.
-        const QList<int> makers = m_rnd.Chance(30) ? QList<int>{m_rnd.Pick(m_makers)} : QList<int>{};
+        const QList<int> makers = m_rnd.Chance(30) ? QList<int> {m_rnd.Pick(m_makers)} : QList<int> {};
         row.id = m_writer.AddDetail(row, makers);
         m_positions.Fill(spot, row, makers, m_rnd.Between(1, 4));
     };
@@ -132,12 +136,13 @@ void BulkCatalogBuilder::AddModel(int index)
         const Picture &picture = m_assemblyPictures[a % m_assemblyPictures.size()];
         const int pic = AddDrawing(assemblyLine, picture, text.name);
         for (int i = 0; i < picture.callouts.size(); ++i) {
-            const int spot = m_writer.AddHotSpot(pic, picture.callouts[i], QString::number(i + 1), i + 1, std::nullopt);
+            const int spot =
+                m_writer.AddHotSpot(pic, picture.callouts[i], QString::number(i + 1), i + 1, std::nullopt);
             addPart(spot, QString(assemblyNumber + QStringLiteral("00") + Digits(100 + i * 5, 3) + '0'));
         }
         for (int i = 0; i < picture.links.size(); ++i)
-            m_writer.AddHotSpot(pic, picture.links[i], QString::number(i + 1), int(picture.callouts.size()) + i + 1,
-                                groupLines[i]);
+            m_writer.AddHotSpot(pic, picture.links[i], QString::number(i + 1),
+                                int(picture.callouts.size()) + i + 1, groupLines[i]);
     }
 }
 

@@ -18,8 +18,7 @@ class CatalogWriter;
 // group drawing (about 10,000 details with their variants), a maker for
 // about a third of the details. The drawings reuse a handful of pictures rendered once, with their
 // hot spots where those pictures have their balloons.
-class BulkCatalogBuilder
-{
+class BulkCatalogBuilder {
 public:
     BulkCatalogBuilder(CatalogWriter &writer, std::uint64_t seed, const QList<int> &makers);
 
@@ -27,8 +26,7 @@ public:
     void AddModel(int index);
 
 private:
-    struct Picture
-    {
+    struct Picture {
         QByteArray file;
         QList<QRect> callouts;
         QList<QRect> links;

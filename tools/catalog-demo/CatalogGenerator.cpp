@@ -7,12 +7,14 @@
 
 #include <CatalogSchema.h>
 #include <FbDatabase.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+
 #include <stdexcept>
 
 namespace CatalogDemo {
@@ -31,8 +33,7 @@ namespace {
 class FastFillSettings {
 public:
     explicit FastFillSettings(const QString &path)
-        : m_path(path)
-        , m_gfix(QStandardPaths::findExecutable(QStringLiteral("gfix")))
+        : m_path(path), m_gfix(QStandardPaths::findExecutable(QStringLiteral("gfix")))
     {
     }
     void Begin() const { Switch(QStringLiteral("async"), QStringLiteral("65536")); }
@@ -44,20 +45,20 @@ private:
     {
         if (m_gfix.isEmpty())
             return;
-        Run({ QStringLiteral("-write"), writes });
-        Run({ QStringLiteral("-buffers"), buffers });
+        Run({QStringLiteral("-write"), writes});
+        Run({QStringLiteral("-buffers"), buffers});
     }
     void Run(const QStringList &arguments) const
     {
         QProcess gfix;
         gfix.setProcessChannelMode(QProcess::MergedChannels);
         gfix.start(m_gfix,
-            QStringList { QStringLiteral("-user"), QStringLiteral("SYSDBA") } + arguments
-                + QStringList { m_path });
+                   QStringList {QStringLiteral("-user"), QStringLiteral("SYSDBA")} + arguments
+                       + QStringList {m_path});
         if (!gfix.waitForFinished(120000) || gfix.exitStatus() != QProcess::NormalExit
             || gfix.exitCode() != 0)
             Fail(QString(QStringLiteral("gfix ") + arguments.join(QLatin1Char(' ')) + QStringLiteral(": ")
-                + QString::fromLocal8Bit(gfix.readAll()).trimmed()));
+                         + QString::fromLocal8Bit(gfix.readAll()).trimmed()));
     }
 
     QString m_path;
@@ -68,15 +69,14 @@ private:
 // in and rebuilt in one pass afterwards.
 class DeferredIndexes {
 public:
-    explicit DeferredIndexes(TFbDatabase &database)
-        : m_database(database)
+    explicit DeferredIndexes(TFbDatabase &database) : m_database(database)
     {
         TFbTransaction read(database, TFbTransaction::Mode::Read);
         TFbQuery q(database, read,
-            QStringLiteral(
-                "select trim(rdb$index_name) from rdb$indices where coalesce(rdb$system_flag, 0) = 0 "
-                "and rdb$index_name not in (select rdb$index_name from rdb$relation_constraints "
-                "where rdb$index_name is not null) order by 1"));
+                   QStringLiteral(
+                       "select trim(rdb$index_name) from rdb$indices where coalesce(rdb$system_flag, 0) = 0 "
+                       "and rdb$index_name not in (select rdb$index_name from rdb$relation_constraints "
+                       "where rdb$index_name is not null) order by 1"));
         for (q.Exec(); !q.Eof(); q.Next())
             m_names << q.Fields(0).AsString();
     }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <CatalogSchema.h>
+
 #include <QString>
+
 #include <cstdint>
 #include <functional>
 

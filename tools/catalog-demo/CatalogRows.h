@@ -12,39 +12,34 @@ namespace CatalogDemo {
 // One row of each catalogue table. A null QString, QByteArray or QDate and
 // an empty optional are stored as NULL.
 
-struct DicGroupRow
-{
+struct DicGroupRow {
     int id;
     QString name;
     bool forTree;
 };
 
-struct DicLineRow
-{
+struct DicLineRow {
     int id;
     int group;
     QString value;
     QString value2;
 };
 
-struct TreeRow
-{
+struct TreeRow {
     int id;
     int line;
     std::optional<int> parent;
     bool expanded;
 };
 
-struct PictureRow
-{
+struct PictureRow {
     int id;
     std::optional<int> line;
     QByteArray file;
     QString descr;
 };
 
-struct HotSpotRow
-{
+struct HotSpotRow {
     int id;
     int picture;
     QRect rect; // picture pixels; stored as x1, y1 and the exclusive x2, y2
@@ -53,16 +48,14 @@ struct HotSpotRow
     std::optional<int> line; // set for a link to a sub-assembly
 };
 
-struct DetailRow
-{
+struct DetailRow {
     int id;
     QString code1, code2, code3, code4;
     QString name;
     bool sparePart;
 };
 
-struct DetailOfSpotRow
-{
+struct DetailOfSpotRow {
     int spot;
     int detail;
     int option;
@@ -73,8 +66,7 @@ struct DetailOfSpotRow
     QString comment;
 };
 
-struct EnterpriseRow
-{
+struct EnterpriseRow {
     int id;
     QString name;
     QString number;
@@ -82,26 +74,22 @@ struct EnterpriseRow
     QByteArray logo;
 };
 
-struct DetailMakerRow
-{
+struct DetailMakerRow {
     int detail;
     int enterprise;
 };
 
-struct DocumentRow
-{
+struct DocumentRow {
     int id;
     QString name;
 };
 
-struct DocumentOfNodeRow
-{
+struct DocumentOfNodeRow {
     int document;
     int node;
 };
 
-struct IndexGroupRow
-{
+struct IndexGroupRow {
     int id;
     std::optional<int> parent;
     QString number;

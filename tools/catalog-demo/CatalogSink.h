@@ -6,8 +6,7 @@ namespace CatalogDemo {
 
 // Where the builders put the catalogue, row by row. Rows come parents
 // first: a row only refers to rows added before it.
-class CatalogSink
-{
+class CatalogSink {
 public:
     virtual ~CatalogSink() = default;
 

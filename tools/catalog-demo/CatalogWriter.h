@@ -10,8 +10,7 @@ class CatalogSink;
 
 // Gives the rows their keys, in creation order, and passes them on to the
 // sink. Dictionary lines skip the block of fixed keys the options use.
-class CatalogWriter
-{
+class CatalogWriter {
 public:
     // Keys of dictionary lines reserved for fixed lines (the options).
     static constexpr int kFixedLinesFirst = 10060;
@@ -27,7 +26,8 @@ public:
     int AddLine(int group, const QString &value, const QString &value2);
     int AddNode(int line, std::optional<int> parent, bool expanded);
     int AddPicture(std::optional<int> line, const QByteArray &file, const QString &descr);
-    int AddHotSpot(int picture, const QRect &rect, const QString &caption, int position, std::optional<int> line);
+    int AddHotSpot(int picture, const QRect &rect, const QString &caption, int position,
+                   std::optional<int> line);
     // Takes the row's codes, name and flag and gives it its key.
     int AddDetail(DetailRow row, const QList<int> &makers);
     void AddDetailOfSpot(const DetailOfSpotRow &row);

@@ -13,7 +13,8 @@ const char *const kInsertSql[] = {
     "insert into picture (id_pic, id_dicline, pic_crypt, descr) values (?, ?, ?, ?)",
     "insert into hot_spot (id_spot, id_pic, x1, y1, x2, y2, caption, pos_num, id_dicline)"
     " values (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-    "insert into detail (id_detail, code1, code2, code3, code4, name, spare_part) values (?, ?, ?, ?, ?, ?, ?)",
+    "insert into detail (id_detail, code1, code2, code3, code4, name, spare_part) values (?, ?, ?, ?, ?, ?, "
+    "?)",
     "insert into det4spot (id_spot, id_detail, id_option, quan, descr, num_notice, date1, date2, comment)"
     " values (?, ?, ?, ?, ?, ?, ?, ?, ?)",
     "insert into enterprise (id_ent, name, ent_num, addr1, ent_pic) values (?, ?, ?, ?, ?)",
@@ -24,10 +25,9 @@ const char *const kInsertSql[] = {
 };
 
 // Positional parameters of one execution, in order.
-class Values
-{
+class Values {
 public:
-    explicit Values(TFbQuery &query) : m_query(query) {}
+    explicit Values(TFbQuery &query) : m_query(query) { }
 
     Values &Int(int value)
     {
@@ -70,7 +70,8 @@ DatabaseSink::DatabaseSink(TFbDatabase &database, int rowsPerTransaction)
     : m_transaction(database, TFbTransaction::Mode::Write), m_rowsPerTransaction(rowsPerTransaction)
 {
     for (int table = 0; table < TableCount; ++table)
-        m_inserts[table] = std::make_unique<TFbQuery>(database, m_transaction, QString::fromLatin1(kInsertSql[table]));
+        m_inserts[table] =
+            std::make_unique<TFbQuery>(database, m_transaction, QString::fromLatin1(kInsertSql[table]));
 }
 
 DatabaseSink::~DatabaseSink() = default;
@@ -143,14 +144,8 @@ void DatabaseSink::Add(const HotSpotRow &row)
 void DatabaseSink::Add(const DetailRow &row)
 {
     TFbQuery &q = Insert(Detail);
-    Values(q)
-        .Int(row.id)
-        .Text(row.code1)
-        .Text(row.code2)
-        .Text(row.code3)
-        .Text(row.code4)
-        .Text(row.name)
-        .Int(row.sparePart ? 1 : 0);
+    Values(q).Int(row.id).Text(row.code1).Text(row.code2).Text(row.code3).Text(row.code4).Text(row.name).Int(
+        row.sparePart ? 1 : 0);
     Executed(q);
 }
 

@@ -16,8 +16,7 @@ namespace CatalogDemo {
 // re-executed for every row, in large write transactions committed every
 // so many rows and at Commit(). Rows not yet committed when the sink is
 // destroyed are rolled back.
-class DatabaseSink final : public CatalogSink
-{
+class DatabaseSink final : public CatalogSink {
 public:
     explicit DatabaseSink(TFbDatabase &database, int rowsPerTransaction = 20000);
     ~DatabaseSink() override;
@@ -40,8 +39,21 @@ public:
     qint64 RowCount() const { return m_rows; }
 
 private:
-    enum Table { DicGroup, DicLine, Tree, Picture, HotSpot, Detail, DetailOfSpot, Enterprise, DetailMaker,
-                 Document, DocumentOfNode, IndexGroup, TableCount };
+    enum Table {
+        DicGroup,
+        DicLine,
+        Tree,
+        Picture,
+        HotSpot,
+        Detail,
+        DetailOfSpot,
+        Enterprise,
+        DetailMaker,
+        Document,
+        DocumentOfNode,
+        IndexGroup,
+        TableCount
+    };
 
     TFbQuery &Insert(Table table);
     void Executed(TFbQuery &query);

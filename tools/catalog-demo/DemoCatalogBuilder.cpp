@@ -19,9 +19,9 @@ const QString kNoMakerPart = QStringLiteral("Заглушка блока цил�
 // black-and-white group 4.
 PictureFormat DrawingFormat(int index)
 {
-    static const PictureFormat cycle[] = {PictureFormat::Gif, PictureFormat::Jpeg, PictureFormat::Bmp,
-                                          PictureFormat::Tiff, PictureFormat::Gif, PictureFormat::Jpeg,
-                                          PictureFormat::Bmp, PictureFormat::TiffBilevel};
+    static const PictureFormat cycle[] = {PictureFormat::Gif,  PictureFormat::Jpeg,       PictureFormat::Bmp,
+                                          PictureFormat::Tiff, PictureFormat::Gif,        PictureFormat::Jpeg,
+                                          PictureFormat::Bmp,  PictureFormat::TiffBilevel};
     return cycle[index % 8];
 }
 
@@ -104,7 +104,7 @@ void DemoCatalogBuilder::AddMakers()
             const QImage image = LogoPainter::Render({maker.initials, maker.caption, maker.colour, emblem++});
             logo = EncodePicture(image, *maker.logo);
         }
-        m_makers << m_writer.AddEnterprise(EnterpriseRow{0, maker.name, maker.number, maker.address, logo});
+        m_makers << m_writer.AddEnterprise(EnterpriseRow {0, maker.name, maker.number, maker.address, logo});
     }
 }
 
@@ -113,7 +113,8 @@ void DemoCatalogBuilder::AddFasteners()
     const QString code1 = Vocabulary::Models().first().code;
     int n = 100;
     for (const QString &name : Vocabulary::Fasteners()) {
-        m_fasteners << NewPart(name, code1, QString(Vocabulary::FastenerSubGroupNumber() + ThreeDigits(n) + '0'),
+        m_fasteners << NewPart(name, code1,
+                               QString(Vocabulary::FastenerSubGroupNumber() + ThreeDigits(n) + '0'),
                                Vocabulary::FastenerGroupNumber());
         n += 5;
     }
@@ -135,7 +136,7 @@ QList<int> DemoCatalogBuilder::ChooseMakers(const QString &assembly, const QStri
     const int roll = m_rnd.Between(1, 100);
     if (roll <= 4)
         return {};
-    QList<int> makers{m_rnd.Pick(candidates)};
+    QList<int> makers {m_rnd.Pick(candidates)};
     if (roll <= 10) {
         const int second = m_rnd.Pick(m_makers);
         if (second != makers.first())
@@ -144,13 +145,13 @@ QList<int> DemoCatalogBuilder::ChooseMakers(const QString &assembly, const QStri
     return makers;
 }
 
-DemoCatalogBuilder::Part DemoCatalogBuilder::NewPart(const QString &name, const QString &code1, const QString &code2,
-                                                    const QString &assembly)
+DemoCatalogBuilder::Part DemoCatalogBuilder::NewPart(const QString &name, const QString &code1,
+                                                     const QString &code2, const QString &assembly)
 {
-    DetailRow row{0, code1, code2, QStringLiteral("00"), QStringLiteral("00"), name, !m_rnd.Chance(12)};
+    DetailRow row {0, code1, code2, QStringLiteral("00"), QStringLiteral("00"), name, !m_rnd.Chance(12)};
     const QList<int> makers = ChooseMakers(assembly, name);
     row.id = m_writer.AddDetail(row, makers);
-    return Part{row, makers, 0};
+    return Part {row, makers, 0};
 }
 
 int DemoCatalogBuilder::PartQuantity()
@@ -160,7 +161,7 @@ int DemoCatalogBuilder::PartQuantity()
         return 1;
     if (roll <= 85)
         return 2;
-    return m_rnd.Pick(QList<int>{4, 6, 8});
+    return m_rnd.Pick(QList<int> {4, 6, 8});
 }
 
 QList<DemoCatalogBuilder::Part> DemoCatalogBuilder::SomeFasteners(int low, int high)
@@ -194,22 +195,25 @@ void DemoCatalogBuilder::AddDrawing(std::optional<int> line, const QString &titl
         if (m_rnd.Chance(30))
             descr += QStringLiteral("\r\nРазмеры для справок");
     }
-    const int picture = m_writer.AddPicture(line, EncodePicture(drawing.image, DrawingFormat(m_drawings++)), descr);
+    const int picture =
+        m_writer.AddPicture(line, EncodePicture(drawing.image, DrawingFormat(m_drawings++)), descr);
     for (int i = 0; i < parts.size(); ++i) {
-        const int spot = m_writer.AddHotSpot(picture, drawing.callouts[i], request.callouts[i], i + 1, std::nullopt);
+        const int spot =
+            m_writer.AddHotSpot(picture, drawing.callouts[i], request.callouts[i], i + 1, std::nullopt);
         m_positions.Fill(spot, parts[i].detail, parts[i].makers, parts[i].quantity);
     }
     for (int i = 0; i < links.size(); ++i)
-        m_writer.AddHotSpot(picture, drawing.links[i], links[i].label, int(parts.size()) + i + 1, links[i].line);
+        m_writer.AddHotSpot(picture, drawing.links[i], links[i].label, int(parts.size()) + i + 1,
+                            links[i].line);
 }
 
 void DemoCatalogBuilder::AddAssembly(const AssemblyText &assembly)
 {
     const QString code1 = FirstModelWith(assembly.number);
-    AssemblyLines lines{m_writer.AddLine(DemoGroups::Assembly, assembly.name, assembly.number), {}};
+    AssemblyLines lines {m_writer.AddLine(DemoGroups::Assembly, assembly.name, assembly.number), {}};
     QList<Link> groupLinks;
     for (const GroupText &group : assembly.groups) {
-        GroupLines groupLines{m_writer.AddLine(DemoGroups::Group, group.name, group.number), {}};
+        GroupLines groupLines {m_writer.AddLine(DemoGroups::Group, group.name, group.number), {}};
         QList<Part> parts;
         int n = 200;
         for (const QString &name : group.details) {
@@ -219,7 +223,7 @@ void DemoCatalogBuilder::AddAssembly(const AssemblyText &assembly)
         }
         QList<Link> subLinks;
         for (const SubAssemblyText &sub : group.subAssemblies) {
-            SubLines subLines{m_writer.AddLine(DemoGroups::SubGroup, sub.name, sub.number), {}};
+            SubLines subLines {m_writer.AddLine(DemoGroups::SubGroup, sub.name, sub.number), {}};
             // The sub-assembly is itself a part of the group's drawing.
             parts << NewPart(sub.name, code1, QString(sub.number + '0'), assembly.number);
             parts.last().quantity = 1;
@@ -227,19 +231,21 @@ void DemoCatalogBuilder::AddAssembly(const AssemblyText &assembly)
             QList<Part> subParts;
             int k = sub.number.right(3).toInt() + 1;
             for (const QString &name : sub.details) {
-                subParts << NewPart(name, code1, QString(group.number + ThreeDigits(k++) + '0'), assembly.number);
+                subParts << NewPart(name, code1, QString(group.number + ThreeDigits(k++) + '0'),
+                                    assembly.number);
                 subParts.last().quantity = PartQuantity();
-                subLines.leaves << m_writer.AddLine(DemoGroups::Detail, name, FullNumber(subParts.last().detail));
+                subLines.leaves << m_writer.AddLine(DemoGroups::Detail, name,
+                                                    FullNumber(subParts.last().detail));
             }
             subParts << SomeFasteners(1, 2);
             AddDrawing(subLines.line, sub.name, DrawingNumber(code1, sub.number), subParts, {});
-            subLinks << Link{subLines.line, sub.number};
+            subLinks << Link {subLines.line, sub.number};
             groupLines.subs << subLines;
         }
         parts << SomeFasteners(2, 4);
-        AddDrawing(groupLines.line, group.name, DrawingNumber(code1, group.number + QStringLiteral("000")), parts,
-                   subLinks);
-        groupLinks << Link{groupLines.line, group.number};
+        AddDrawing(groupLines.line, group.name, DrawingNumber(code1, group.number + QStringLiteral("000")),
+                   parts, subLinks);
+        groupLinks << Link {groupLines.line, group.number};
         lines.groups << groupLines;
     }
     AddDrawing(lines.line, assembly.name, DrawingNumber(code1, assembly.number + QStringLiteral("00000")),
@@ -264,7 +270,8 @@ void DemoCatalogBuilder::AddSubtree(const QString &assembly, int parent, bool ex
 
 void DemoCatalogBuilder::AddModels()
 {
-    const int vehicleLine = m_writer.AddLine(DemoGroups::Model, Vocabulary::VehicleName(), Vocabulary::VehicleNumber());
+    const int vehicleLine =
+        m_writer.AddLine(DemoGroups::Model, Vocabulary::VehicleName(), Vocabulary::VehicleNumber());
     m_vehicleNode = m_writer.AddNode(vehicleLine, std::nullopt, true);
     bool first = true;
     for (const ModelText &model : Vocabulary::Models()) {
@@ -274,7 +281,7 @@ void DemoCatalogBuilder::AddModels()
         QList<Link> links;
         for (const QString &assembly : model.assemblies) {
             AddSubtree(assembly, node, first && assembly == model.assemblies.first());
-            links << Link{m_assemblies[assembly].line, assembly};
+            links << Link {m_assemblies[assembly].line, assembly};
         }
         AddDrawing(line, model.name, QStringLiteral("%1-0000000 ВО").arg(model.code), {}, links);
         first = false;
@@ -284,8 +291,8 @@ void DemoCatalogBuilder::AddModels()
 void DemoCatalogBuilder::AddUntitledDrawing()
 {
     // A general view that belongs to no dictionary line.
-    AddDrawing(std::nullopt, Vocabulary::VehicleName(), QStringLiteral("%1-0000000 ВО").arg(Vocabulary::VehicleNumber()),
-               {}, {});
+    AddDrawing(std::nullopt, Vocabulary::VehicleName(),
+               QStringLiteral("%1-0000000 ВО").arg(Vocabulary::VehicleNumber()), {}, {});
 }
 
 void DemoCatalogBuilder::AddDocuments()
@@ -312,9 +319,10 @@ void DemoCatalogBuilder::AddIndex()
         for (const GroupText &sub : assembly.groups)
             m_writer.AddIndexGroup(group, sub.number, sub.name);
     }
-    const int fasteners =
-        m_writer.AddIndexGroup(std::nullopt, Vocabulary::FastenerGroupNumber(), Vocabulary::FastenerGroupName());
-    m_writer.AddIndexGroup(fasteners, Vocabulary::FastenerSubGroupNumber(), Vocabulary::FastenerSubGroupName());
+    const int fasteners = m_writer.AddIndexGroup(std::nullopt, Vocabulary::FastenerGroupNumber(),
+                                                 Vocabulary::FastenerGroupName());
+    m_writer.AddIndexGroup(fasteners, Vocabulary::FastenerSubGroupNumber(),
+                           Vocabulary::FastenerSubGroupName());
 }
 
 } // namespace CatalogDemo

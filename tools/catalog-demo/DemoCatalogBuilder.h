@@ -35,8 +35,7 @@ QString LastChangeMarker();
 // turn), their callouts and links, the parts with their makers, options and
 // change notices, the reference documents, the group index and the service
 // values.
-class DemoCatalogBuilder
-{
+class DemoCatalogBuilder {
 public:
     DemoCatalogBuilder(CatalogWriter &writer, std::uint64_t seed);
 
@@ -46,29 +45,24 @@ public:
     const QList<int> &Makers() const { return m_makers; }
 
 private:
-    struct Part
-    {
+    struct Part {
         DetailRow detail;
         QList<int> makers;
         int quantity;
     };
-    struct Link
-    {
+    struct Link {
         int line;
         QString label;
     };
-    struct SubLines
-    {
+    struct SubLines {
         int line;
         QList<int> leaves;
     };
-    struct GroupLines
-    {
+    struct GroupLines {
         int line;
         QList<SubLines> subs;
     };
-    struct AssemblyLines
-    {
+    struct AssemblyLines {
         int line;
         QList<GroupLines> groups;
     };
@@ -86,8 +80,8 @@ private:
     QList<int> ChooseMakers(const QString &assembly, const QString &name);
     int PartQuantity();
     QList<Part> SomeFasteners(int low, int high);
-    void AddDrawing(std::optional<int> line, const QString &title, const QString &number, const QList<Part> &parts,
-                    const QList<Link> &links);
+    void AddDrawing(std::optional<int> line, const QString &title, const QString &number,
+                    const QList<Part> &parts, const QList<Link> &links);
     void AddSubtree(const QString &assembly, int parent, bool expanded);
 
     CatalogWriter &m_writer;

@@ -16,37 +16,32 @@ namespace CatalogDemo {
 // manufacturers, options and reference documents. All texts fit the
 // Windows-1251 code page of the database.
 
-struct SubAssemblyText
-{
+struct SubAssemblyText {
     QString number; // seven digits: group, sub-group and detail number
     QString name;
     QStringList details;
 };
 
-struct GroupText
-{
+struct GroupText {
     QString number; // four digits: group and sub-group of the index
     QString name;
     QStringList details;
     QList<SubAssemblyText> subAssemblies;
 };
 
-struct AssemblyText
-{
+struct AssemblyText {
     QString number; // two digits: group of the index
     QString name;
     QList<GroupText> groups;
 };
 
-struct ModelText
-{
+struct ModelText {
     QString code; // five digits: the first piece of a part number
     QString name;
     QStringList assemblies; // numbers of its assemblies
 };
 
-struct MakerText
-{
+struct MakerText {
     QString name;
     QString number;
     QString address;
@@ -54,18 +49,16 @@ struct MakerText
     QString caption;
     QColor colour;
     std::optional<PictureFormat> logo; // none: the maker has no logo
-    QStringList assemblies;            // whose parts it makes
+    QStringList assemblies; // whose parts it makes
 };
 
-struct OptionText
-{
+struct OptionText {
     int id; // dictionary line; 10060 is the option the drawing view opens with
     QString name;
 };
 
-struct DocumentText
-{
-    QString name;            // also the file name, without ".mht"
+struct DocumentText {
+    QString name; // also the file name, without ".mht"
     QStringList attachments; // "vehicle", "models" or assembly numbers
 };
 

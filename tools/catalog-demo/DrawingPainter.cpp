@@ -20,16 +20,15 @@ namespace {
 
 constexpr int kBalloonRadius = 24;
 constexpr int kHotSpotMargin = 6;
-constexpr QSize kTagSize{140, 44};
+constexpr QSize kTagSize {140, 44};
 
 const QColor kInk(Qt::black);
 
-struct Geometry
-{
-    QRect frame;      // the inner frame of the sheet
+struct Geometry {
+    QRect frame; // the inner frame of the sheet
     QRect titleBlock; // bottom right
-    QRect ring;       // balloon centres lie on this rectangle
-    QRect parts;      // the parts are drawn inside
+    QRect ring; // balloon centres lie on this rectangle
+    QRect parts; // the parts are drawn inside
 };
 
 Geometry MakeGeometry(const QSize &size)
@@ -38,17 +37,30 @@ Geometry MakeGeometry(const QSize &size)
     g.frame = QRect(QPoint(60, 20), QPoint(size.width() - 21, size.height() - 21));
     const int blockWidth = std::min(520, size.width() / 3);
     const int blockHeight = std::min(150, size.height() / 7);
-    g.titleBlock = QRect(g.frame.right() - blockWidth, g.frame.bottom() - blockHeight, blockWidth, blockHeight);
+    g.titleBlock =
+        QRect(g.frame.right() - blockWidth, g.frame.bottom() - blockHeight, blockWidth, blockHeight);
     g.ring = g.frame.adjusted(85, 60, -85, -60);
     g.parts = g.ring.adjusted(120, 90, -120, -90);
     g.parts.setBottom(std::min(g.parts.bottom(), g.titleBlock.top() - 80));
     return g;
 }
 
-QPen Contour() { return QPen(kInk, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin); }
-QPen Thin() { return QPen(kInk, 1.2); }
-QPen Hidden() { return QPen(kInk, 1.2, Qt::DashLine); }
-QPen Centre() { return QPen(kInk, 1, Qt::DashDotLine); }
+QPen Contour()
+{
+    return QPen(kInk, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
+QPen Thin()
+{
+    return QPen(kInk, 1.2);
+}
+QPen Hidden()
+{
+    return QPen(kInk, 1.2, Qt::DashLine);
+}
+QPen Centre()
+{
+    return QPen(kInk, 1, Qt::DashDotLine);
+}
 
 QFont DrawingFont(int pixelSize, bool bold)
 {
@@ -69,9 +81,11 @@ void Hatch(QPainter &p, const QPainterPath &area, double spacing = 10.0, bool ri
     const double span = box.width() + box.height();
     for (double d = 0; d < span; d += spacing) {
         if (rising)
-            p.drawLine(QPointF(box.left() + d - box.height(), box.bottom()), QPointF(box.left() + d, box.top()));
+            p.drawLine(QPointF(box.left() + d - box.height(), box.bottom()),
+                       QPointF(box.left() + d, box.top()));
         else
-            p.drawLine(QPointF(box.left() + d - box.height(), box.top()), QPointF(box.left() + d, box.bottom()));
+            p.drawLine(QPointF(box.left() + d - box.height(), box.top()),
+                       QPointF(box.left() + d, box.bottom()));
     }
     p.restore();
     p.setPen(Contour());
@@ -178,10 +192,13 @@ QPointF DrawBolt(QPainter &p, const QRectF &box, DemoRandom &rnd)
     p.drawRect(shank);
     p.setPen(Thin());
     p.drawLine(QPointF(head.left(), head.top() + headH / 4), QPointF(head.right(), head.top() + headH / 4));
-    p.drawLine(QPointF(head.left(), head.bottom() - headH / 4), QPointF(head.right(), head.bottom() - headH / 4));
+    p.drawLine(QPointF(head.left(), head.bottom() - headH / 4),
+               QPointF(head.right(), head.bottom() - headH / 4));
     const double threadStart = shank.left() + shank.width() * 0.45;
-    p.drawLine(QPointF(threadStart, shank.top() + shankH * 0.12), QPointF(shank.right(), shank.top() + shankH * 0.12));
-    p.drawLine(QPointF(threadStart, shank.bottom() - shankH * 0.12), QPointF(shank.right(), shank.bottom() - shankH * 0.12));
+    p.drawLine(QPointF(threadStart, shank.top() + shankH * 0.12),
+               QPointF(shank.right(), shank.top() + shankH * 0.12));
+    p.drawLine(QPointF(threadStart, shank.bottom() - shankH * 0.12),
+               QPointF(shank.right(), shank.bottom() - shankH * 0.12));
     p.drawLine(QPointF(threadStart, shank.top()), QPointF(threadStart, shank.bottom()));
     return QPointF(head.center().x(), head.top());
 }
@@ -237,8 +254,8 @@ QPointF DrawSpring(QPainter &p, const QRectF &box, DemoRandom &rnd)
 
 QPointF DrawHousing(QPainter &p, const QRectF &box, DemoRandom &rnd)
 {
-    const QRectF outer(box.left() + box.width() * 0.05, box.center().y() - box.height() * 0.4, box.width() * 0.9,
-                       box.height() * 0.8);
+    const QRectF outer(box.left() + box.width() * 0.05, box.center().y() - box.height() * 0.4,
+                       box.width() * 0.9, box.height() * 0.8);
     const double boreH = outer.height() * (0.28 + rnd.Between(0, 12) / 100.0);
     const QRectF bore(outer.left(), box.center().y() - boreH / 2, outer.width(), boreH);
     QPainterPath section;
@@ -281,8 +298,8 @@ QPointF DrawCover(QPainter &p, const QRectF &box, DemoRandom &rnd)
 
 const std::vector<PartDrawer> &PartDrawers()
 {
-    static const std::vector<PartDrawer> drawers{DrawShaft, DrawGear,    DrawBearing, DrawBolt, DrawNut,
-                                                 DrawWasher, DrawSpring, DrawHousing, DrawCover};
+    static const std::vector<PartDrawer> drawers {DrawShaft,  DrawGear,   DrawBearing, DrawBolt, DrawNut,
+                                                  DrawWasher, DrawSpring, DrawHousing, DrawCover};
     return drawers;
 }
 
@@ -314,7 +331,7 @@ QList<QPointF> DrawParts(QPainter &p, const QRect &area, int count, DemoRandom &
             p.setPen(Thin());
             const QPointF a(area.left(), dy), b(area.right(), dy);
             p.drawLine(a, b);
-            for (const auto &[tip, dir] : {std::pair{a, 1.0}, std::pair{b, -1.0}}) {
+            for (const auto &[tip, dir] : {std::pair {a, 1.0}, std::pair {b, -1.0}}) {
                 p.drawLine(tip, tip + QPointF(14 * dir, -4));
                 p.drawLine(tip, tip + QPointF(14 * dir, 4));
                 p.drawLine(tip + QPointF(0, -10), tip + QPointF(0, 6));
@@ -435,19 +452,22 @@ void DrawFrame(QPainter &p, const Geometry &g, const DrawingRequest &request)
 
     p.setPen(kInk);
     p.setFont(DrawingFont(12, false));
-    const QStringList roles{QStringLiteral("Разраб."), QStringLiteral("Пров."), QStringLiteral("Т.контр."),
-                            QStringLiteral("Н.контр."), QStringLiteral("Утв.")};
+    const QStringList roles {QStringLiteral("Разраб."), QStringLiteral("Пров."), QStringLiteral("Т.контр."),
+                             QStringLiteral("Н.контр."), QStringLiteral("Утв.")};
     for (int i = 0; i < roles.size(); ++i)
-        p.drawText(QRect(t.left() + 6, t.top() + row * i, split - t.left() - 6, row), Qt::AlignVCenter, roles[i]);
+        p.drawText(QRect(t.left() + 6, t.top() + row * i, split - t.left() - 6, row), Qt::AlignVCenter,
+                   roles[i]);
     p.setFont(DrawingFont(20, true));
     p.drawText(QRect(split + 8, t.top(), t.right() - split - 16, t.height() * 45 / 100),
                Qt::AlignCenter | Qt::TextWordWrap, request.number);
     p.setFont(DrawingFont(18, true));
-    p.drawText(QRect(split + 8, t.top() + t.height() * 45 / 100, t.right() - split - 16, t.height() * 30 / 100),
-               Qt::AlignCenter | Qt::TextWordWrap, request.title);
+    p.drawText(
+        QRect(split + 8, t.top() + t.height() * 45 / 100, t.right() - split - 16, t.height() * 30 / 100),
+        Qt::AlignCenter | Qt::TextWordWrap, request.title);
     p.setFont(DrawingFont(14, false));
-    p.drawText(QRect(split + 8, t.top() + t.height() * 75 / 100, t.right() - split - 16, t.height() * 25 / 100),
-               Qt::AlignCenter, QStringLiteral("Масштаб 1:2    Лист 1    Листов 1"));
+    p.drawText(
+        QRect(split + 8, t.top() + t.height() * 75 / 100, t.right() - split - 16, t.height() * 25 / 100),
+        Qt::AlignCenter, QStringLiteral("Масштаб 1:2    Лист 1    Листов 1"));
 
     // The drawing number, upside down, in the box at the top left.
     const QRect box(g.frame.left(), g.frame.top(), 300, 36);

@@ -18,18 +18,17 @@ int AppendToArray(GifFileType *gif, const GifByteType *data, int length)
 
 [[noreturn]] void Fail(const char *step, int error)
 {
-    throw std::runtime_error(std::string("GIF: ") + step + ": " + (GifErrorString(error) ? GifErrorString(error) : "?"));
+    throw std::runtime_error(std::string("GIF: ") + step + ": "
+                             + (GifErrorString(error) ? GifErrorString(error) : "?"));
 }
 
-struct MapDeleter
-{
+struct MapDeleter {
     void operator()(ColorMapObject *map) const { GifFreeMapObject(map); }
 };
 
 // Closes the file on every path; the normal path closes it itself to see
 // the error of the final write.
-struct GifCloser
-{
+struct GifCloser {
     void operator()(GifFileType *gif) const
     {
         int ignored = 0;
@@ -54,7 +53,7 @@ QByteArray EncodeGif(const QImage &image)
         Fail("colour map", E_GIF_ERR_NOT_ENOUGH_MEM);
     for (int i = 0; i < map->ColorCount; ++i) {
         const QRgb c = i < table.size() ? table[i] : qRgb(0, 0, 0);
-        map->Colors[i] = GifColorType{GifByteType(qRed(c)), GifByteType(qGreen(c)), GifByteType(qBlue(c))};
+        map->Colors[i] = GifColorType {GifByteType(qRed(c)), GifByteType(qGreen(c)), GifByteType(qBlue(c))};
     }
 
     QByteArray out;

@@ -8,7 +8,7 @@ namespace CatalogDemo {
 
 namespace {
 
-constexpr QSize kLogoSize{240, 150};
+constexpr QSize kLogoSize {240, 150};
 
 QPainterPath Emblem(int kind, const QRectF &box)
 {

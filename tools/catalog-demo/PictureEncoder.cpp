@@ -20,7 +20,8 @@ QByteArray WriteWithQt(const QImage &image, const char *format, int quality)
     QImageWriter writer(&buffer, format);
     writer.setQuality(quality);
     if (!writer.write(image))
-        throw std::runtime_error(QString(QLatin1String(format) + QLatin1String(": ") + writer.errorString()).toStdString());
+        throw std::runtime_error(
+            QString(QLatin1String(format) + QLatin1String(": ") + writer.errorString()).toStdString());
     return out;
 }
 

@@ -5,11 +5,11 @@
 
 namespace CatalogDemo {
 
-PositionFiller::PositionFiller(CatalogWriter &writer, std::uint64_t seed) : m_writer(writer), m_rnd(seed) {}
+PositionFiller::PositionFiller(CatalogWriter &writer, std::uint64_t seed) : m_writer(writer), m_rnd(seed) { }
 
 DetailOfSpotRow PositionFiller::Row(int spot, int detail, int option, int quantity)
 {
-    DetailOfSpotRow row{spot, detail, option, quantity, {}, {}, {}, {}, {}};
+    DetailOfSpotRow row {spot, detail, option, quantity, {}, {}, {}, {}, {}};
     if (m_rnd.Chance(15))
         row.descr = m_rnd.Pick(Vocabulary::Descriptions());
     if (m_rnd.Chance(15))
@@ -57,7 +57,8 @@ void PositionFiller::Fill(int spot, const DetailRow &detail, const QList<int> &m
     m_writer.AddDetailOfSpot(main);
     if (kind > 20 && kind <= 38) {
         // A variant of the detail for another option.
-        const OptionText &option = Vocabulary::Options()[m_rnd.Between(1, int(Vocabulary::Options().size()) - 1)];
+        const OptionText &option =
+            Vocabulary::Options()[m_rnd.Between(1, int(Vocabulary::Options().size()) - 1)];
         DetailRow variant = detail;
         switch (option.id) {
         case 10061:

@@ -14,8 +14,7 @@ class CatalogWriter;
 // after a change notice (the old one valid until the notice's date, the new
 // one from it), variants of the detail in other options, the same detail in
 // another option with another quantity, descriptions and comments.
-class PositionFiller
-{
+class PositionFiller {
 public:
     // The option the drawing view opens a position with.
     static constexpr int kMainOption = 10060;

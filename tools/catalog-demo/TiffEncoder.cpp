@@ -13,8 +13,7 @@ namespace CatalogDemo {
 namespace {
 
 // The file libtiff writes into: a growing byte array with a position.
-struct MemoryFile
-{
+struct MemoryFile {
     QByteArray data;
     qint64 position = 0;
 };
@@ -56,13 +55,21 @@ toff_t SeekProc(thandle_t handle, toff_t offset, int whence)
     return toff_t(f.position);
 }
 
-int CloseProc(thandle_t) { return 0; }
-toff_t SizeProc(thandle_t handle) { return toff_t(FileOf(handle).data.size()); }
-int MapProc(thandle_t, void **, toff_t *) { return 0; }
-void UnmapProc(thandle_t, void *, toff_t) {}
-
-struct TiffCloser
+int CloseProc(thandle_t)
 {
+    return 0;
+}
+toff_t SizeProc(thandle_t handle)
+{
+    return toff_t(FileOf(handle).data.size());
+}
+int MapProc(thandle_t, void **, toff_t *)
+{
+    return 0;
+}
+void UnmapProc(thandle_t, void *, toff_t) { }
+
+struct TiffCloser {
     void operator()(TIFF *tiff) const { TIFFClose(tiff); }
 };
 
@@ -77,8 +84,8 @@ QByteArray EncodeTiff(const QImage &image, bool bilevel)
 {
     const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
     MemoryFile file;
-    std::unique_ptr<TIFF, TiffCloser> tiff(TIFFClientOpen("picture.tif", "w", &file, ReadProc, WriteProc, SeekProc,
-                                                          CloseProc, SizeProc, MapProc, UnmapProc));
+    std::unique_ptr<TIFF, TiffCloser> tiff(TIFFClientOpen("picture.tif", "w", &file, ReadProc, WriteProc,
+                                                          SeekProc, CloseProc, SizeProc, MapProc, UnmapProc));
     if (!tiff)
         Fail("open");
     TIFF *t = tiff.get();

@@ -2,8 +2,10 @@
 #include "CatalogGenerator.h"
 
 #include <FbError.h>
+
 #include <QCommandLineParser>
 #include <QGuiApplication>
+
 #include <cstdio>
 
 int main(int argc, char **argv)
@@ -20,14 +22,17 @@ int main(int argc, char **argv)
         "tree items, 200 drawings and 10,000 details). An existing FILE is never overwritten."));
     parser.addHelpOption();
     const QCommandLineOption seedOption(QStringLiteral("seed"),
-        QStringLiteral("Seed of the content (default 1)."), QStringLiteral("S"), QStringLiteral("1"));
+                                        QStringLiteral("Seed of the content (default 1)."),
+                                        QStringLiteral("S"), QStringLiteral("1"));
     const QCommandLineOption scaleOption(QStringLiteral("scale"),
-        QStringLiteral("Number of bulk models to add (default 0)."), QStringLiteral("N"),
-        QStringLiteral("0"));
-    const QCommandLineOption sortedOption(QStringLiteral("sorted-places"),
+                                         QStringLiteral("Number of bulk models to add (default 0)."),
+                                         QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption sortedOption(
+        QStringLiteral("sorted-places"),
         QStringLiteral(
             "The place procedures sort their rows by key (a slower catalogue, the same content)."));
-    const QCommandLineOption charsetNoneOption(QStringLiteral("charset-none"),
+    const QCommandLineOption charsetNoneOption(
+        QStringLiteral("charset-none"),
         QStringLiteral("Declares the text columns with no character set, as catalogues of older tools do\n"
                        "(the texts are Windows-1251 all the same)."));
     parser.addOption(seedOption);
@@ -55,14 +60,15 @@ int main(int argc, char **argv)
     options.sortedPlaces = parser.isSet(sortedOption);
     if (parser.isSet(charsetNoneOption))
         options.textColumns = TCatalogTextColumns::NoCharacterSet;
-    options.progress
-        = [](const QString &line) { std::fprintf(stderr, "catalog-demo: %s\n", qPrintable(line)); };
+    options.progress = [](const QString &line) {
+        std::fprintf(stderr, "catalog-demo: %s\n", qPrintable(line));
+    };
     const QString path = parser.positionalArguments().first();
     try {
         CatalogDemo::GenerateCatalogue(path, options);
     } catch (const EFbError &e) {
         std::fprintf(stderr, "catalog-demo: %s: %s (%ld)\n", qPrintable(e.KindName()),
-            qPrintable(e.Message()), e.Code());
+                     qPrintable(e.Message()), e.Code());
         return 1;
     } catch (const std::exception &e) {
         std::fprintf(stderr, "catalog-demo: %s\n", e.what());

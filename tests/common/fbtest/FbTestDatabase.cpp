@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+
 #include <stdexcept>
 
 namespace {
@@ -44,10 +45,7 @@ void BindAll(TFbQuery &query, const QVariantList &params)
 
 } // namespace
 
-TFbTestDatabase::TFbTestDatabase()
-    : TFbTestDatabase(TCatalogTextColumns::Win1251)
-{
-}
+TFbTestDatabase::TFbTestDatabase() : TFbTestDatabase(TCatalogTextColumns::Win1251) { }
 
 TFbTestDatabase::TFbTestDatabase(TCatalogTextColumns columns)
     : m_dir(std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/catalog-fbtest-XXXXXX")))
@@ -70,7 +68,8 @@ void TFbTestDatabase::Create(const QString &directory, TCatalogTextColumns colum
     if (!QFile::copy(TemplatePath(columns), m_path))
         throw std::runtime_error("cannot copy the template database");
     QFile::setPermissions(m_path,
-        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::WriteGroup);
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                              | QFileDevice::WriteGroup);
 }
 
 TFbTestDatabase::~TFbTestDatabase()
@@ -129,8 +128,9 @@ void TFbTestDatabase::SetReadOnly(bool readOnly)
     QProcess gfix;
     gfix.setProcessChannelMode(QProcess::MergedChannels);
     gfix.start(QStringLiteral("gfix"),
-        { QStringLiteral("-mode"), readOnly ? QStringLiteral("read_only") : QStringLiteral("read_write"),
-            QStringLiteral("-user"), QStringLiteral("SYSDBA"), m_path });
+               {QStringLiteral("-mode"),
+                readOnly ? QStringLiteral("read_only") : QStringLiteral("read_write"),
+                QStringLiteral("-user"), QStringLiteral("SYSDBA"), m_path});
     if (!gfix.waitForFinished(60000) || gfix.exitStatus() != QProcess::NormalExit || gfix.exitCode() != 0)
         throw std::runtime_error("gfix failed: " + gfix.readAll().toStdString());
 }

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QVariantList>
+
 #include <memory>
 #include <ostream>
 #include <string>
@@ -60,8 +61,8 @@ private:
 
 // Suites that must behave the same on both kinds of catalogue:
 //   INSTANTIATE_TEST_SUITE_P(TextColumns, Suite, ::testing::ValuesIn(BothTextColumns), TTextColumnsName());
-inline constexpr TCatalogTextColumns BothTextColumns[]
-    = { TCatalogTextColumns::Win1251, TCatalogTextColumns::NoCharacterSet };
+inline constexpr TCatalogTextColumns BothTextColumns[] = {TCatalogTextColumns::Win1251,
+                                                          TCatalogTextColumns::NoCharacterSet};
 inline const char *TextColumnsName(TCatalogTextColumns columns)
 {
     return columns == TCatalogTextColumns::Win1251 ? "Win1251" : "NoCharacterSet";

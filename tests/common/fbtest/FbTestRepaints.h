@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QWidget>
+
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -37,8 +38,8 @@ protected:
     void paintEvent(QPaintEvent *) override { ++m_paints; }
 
 private:
-    std::atomic<int> m_paints { 0 };
-    std::atomic<bool> m_stop { false };
+    std::atomic<int> m_paints {0};
+    std::atomic<bool> m_stop {false};
     std::thread m_painter;
 };
 

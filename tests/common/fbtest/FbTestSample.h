@@ -7,14 +7,14 @@
 namespace FbTestSample {
 
 // Tree items.
-inline constexpr int RootItem = 1;        // "КамАЗ-5320", root, starts expanded
-inline constexpr int EngineItem = 2;      // "Двигатель", has document 1
-inline constexpr int BlockItem = 3;       // "Блок цилиндров"
-inline constexpr int LinerItem = 4;       // "Гильза цилиндра" below BlockItem, drawing 1
-inline constexpr int HeadItem = 5;        // "Головка цилиндров"
-inline constexpr int ClutchItem = 6;      // "Сцепление"
-inline constexpr int HousingItem = 7;     // "Картер сцепления", group 12, drawing 2
-inline constexpr int LinerItem2 = 8;      // the line of LinerItem again, below HeadItem
+inline constexpr int RootItem = 1; // "КамАЗ-5320", root, starts expanded
+inline constexpr int EngineItem = 2; // "Двигатель", has document 1
+inline constexpr int BlockItem = 3; // "Блок цилиндров"
+inline constexpr int LinerItem = 4; // "Гильза цилиндра" below BlockItem, drawing 1
+inline constexpr int HeadItem = 5; // "Головка цилиндров"
+inline constexpr int ClutchItem = 6; // "Сцепление"
+inline constexpr int HousingItem = 7; // "Картер сцепления", group 12, drawing 2
+inline constexpr int LinerItem2 = 8; // the line of LinerItem again, below HeadItem
 inline constexpr int ItemCount = 8;
 
 // Dictionary lines.
@@ -24,7 +24,7 @@ inline constexpr int OptionBase = 20;
 inline constexpr int OptionHeated = 21;
 
 // Drawings and hot spots.
-inline constexpr int LinerPicture = 1;    // callouts 1, 2 and link spot 3 (to HeadLine)
+inline constexpr int LinerPicture = 1; // callouts 1, 2 and link spot 3 (to HeadLine)
 inline constexpr int HousingPicture = 2;
 inline constexpr int UntitledPicture = 3; // no dictionary line
 

@@ -1,5 +1,7 @@
 #include "FbTestServer.h"
 
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -8,15 +10,14 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <csignal>
 #include <stdexcept>
 
 #include <arpa/inet.h>
-#include <csignal>
 #include <netinet/in.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -34,7 +35,7 @@ const QString Isql = QStringLiteral("/usr/bin/isql-fb");
 int FreePort()
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
+    sockaddr_in address {};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
@@ -51,7 +52,7 @@ int FreePort()
 bool Accepts(int port)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
+    sockaddr_in address {};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = htons(quint16(port));
@@ -81,8 +82,7 @@ void CopyFile(const QString &from, const QString &to)
 // lock folder and the data folder it may open.
 class TFbTestServer::Root {
 public:
-    Root()
-        : dir(QDir::tempPath() + QStringLiteral("/catalog-fbserver-XXXXXX"))
+    Root() : dir(QDir::tempPath() + QStringLiteral("/catalog-fbserver-XXXXXX"))
     {
         if (!dir.isValid())
             Fail(QStringLiteral("cannot make its root folder"));
@@ -99,8 +99,7 @@ TFbTestServer &TFbTestServer::Instance()
     return server;
 }
 
-TFbTestServer::TFbTestServer()
-    : m_root(std::make_unique<Root>())
+TFbTestServer::TFbTestServer() : m_root(std::make_unique<Root>())
 {
     m_password = QStringLiteral("t%1").arg(QRandomGenerator::system()->generate64(), 0, 16);
     Start();
@@ -111,10 +110,22 @@ TFbTestServer::~TFbTestServer()
     Stop();
 }
 
-QString TFbTestServer::Server() const { return Server(QStringLiteral("127.0.0.1")); }
-QString TFbTestServer::Server(const QString &host) const { return host + QStringLiteral("/%1").arg(m_port); }
-QString TFbTestServer::RemoteName(const QString &path) const { return Server() + u':' + path; }
-QString TFbTestServer::DataDir() const { return m_root->Path(QStringLiteral("data")); }
+QString TFbTestServer::Server() const
+{
+    return Server(QStringLiteral("127.0.0.1"));
+}
+QString TFbTestServer::Server(const QString &host) const
+{
+    return host + QStringLiteral("/%1").arg(m_port);
+}
+QString TFbTestServer::RemoteName(const QString &path) const
+{
+    return Server() + u':' + path;
+}
+QString TFbTestServer::DataDir() const
+{
+    return m_root->Path(QStringLiteral("data"));
+}
 
 void TFbTestServer::Start()
 {
@@ -123,8 +134,10 @@ void TFbTestServer::Start()
     for (const char *sub : {"intl", "plugins", "data", "lock"})
         if (!dir.mkpath(QString::fromLatin1(sub)))
             Fail(QStringLiteral("cannot make its folders"));
-    CopyFile(FirebirdLib + QStringLiteral("/intl/libfbintl.so"), root.Path(QStringLiteral("intl/libfbintl.so")));
-    CopyFile(FirebirdLib + QStringLiteral("/intl/fbintl.conf"), root.Path(QStringLiteral("intl/fbintl.conf")));
+    CopyFile(FirebirdLib + QStringLiteral("/intl/libfbintl.so"),
+             root.Path(QStringLiteral("intl/libfbintl.so")));
+    CopyFile(FirebirdLib + QStringLiteral("/intl/fbintl.conf"),
+             root.Path(QStringLiteral("intl/fbintl.conf")));
     CopyFile(FirebirdLib + QStringLiteral("/plugins.conf"), root.Path(QStringLiteral("plugins.conf")));
     QFile::link(FirebirdLib + QStringLiteral("/firebird.msg"), root.Path(QStringLiteral("firebird.msg")));
     const QDir plugins(FirebirdLib + QStringLiteral("/plugins"));
@@ -150,9 +163,10 @@ void TFbTestServer::Start()
     if (!sql.open(QIODevice::ReadOnly))
         Fail(QStringLiteral("cannot read ") + SecuritySql);
     const QString init = root.Path(QStringLiteral("init.sql"));
-    WriteFile(init, QByteArray("create database '") + QFile::encodeName(security) + "';\n" + sql.readAll()
-                        + "\ncreate or alter user SYSDBA password '" + m_password.toLatin1()
-                        + "' using plugin Srp;\ncommit;\n");
+    WriteFile(init,
+              QByteArray("create database '") + QFile::encodeName(security) + "';\n" + sql.readAll()
+                  + "\ncreate or alter user SYSDBA password '" + m_password.toLatin1()
+                  + "' using plugin Srp;\ncommit;\n");
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("FIREBIRD"), root.dir.path());
@@ -160,10 +174,13 @@ void TFbTestServer::Start()
     QProcess isql;
     isql.setProcessEnvironment(environment);
     isql.setProcessChannelMode(QProcess::MergedChannels);
-    isql.start(Isql, {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-i"), init});
+    isql.start(Isql,
+               {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-i"),
+                init});
     if (!isql.waitForFinished(60000) || isql.exitStatus() != QProcess::NormalExit || isql.exitCode() != 0
         || !QFile::exists(security))
-        Fail(QStringLiteral("making the security database failed: ") + QString::fromLocal8Bit(isql.readAll()));
+        Fail(QStringLiteral("making the security database failed: ")
+             + QString::fromLocal8Bit(isql.readAll()));
 
     const QByteArray binary = QFile::encodeName(ServerBinary);
     const QByteArray rootEnv = "FIREBIRD=" + QFile::encodeName(root.dir.path());

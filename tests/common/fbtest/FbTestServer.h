@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+
 #include <memory>
 
 // One server per test process, on a free port of 127.0.0.1, with a private

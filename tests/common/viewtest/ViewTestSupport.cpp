@@ -9,8 +9,7 @@ TTestViewController::TTestViewController()
     layout->setContentsMargins(0, 0, 0, 0);
 }
 
-TTestViewController::TTestViewController(const QSize &hostSize)
-    : TTestViewController()
+TTestViewController::TTestViewController(const QSize &hostSize) : TTestViewController()
 {
     FHost.resize(hostSize);
     FHost.show();

@@ -4,11 +4,12 @@
 #pragma once
 
 #include <PlexaView.h>
+#include <TestPrinters.h>
+#include <ViewController.h>
+
 #include <QSize>
 #include <QString>
 #include <QWidget>
-#include <TestPrinters.h>
-#include <ViewController.h>
 
 // Shows views the way the main window does: the shown view fills a host
 // widget (and follows its size), the previous one is hidden, detached and

@@ -33,11 +33,11 @@ private:
 
 } // namespace
 
-static const TPlexaModuleRegistrar registrar(
-    QStringLiteral("PlexaBrokenModule"), Plexas().Find(TestModuleHostName()), [](TPlexa &app) {
-        app.ViewClasses().Add(PlexaViewClass<TFrmPlexaBroken>());
-        app.Plugins().AddNew<TPlexaBrokenPlugin>(app);
-        throw std::runtime_error("настройки модуля не найдены");
-    });
+static const TPlexaModuleRegistrar registrar(QStringLiteral("PlexaBrokenModule"),
+                                             Plexas().Find(TestModuleHostName()), [](TPlexa &app) {
+                                                 app.ViewClasses().Add(PlexaViewClass<TFrmPlexaBroken>());
+                                                 app.Plugins().AddNew<TPlexaBrokenPlugin>(app);
+                                                 throw std::runtime_error("настройки модуля не найдены");
+                                             });
 
 #include "PlexaBrokenModule.moc"

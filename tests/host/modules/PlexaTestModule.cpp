@@ -45,8 +45,8 @@ private:
 
 // Q_INIT_RESOURCE declares the resource function in the namespace it is used
 // in: the registration stays at global scope.
-static const TPlexaModuleRegistrar registrar(
-    QStringLiteral("PlexaTestModule"), Plexas().Find(TestModuleHostName()), [](TPlexa &app) {
+static const TPlexaModuleRegistrar
+    registrar(QStringLiteral("PlexaTestModule"), Plexas().Find(TestModuleHostName()), [](TPlexa &app) {
         Q_INIT_RESOURCE(PlexaTestModule);
         TNamedImages &images = DmPlexa()->Images();
         for (const int size : {16, 24})

@@ -1,9 +1,9 @@
 // A module that notes its loading: its initialisation appends
 // "<name>@<current directory>;" to the environment value KSYSTEM_TEST_LOADED.
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string>
-
-#include <unistd.h>
 
 namespace {
 
