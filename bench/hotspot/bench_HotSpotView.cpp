@@ -19,6 +19,7 @@
 #include "HotSpotViewUnit.h"
 
 #include <BenchFloor.h>
+#include <BenchMain.h>
 
 #include <benchmark/benchmark.h>
 
@@ -222,13 +223,7 @@ BENCHMARK(ZoomStepFast)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    UseOffscreenWithoutDisplay();
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

@@ -2,6 +2,7 @@
 // followed log costs) and moving through its records, beside reading the
 // file into log data alone.
 #include <BenchFloor.h>
+#include <BenchMain.h>
 #include <KDialogs.h>
 #include <LogViewer.h>
 
@@ -95,17 +96,11 @@ BENCHMARK(BM_Viewer_PageDownThroughAllRecords)->Unit(benchmark::kMillisecond)->U
 
 int main(int argc, char **argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseOffscreenWithoutDisplay();
     QApplication app(argc, argv);
     TDialogAnswererScope report([](const DialogRequest &request) {
         std::fprintf(stderr, "bench_libvis: %s\n", qPrintable(request.text));
         return int(mrOk);
     });
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

@@ -12,6 +12,7 @@
 #include "TiffToBitmap.h"
 
 #include <BenchFloor.h>
+#include <BenchMain.h>
 
 #include <benchmark/benchmark.h>
 
@@ -96,13 +97,7 @@ BENCHMARK(BM_TiffToBitmap)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Use
 
 int main(int argc, char **argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    UseOffscreenWithoutDisplay();
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

@@ -30,6 +30,7 @@
 // --scale 100 catalogue). The catalogue searches run once each (on a catalogue
 // with sorting procedures the empty text takes minutes), the detail searches 3 times.
 #include <BenchFloor.h>
+#include <BenchMain.h>
 #include <DetSearchCriteria.h>
 #include <DmPartsBaseUnit.h>
 #include <EnvPartsTreeUnit.h>
@@ -389,20 +390,15 @@ BENCHMARK(BM_DetailView)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Us
 
 int main(int argc, char **argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseOffscreenWithoutDisplay();
     QApplication app(argc, argv);
     // No message box may wait for an answer here: say what it says instead.
     TDialogAnswererScope report([](const DialogRequest &request) {
         std::fprintf(stderr, "bench_search: %s\n", qPrintable(request.text));
         return int(mrOk);
     });
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int result = RunBenchmarks(argc, argv);
     Catalog->Views().Clear();
     DmPartsBase()->Disconnect();
-    return 0;
+    return result;
 }

@@ -10,6 +10,7 @@
 // CATALOG_BENCH_TREE_MODELS models (default 100) of 20 assemblies of 9
 // groups of 10 sub-groups, 2,001 nodes each.
 #include <BenchFloor.h>
+#include <BenchMain.h>
 #include <CatalogSchema.h>
 #include <DmPartsBaseUnit.h>
 #include <EnvPartsTreeUnit.h>
@@ -304,19 +305,14 @@ BENCHMARK(BM_View_ExpandToLevel4)->Unit(benchmark::kMillisecond)->UseRealTime()-
 
 int main(int argc, char **argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseOffscreenWithoutDisplay();
     QApplication app(argc, argv);
     // No message box may wait for an answer here: say what it says instead.
     TDialogAnswererScope report([](const DialogRequest &request) {
         std::fprintf(stderr, "bench_tree: %s\n", qPrintable(request.text));
         return int(mrOk);
     });
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int result = RunBenchmarks(argc, argv);
     DmPartsBase()->Disconnect();
-    return 0;
+    return result;
 }
