@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -204,9 +206,43 @@ QStringList FileDialogFilters(const QString &filter)
 
 namespace {
 
+// Qt's file model writes sizes and dates in the computer's locale; the
+// dialogs show them in the program's own, as the rest of the dialog.
+class TLocaleFileColumns : public QIdentityProxyModel {
+    Q_OBJECT
+
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
+        if (role != Qt::DisplayRole || !files)
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex file = mapToSource(index);
+        switch (index.column()) {
+        case SizeColumn:
+            return files->isDir(file) ? QString() : QLocale().formattedDataSize(files->size(file));
+        case DateColumn:
+            return QLocale().toString(files->lastModified(file), QLocale::ShortFormat);
+        default:
+            return QIdentityProxyModel::data(index, role);
+        }
+    }
+
+private:
+    // The columns of QFileSystemModel.
+    static constexpr int SizeColumn = 1;
+    static constexpr int DateColumn = 3;
+};
+
 std::unique_ptr<QFileDialog> NewFileDialog(QWidget *owner, const QString &filter, const QString &title)
 {
     auto dialog = std::make_unique<QFileDialog>(owner);
+    // Qt's own dialog, which speaks the program's language whatever the
+    // desktop's.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setProxyModel(new TLocaleFileColumns(dialog.get()));
     dialog->setOption(QFileDialog::HideNameFilterDetails);
     if (!title.isEmpty())
         dialog->setWindowTitle(title);
@@ -253,3 +289,5 @@ std::unique_ptr<QFileDialog> CreateSaveDialog(QWidget *owner, const QString &fil
     }
     return dialog;
 }
+
+#include "KDialogs.moc"

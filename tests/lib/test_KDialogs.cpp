@@ -1,15 +1,21 @@
 #include "HelpContext.h"
 #include "KDialogs.h"
 
+#include <TestPrinters.h>
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 namespace {
 
@@ -200,6 +206,49 @@ TEST(FileDialogs, OpenAndSaveDialogsStartWhereTheFileIs)
     });
     EXPECT_EQ(ExecDialog(save.get()), QDialog::Accepted);
     EXPECT_EQ(save->selectedFiles(), QStringList {dir.filePath(QStringLiteral("out.xlsx"))});
+}
+
+// Qt's file model writes dates and sizes in the computer's locale (C on a
+// server, English on many desktops); the dialogs show the program's.
+TEST(FileDialogs, DatesAndSizesStandInTheProgramsLocale)
+{
+    const auto restore = qScopeGuard([previous = QLocale()] { QLocale::setDefault(previous); });
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.txt"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(1536, 'x'));
+    file.flush();
+    const QDateTime modified(QDate(2001, 3, 15), QTime(14, 30));
+    ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    file.close();
+    QDir().mkdir(dir.filePath(QStringLiteral("sub")));
+
+    for (const bool save : {false, true}) {
+        SCOPED_TRACE(save ? "save" : "open");
+        const auto dialog = save ? CreateSaveDialog(nullptr, QString(), QString(), path, QString())
+                                 : CreateOpenDialog(nullptr, QString(), path, QString());
+        dialog->setViewMode(QFileDialog::Detail);
+        dialog->show();
+        auto *tree = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+        ASSERT_NE(tree, nullptr);
+        const QAbstractItemModel *shown = tree->model();
+        const auto row = [&](const QString &name) {
+            const QModelIndex root = tree->rootIndex();
+            for (int i = 0; i < shown->rowCount(root); ++i)
+                if (shown->index(i, 0, root).data().toString() == name)
+                    return i;
+            return -1;
+        };
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return row(QStringLiteral("a.txt")) >= 0 && row(QStringLiteral("sub")) >= 0; }));
+        const QModelIndex a = shown->index(row(QStringLiteral("a.txt")), 0, tree->rootIndex());
+        EXPECT_EQ(a.siblingAtColumn(3).data().toString(), QStringLiteral("15.03.2001 14:30"));
+        EXPECT_EQ(a.siblingAtColumn(1).data().toString(), QStringLiteral("1,50 KiB"));
+        EXPECT_EQ(shown->index(row(QStringLiteral("sub")), 1, tree->rootIndex()).data().toString(),
+                  QString());
+    }
 }
 
 } // namespace
