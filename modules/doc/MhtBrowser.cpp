@@ -6,7 +6,8 @@
 
 #include <QBuffer>
 #include <QFileInfo>
-#include <QVBoxLayout>
+#include <QLabel>
+#include <QStackedLayout>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -168,9 +169,22 @@ TMhtBrowser::TMhtBrowser(QWidget *parent)
     FView = new QWebEngineView(this);
     FView->setObjectName(QStringLiteral("Browser"));
     FView->setPage(FPage.get());
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(FView);
+    FFailure = new QLabel(QStringLiteral("Невозможно отобразить документ"), this);
+    FFailure->setObjectName(QStringLiteral("Failure"));
+    FFailure->setAlignment(Qt::AlignCenter);
+    FPanes = new QStackedLayout(this);
+    FPanes->addWidget(FView);
+    FPanes->addWidget(FFailure);
+    connect(FPage.get(), &QWebEnginePage::renderProcessTerminated, this,
+            [this](QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
+                qWarning("PartsDoc: the web engine's render process ended (status %d, exit code %d)",
+                         int(status), exitCode);
+                FPanes->setCurrentWidget(FFailure);
+            });
+    connect(FPage.get(), &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        if (ok)
+            FPanes->setCurrentWidget(FView);
+    });
     connect(FPage.get(), &QWebEnginePage::loadFinished, this, &TMhtBrowser::LoadFinished);
 }
 
@@ -183,6 +197,11 @@ TMhtBrowser::~TMhtBrowser()
 const TMhtArchive *TMhtBrowser::Archive() const
 {
     return FServer->Archive();
+}
+
+bool TMhtBrowser::Failed() const
+{
+    return FPanes->currentWidget() == FFailure;
 }
 
 void TMhtBrowser::Open(const QString &path)

@@ -18,6 +18,8 @@
 
 #include <memory>
 
+class QLabel;
+class QStackedLayout;
 class QWebEnginePage;
 class QWebEngineProfile;
 class QWebEngineView;
@@ -31,6 +33,9 @@ class TMhtRequestGuard;
 // start.
 void RegisterMhtUrlSchemes();
 
+// When the web engine cannot show a page (its render process could not
+// start, crashed or was killed) the browser says "Невозможно отобразить
+// документ" in the page's place, until a document is shown again.
 class TMhtBrowser : public QWidget {
     Q_OBJECT
 
@@ -52,6 +57,8 @@ public:
     // The archive shown; none before the first document.
     const TMhtArchive *Archive() const;
     QWebEnginePage *Page() const { return FPage.get(); }
+    // Whether the browser says that the page cannot be shown.
+    bool Failed() const;
 
 Q_SIGNALS:
     void LoadFinished(bool ok);
@@ -65,4 +72,6 @@ private:
     std::unique_ptr<QWebEngineProfile> FProfile;
     std::unique_ptr<QWebEnginePage> FPage;
     QWebEngineView *FView = nullptr;
+    QLabel *FFailure = nullptr;
+    QStackedLayout *FPanes = nullptr;
 };
