@@ -7,9 +7,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
+#include <QTreeView>
 
 #include <cstdio>
 #include <iterator>
@@ -206,6 +209,10 @@ QStringList FileDialogFilters(const QString &filter)
 
 namespace {
 
+// The columns of QFileSystemModel.
+constexpr int FileSizeColumn = 1;
+constexpr int FileDateColumn = 3;
+
 // Qt's file model writes sizes and dates in the computer's locale; the
 // dialogs show them in the program's own, as the rest of the dialog.
 class TLocaleFileColumns : public QIdentityProxyModel {
@@ -221,20 +228,32 @@ public:
             return QIdentityProxyModel::data(index, role);
         const QModelIndex file = mapToSource(index);
         switch (index.column()) {
-        case SizeColumn:
+        case FileSizeColumn:
             return files->isDir(file) ? QString() : QLocale().formattedDataSize(files->size(file));
-        case DateColumn:
+        case FileDateColumn:
             return QLocale().toString(files->lastModified(file), QLocale::ShortFormat);
         default:
             return QIdentityProxyModel::data(index, role);
         }
     }
-
-private:
-    // The columns of QFileSystemModel.
-    static constexpr int SizeColumn = 1;
-    static constexpr int DateColumn = 3;
 };
+
+// Qt makes the date column of the detailed list as wide as a short American
+// date ("10/29/81 02:02PM"); the program's dates are longer. A column made
+// wider (and remembered by the dialog) stays.
+void FitDateColumn(const QFileDialog &dialog)
+{
+    auto *list = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+    if (!list)
+        return;
+    const QString date =
+        QLocale().toString(QDateTime(QDate(2000, 12, 28), QTime(20, 58)), QLocale::ShortFormat);
+    const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    const int width = list->fontMetrics().horizontalAdvance(date) + 2 * margin;
+    QHeaderView *header = list->header();
+    if (header->sectionSize(FileDateColumn) < width)
+        header->resizeSection(FileDateColumn, width);
+}
 
 std::unique_ptr<QFileDialog> NewFileDialog(QWidget *owner, const QString &filter, const QString &title)
 {
@@ -243,6 +262,7 @@ std::unique_ptr<QFileDialog> NewFileDialog(QWidget *owner, const QString &filter
     // desktop's.
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setProxyModel(new TLocaleFileColumns(dialog.get()));
+    FitDateColumn(*dialog);
     dialog->setOption(QFileDialog::HideNameFilterDetails);
     if (!title.isEmpty())
         dialog->setWindowTitle(title);

@@ -248,6 +248,8 @@ TEST(FileDialogs, DatesAndSizesStandInTheProgramsLocale)
         EXPECT_EQ(a.siblingAtColumn(1).data().toString(), QStringLiteral("1,50 KiB"));
         EXPECT_EQ(shown->index(row(QStringLiteral("sub")), 1, tree->rootIndex()).data().toString(),
                   QString());
+        // The date shows whole.
+        EXPECT_GE(tree->columnWidth(3), static_cast<const QAbstractItemView *>(tree)->sizeHintForColumn(3));
     }
 }
 
