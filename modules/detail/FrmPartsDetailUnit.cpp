@@ -12,7 +12,7 @@
 #include <QuickSearchMask.h>
 #include <RegStorageUnit.h>
 #include <SearchLikePattern.h>
-#include <SplitterSizes.h>
+#include <StoredSplitter.h>
 
 #include <QCollator>
 #include <QComboBox>
@@ -77,14 +77,10 @@ QPushButton *Button(const QString &text, const QString &objectName, QWidget *par
 TFrmPartsDetail::TFrmPartsDetail()
 {
     setObjectName(QStringLiteral("FrmPartsDetail"));
-    FSplitter1 = new QSplitter(Qt::Horizontal, this);
-    FSplitter1->setObjectName(QStringLiteral("Splitter1"));
-    FSplitter1->setChildrenCollapsible(false);
-    FSplitter1->addWidget(CreateLeftPanel());
+    QWidget *leftPanel = CreateLeftPanel();
     CreateDetails();
-    FSplitter1->addWidget(FDetails);
-    FSplitter1->setStretchFactor(0, 0);
-    FSplitter1->setStretchFactor(1, 1);
+    FSplitter1 = new TStoredSplitter(leftPanel, FDetails, *PartsDetailPlugin->LeftPanelWidth(), this);
+    FSplitter1->setObjectName(QStringLiteral("Splitter1"));
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(FSplitter1);
@@ -93,7 +89,6 @@ TFrmPartsDetail::TFrmPartsDetail()
     FTimer2->setObjectName(QStringLiteral("Timer2"));
     FTimer2->setInterval(1000);
 
-    connect(FSplitter1, &QSplitter::splitterMoved, this, GuiEdge(this, &TFrmPartsDetail::Splitter1Moved));
     connect(FBtnDel, &QPushButton::clicked, this, GuiEdge(this, &TFrmPartsDetail::BtnDelClick));
     connect(FBtnChange, &QPushButton::clicked, this, GuiEdge(this, &TFrmPartsDetail::BtnChangeClick));
     connect(FBtnPrint, &QPushButton::clicked, this, GuiEdge(this, &TFrmPartsDetail::BtnPrintClick));
@@ -259,12 +254,7 @@ void TFrmPartsDetail::ChangeDetail()
 
 void TFrmPartsDetail::FormShow()
 {
-    SetFirstSize(FSplitter1, PartsDetailPlugin->LeftPanelWidth()->Value());
-}
-
-void TFrmPartsDetail::Splitter1Moved()
-{
-    PartsDetailPlugin->LeftPanelWidth()->SetValue(FLeftPanel->width());
+    FSplitter1->RestoreWidth();
 }
 
 void TFrmPartsDetail::BtnDelClick()

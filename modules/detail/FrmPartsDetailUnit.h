@@ -12,10 +12,10 @@
 
 class QComboBox;
 class QPushButton;
-class QSplitter;
 class QTableWidget;
 class QTimer;
 class TQuickSearchMask;
+class TStoredSplitter;
 
 class TFrmPartsDetail : public TPlexaView_KeepAlive {
     Q_OBJECT
@@ -38,7 +38,7 @@ public:
     QList<TBasketLine> Rows() const;
 
     QWidget *LeftPanel() const { return FLeftPanel; }
-    QSplitter *Splitter1() const { return FSplitter1; }
+    TStoredSplitter *Splitter1() const { return FSplitter1; }
     QTableWidget *Details() const { return FDetails; }
     QComboBox *EdFastSearch() const { return FEdFastSearch; }
     QTimer *Timer2() const { return FTimer2; }
@@ -54,7 +54,6 @@ protected:
 
 private Q_SLOTS:
     void FormShow();
-    void Splitter1Moved();
     void BtnDelClick();
     void BtnChangeClick();
     void DetailsDblClick();
@@ -75,7 +74,7 @@ private:
     void RepaintDetails();
 
     QWidget *FLeftPanel = nullptr;
-    QSplitter *FSplitter1 = nullptr;
+    TStoredSplitter *FSplitter1 = nullptr;
     QTableWidget *FDetails = nullptr;
     QComboBox *FEdFastSearch = nullptr;
     QTimer *FTimer2 = nullptr;

@@ -15,7 +15,7 @@
 #include <KEdit.h>
 #include <RegStorageUnit.h>
 #include <SearchLikePattern.h>
-#include <SplitterSizes.h>
+#include <StoredSplitter.h>
 
 #include <QAction>
 #include <QApplication>
@@ -79,27 +79,21 @@ TFrmPartsDetEnt::TFrmPartsDetEnt()
     setObjectName(QStringLiteral("FrmPartsDetEnt"));
     SetHelpContext(this, ViewHelpContext);
 
-    FSplitter1 = new QSplitter(Qt::Horizontal, this);
-    FSplitter1->setObjectName(QStringLiteral("Splitter1"));
-    FSplitter1->setChildrenCollapsible(false);
-    FSplitter1->addWidget(CreateLeftPanel());
-
-    auto *right = new QSplitter(Qt::Vertical, FSplitter1);
+    QWidget *leftPanel = CreateLeftPanel();
+    auto *right = new QSplitter(Qt::Vertical);
     right->setObjectName(QStringLiteral("Splitter2"));
     right->setChildrenCollapsible(false);
     right->addWidget(CreateDetailSide());
     right->addWidget(CreatePropSide());
     right->setStretchFactor(0, 1);
     right->setStretchFactor(1, 0);
-    FSplitter1->addWidget(right);
-    FSplitter1->setStretchFactor(0, 0);
-    FSplitter1->setStretchFactor(1, 1);
+    FSplitter1 = new TStoredSplitter(leftPanel, right, *PartsDetEntPlugin->LeftPanelWidth(), this);
+    FSplitter1->setObjectName(QStringLiteral("Splitter1"));
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(FSplitter1);
 
-    connect(FSplitter1, &QSplitter::splitterMoved, this, GuiEdge(this, &TFrmPartsDetEnt::Splitter1Moved));
     for (QComboBox *field : {FEdEntNum, FEdName}) {
         connect(field, &QComboBox::editTextChanged, this, GuiEdge(this, &TFrmPartsDetEnt::EdEntNumChange));
         connect(field->lineEdit(), &QLineEdit::returnPressed, this,
@@ -424,12 +418,7 @@ void TFrmPartsDetEnt::CheckCondition()
 
 void TFrmPartsDetEnt::FormShow()
 {
-    SetFirstSize(FSplitter1, PartsDetEntPlugin->LeftPanelWidth()->Value());
-}
-
-void TFrmPartsDetEnt::Splitter1Moved()
-{
-    PartsDetEntPlugin->LeftPanelWidth()->SetValue(FLeftPanel->width());
+    FSplitter1->RestoreWidth();
 }
 
 void TFrmPartsDetEnt::EdEntNumChange()

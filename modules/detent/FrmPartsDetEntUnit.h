@@ -14,10 +14,10 @@ class QComboBox;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-class QSplitter;
 class QTableWidget;
 class QTreeWidget;
 class TLogoPicture;
+class TStoredSplitter;
 
 class TFrmPartsDetEnt : public TPlexaView_KeepAlive {
     Q_OBJECT
@@ -47,7 +47,6 @@ protected:
 
 private Q_SLOTS:
     void FormShow();
-    void Splitter1Moved();
     void EdEntNumChange();
     void EdEntNumExit();
     void EdEntNumKeyPress();
@@ -69,7 +68,7 @@ private:
     void FillEntList(const QString &sql, const QList<std::pair<QString, QString>> &params);
 
     QWidget *FLeftPanel = nullptr;
-    QSplitter *FSplitter1 = nullptr;
+    TStoredSplitter *FSplitter1 = nullptr;
     QComboBox *FEdEntNum = nullptr;
     QComboBox *FEdName = nullptr;
     QPushButton *FBtnEntSearch = nullptr;

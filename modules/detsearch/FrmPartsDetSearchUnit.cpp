@@ -18,7 +18,6 @@
 #include <PlexaUnit.h>
 #include <RegStorageUnit.h>
 #include <SearchLikePattern.h>
-#include <SplitterSizes.h>
 #include <TreeFramePanel.h>
 
 #include <QApplication>
@@ -44,7 +43,6 @@ namespace {
 constexpr int TagRole = Qt::UserRole + 1;
 constexpr int SpotRole = Qt::UserRole + 2;
 constexpr int OptionRole = Qt::UserRole + 3;
-constexpr int NoTreeWidth = 75;
 constexpr int ColumnCount = 6;
 
 const QString DoubleClickPath = QStringLiteral("Двойной клик\\Дерево каталога");
@@ -142,41 +140,14 @@ TFrmPartsDetSearch::TFrmPartsDetSearch()
     SetHelpContext(this, ViewHelpContext);
 
     CreateDetTree();
-    FSplitter1 = new QSplitter(Qt::Horizontal);
-    FSplitter1->setObjectName(QStringLiteral("Splitter1"));
-    FSplitter1->setChildrenCollapsible(false);
-    FSplitter1->addWidget(CreateLeftPanel());
-    FSplitter1->addWidget(FDetTree);
-    FSplitter1->setStretchFactor(0, 0);
-    FSplitter1->setStretchFactor(1, 1);
-
+    QWidget *leftPanel = CreateLeftPanel();
     // FormCreate: the catalogue tree, or a note that it cannot be shown.
-    FTreeFrame = new TTreeFramePanel(FSplitter1, FPlugin.TreePanelWidth(), this);
-    FTreeFrame->Splitter()->setObjectName(QStringLiteral("Splitter2"));
+    FTreeFrame = new TTreeFramePanel(leftPanel, FDetTree, FPlugin.PanelWidths(), this);
+    FTreeFrame->TreeSplitter()->setObjectName(QStringLiteral("Splitter2"));
     FTreeFrame->NoTreeLabel()->setObjectName(QStringLiteral("Label1"));
-    // Without the frame the panel keeps its narrow width.
-    if (!FTreeFrame->NoTreeLabel()->isHidden())
-        FTreeFrame->TreePanel()->setFixedWidth(NoTreeWidth);
-
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(FTreeFrame);
-
-    connect(FSplitter1, &QSplitter::splitterMoved, this,
-            GuiEdge([this] { FPlugin.LeftPanelWidth().SetValue(FLeftPanel->width()); }));
 }
 
 TFrmPartsDetSearch::~TFrmPartsDetSearch() = default;
-
-QPushButton *TFrmPartsDetSearch::Panel1() const
-{
-    return FTreeFrame->FoldButton();
-}
-
-QWidget *TFrmPartsDetSearch::TreePanel() const
-{
-    return FTreeFrame->TreePanel();
-}
 
 QComboBox *TFrmPartsDetSearch::AddField(const QString &caption, const QString &name, int maxLength,
                                         const QString &hint)
@@ -338,8 +309,7 @@ bool TFrmPartsDetSearch::eventFilter(QObject *watched, QEvent *event)
 
 void TFrmPartsDetSearch::FormShow()
 {
-    SetFirstSize(FSplitter1, FPlugin.LeftPanelWidth().Value());
-    FTreeFrame->RestoreWidth();
+    FTreeFrame->RestoreWidths();
     FRestoringColumns = true;
     for (int i = 0; i < TPartsDetSearchPlugin::ColumnSettings; ++i)
         FDetTree->setColumnWidth(i, FPlugin.ColumnWidth(i).Value());
@@ -685,9 +655,4 @@ void TFrmPartsDetSearch::DetTreeHeaderColumnResize()
         return;
     for (int i = 0; i < TPartsDetSearchPlugin::ColumnSettings; ++i)
         FPlugin.ColumnWidth(i).SetValue(FDetTree->columnWidth(i));
-}
-
-void TFrmPartsDetSearch::Panel1Click()
-{
-    FTreeFrame->ToggleFolded();
 }

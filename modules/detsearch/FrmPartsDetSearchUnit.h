@@ -18,7 +18,6 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-class QSplitter;
 class QStandardItem;
 class QStandardItemModel;
 class TFbQuery;
@@ -55,7 +54,6 @@ public:
     void SelectDetTreeItem();
     void DetTreeDblClick();
     void AddDetailClick();
-    void Panel1Click();
 
     // The search fields: code1 to code4, the full number, the name.
     QComboBox *EdCode(TDetCode code) const { return FEdCode[int(code)]; }
@@ -65,8 +63,7 @@ public:
     QPushButton *BtnDetSearch() const { return FBtnDetSearch; }
     QPushButton *BtnClear() const { return FBtnClear; }
     QLabel *Label3() const { return FLabel3; }
-    QPushButton *Panel1() const;
-    QWidget *TreePanel() const;
+    TTreeFramePanel *TreeFrame() const { return FTreeFrame; }
     QWidget *LeftPanel() const { return FLeftPanel; }
     TPartsTreeView *DetTree() const { return FDetTree; }
     QStandardItemModel *DetModel() const { return FDetModel; }
@@ -115,7 +112,6 @@ private:
 
     TPartsDetSearchPlugin &FPlugin;
     TTreeFramePanel *FTreeFrame = nullptr;
-    QSplitter *FSplitter1 = nullptr;
     QWidget *FLeftPanel = nullptr;
     std::array<QComboBox *, DetCodeCount> FEdCode {};
     QComboBox *FEdInteg = nullptr;

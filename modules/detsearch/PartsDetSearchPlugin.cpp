@@ -25,8 +25,7 @@ TPartsDetSearchPlugin::TPartsDetSearchPlugin(TPlexa &app, TStorage &storage)
       FDetOption(app.Env().Require<TEnvInteger>(PartsEnv::DetOption, this)),
       FGroup(app.Env().Require<TEnvStrings>(PartsEnv::Group, this)),
       FDetailList(app.Env().Require<TEnvStrings>(PartsEnv::DetailList, this)),
-      FLeftPanelWidth(storage.Reg(QStringLiteral("LeftPanelWidth"), qint32(235))),
-      FTreePanelWidth(storage.Reg(QStringLiteral("TreePanelWidth"), qint32(225))),
+      FPanelWidths(storage),
       FDetails(RegBasket(storage))
 {
     for (int i = 0; i < ColumnSettings; ++i)

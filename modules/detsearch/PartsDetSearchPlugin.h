@@ -4,6 +4,7 @@
 #pragma once
 
 #include <PlexaPlugin.h>
+#include <TreeFramePanelWidths.h>
 
 #include <array>
 
@@ -34,8 +35,7 @@ public:
     // A pending list of chosen details, id_detail per line (the quick find
     // writes it).
     TEnvStrings &DetailList() const { return *FDetailList; }
-    TStorageItem_Integer &LeftPanelWidth() const { return *FLeftPanelWidth; }
-    TStorageItem_Integer &TreePanelWidth() const { return *FTreePanelWidth; }
+    const TTreeFramePanelWidths &PanelWidths() const { return FPanelWidths; }
     // column 0 to 4.
     TStorageItem_Integer &ColumnWidth(int column) const { return *FColumnWidths.at(column); }
     // The basket (see BasketLine.h).
@@ -49,8 +49,7 @@ private:
     TEnvInteger *FDetOption;
     TEnvStrings *FGroup;
     TEnvStrings *FDetailList;
-    TStorageItem_Integer *FLeftPanelWidth;
-    TStorageItem_Integer *FTreePanelWidth;
+    TTreeFramePanelWidths FPanelWidths;
     std::array<TStorageItem_Integer *, ColumnSettings> FColumnWidths;
     TStorageItem_Strings *FDetails;
 };

@@ -11,12 +11,9 @@
 #include <GuiEdge.h>
 #include <KDialogs.h>
 #include <PartsTreeView.h>
-#include <RegStorageUnit.h>
-#include <SplitterSizes.h>
 #include <TreeFramePanel.h>
 
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -68,50 +65,17 @@ TFrmPartsDoc::TFrmPartsDoc()
 {
     setObjectName(QStringLiteral("FrmPartsDoc"));
 
-    FSplitter1 = new QSplitter(Qt::Horizontal);
-    FSplitter1->setObjectName(QStringLiteral("Splitter1"));
-    FSplitter1->setChildrenCollapsible(false);
-    FSplitter1->addWidget(CreateLeftPanel());
-    FSplitter1->addWidget(CreateReadingArea());
-    FSplitter1->setStretchFactor(0, 0);
-    FSplitter1->setStretchFactor(1, 1);
-
-    FTreeFrame = new TTreeFramePanel(FSplitter1, FPlugin.TreePanelWidth(), this);
-    FTreeFrame->Splitter()->setObjectName(QStringLiteral("Splitter3"));
+    QWidget *leftPanel = CreateLeftPanel();
+    FTreeFrame = new TTreeFramePanel(leftPanel, CreateReadingArea(), FPlugin.PanelWidths(), this);
+    FTreeFrame->TreeSplitter()->setObjectName(QStringLiteral("Splitter3"));
     FTreeFrame->NoTreeLabel()->setObjectName(QStringLiteral("Label4"));
 
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(FTreeFrame);
-
-    connect(FSplitter1, &QSplitter::splitterMoved, this,
-            GuiEdge([this] { FPlugin.LeftPanelWidth().SetValue(FLeftPanel->width()); }));
     connect(FBtnStop, &QPushButton::clicked, this, GuiEdge(this, &TFrmPartsDoc::BtnStopClick));
     connect(FBtnRefresh, &QPushButton::clicked, this, GuiEdge(this, &TFrmPartsDoc::BtnRefreshClick));
     connect(FBtnNext, &QPushButton::clicked, this, GuiEdge(this, &TFrmPartsDoc::BtnNextClick));
     connect(FBtnPrev, &QPushButton::clicked, this, GuiEdge(this, &TFrmPartsDoc::BtnPrevClick));
     connect(FDocList, &QTreeWidget::currentItemChanged, this,
             GuiEdge(this, &TFrmPartsDoc::DocListSelectItem));
-}
-
-QPushButton *TFrmPartsDoc::Panel1() const
-{
-    return FTreeFrame->FoldButton();
-}
-
-QWidget *TFrmPartsDoc::TreePanel() const
-{
-    return FTreeFrame->TreePanel();
-}
-
-QLabel *TFrmPartsDoc::LabelNoTree() const
-{
-    return FTreeFrame->NoTreeLabel();
-}
-
-QSplitter *TFrmPartsDoc::Splitter3() const
-{
-    return FTreeFrame->Splitter();
 }
 
 QWidget *TFrmPartsDoc::CreateLeftPanel()
@@ -196,8 +160,7 @@ void TFrmPartsDoc::showEvent(QShowEvent *event)
 
 void TFrmPartsDoc::FormShow()
 {
-    SetFirstSize(FSplitter1, FPlugin.LeftPanelWidth().Value());
-    FTreeFrame->RestoreWidth();
+    FTreeFrame->RestoreWidths();
 }
 
 void TFrmPartsDoc::RefreshView()

@@ -9,7 +9,6 @@
 
 class QLabel;
 class QPushButton;
-class QSplitter;
 class QTreeWidget;
 class TMhtBrowser;
 class TPartsDocPlugin;
@@ -37,12 +36,8 @@ public:
     const QString &DocumentFolder() const { return FDocumentFolder; }
     void SetDocumentFolder(const QString &folder) { FDocumentFolder = folder; }
 
-    QWidget *TreePanel() const;
-    QLabel *LabelNoTree() const;
+    TTreeFramePanel *TreeFrame() const { return FTreeFrame; }
     QWidget *LeftPanel() const { return FLeftPanel; }
-    QPushButton *Panel1() const;
-    QSplitter *Splitter1() const { return FSplitter1; }
-    QSplitter *Splitter3() const;
     QTreeWidget *DocList() const { return FDocList; }
     QLabel *Label1() const { return FLabel1; }
     TMhtBrowser *Browser() const { return FBrowser; }
@@ -78,7 +73,6 @@ private:
     TPartsDocPlugin &FPlugin;
     QString FDocumentFolder;
     TTreeFramePanel *FTreeFrame = nullptr;
-    QSplitter *FSplitter1 = nullptr;
     QWidget *FLeftPanel = nullptr;
     QPushButton *FBtnStop = nullptr;
     QPushButton *FBtnRefresh = nullptr;

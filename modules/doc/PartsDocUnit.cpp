@@ -9,14 +9,11 @@
 #include <PartsEnvNames.h>
 #include <PlexaModule.h>
 #include <PlexaViewRegistration.h>
-#include <RegStorageUnit.h>
 
 TPartsDocPlugin *PartsDocPlugin = nullptr;
 
 TPartsDocPlugin::TPartsDocPlugin(TPlexa &app, TStorage &storage)
-    : FDoc(app.Env().Require<TEnvInteger>(PartsEnv::Doc, this)),
-      FLeftPanelWidth(storage.Reg(QStringLiteral("LeftPanelWidth"), qint32(235))),
-      FTreePanelWidth(storage.Reg(QStringLiteral("TreePanelWidth"), qint32(225)))
+    : FDoc(app.Env().Require<TEnvInteger>(PartsEnv::Doc, this)), FPanelWidths(storage)
 {
 }
 

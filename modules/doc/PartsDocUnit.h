@@ -4,24 +4,22 @@
 #pragma once
 
 #include <PlexaPlugin.h>
+#include <TreeFramePanelWidths.h>
 
 class TEnvInteger;
 class TPlexa;
 class TStorage;
-class TStorageItem_Integer;
 
 class TPartsDocPlugin : public TPlexaPlugin {
 public:
     TPartsDocPlugin(TPlexa &app, TStorage &storage);
 
     TEnvInteger &Doc() const { return *FDoc; }
-    TStorageItem_Integer &LeftPanelWidth() const { return *FLeftPanelWidth; }
-    TStorageItem_Integer &TreePanelWidth() const { return *FTreePanelWidth; }
+    const TTreeFramePanelWidths &PanelWidths() const { return FPanelWidths; }
 
 private:
     TEnvInteger *FDoc;
-    TStorageItem_Integer *FLeftPanelWidth;
-    TStorageItem_Integer *FTreePanelWidth;
+    TTreeFramePanelWidths FPanelWidths;
 };
 
 // The module's plug-in, once the module is registered.

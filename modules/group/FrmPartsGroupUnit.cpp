@@ -15,12 +15,10 @@
 #include <QuickSearchMask.h>
 #include <RegStorageUnit.h>
 #include <SearchLikePattern.h>
-#include <SplitterSizes.h>
 #include <TreeFramePanel.h>
 
 #include <QComboBox>
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -58,54 +56,22 @@ TFrmPartsGroup::TFrmPartsGroup() : FPlugin(*PartsGroupPlugin)
 {
     setObjectName(QStringLiteral("FrmPartsGroup"));
 
-    FSplitter1 = new QSplitter(Qt::Horizontal);
-    FSplitter1->setObjectName(QStringLiteral("Splitter1"));
-    FSplitter1->setChildrenCollapsible(false);
-    FSplitter1->addWidget(CreateLeftPanel());
+    QWidget *leftPanel = CreateLeftPanel();
     CreateGroups();
-    FSplitter1->addWidget(FGroups);
-    FSplitter1->setStretchFactor(0, 0);
-    FSplitter1->setStretchFactor(1, 1);
-
     // FormCreate: the catalogue tree beside the index.
-    FTreeFrame = new TTreeFramePanel(FSplitter1, FPlugin.TreePanelWidth(), this);
-    FTreeFrame->Splitter()->setObjectName(QStringLiteral("Splitter2"));
+    FTreeFrame = new TTreeFramePanel(leftPanel, FGroups, FPlugin.PanelWidths(), this);
+    FTreeFrame->TreeSplitter()->setObjectName(QStringLiteral("Splitter2"));
     FTreeFrame->NoTreeLabel()->setObjectName(QStringLiteral("LabelNoTree"));
-
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(FTreeFrame);
 
     FTimer1 = new QTimer(this);
     FTimer1->setObjectName(QStringLiteral("Timer1"));
     FTimer1->setInterval(1000);
 
-    connect(FSplitter1, &QSplitter::splitterMoved, this, GuiEdge(this, &TFrmPartsGroup::Splitter1Moved));
     // Every double click counts, also one below the rows.
     FGroups->viewport()->installEventFilter(this);
     connect(FEdFastSearch, &QComboBox::editTextChanged, this,
             GuiEdge(this, &TFrmPartsGroup::EdFastSearchChange));
     connect(FTimer1, &QTimer::timeout, this, GuiEdge(this, &TFrmPartsGroup::Timer1Timer));
-}
-
-QPushButton *TFrmPartsGroup::Panel1() const
-{
-    return FTreeFrame->FoldButton();
-}
-
-QWidget *TFrmPartsGroup::TreePanel() const
-{
-    return FTreeFrame->TreePanel();
-}
-
-QLabel *TFrmPartsGroup::LabelNoTree() const
-{
-    return FTreeFrame->NoTreeLabel();
-}
-
-QSplitter *TFrmPartsGroup::Splitter2() const
-{
-    return FTreeFrame->Splitter();
 }
 
 QWidget *TFrmPartsGroup::CreateLeftPanel()
@@ -176,8 +142,7 @@ bool TFrmPartsGroup::eventFilter(QObject *watched, QEvent *event)
 
 void TFrmPartsGroup::FormShow()
 {
-    SetFirstSize(FSplitter1, FPlugin.LeftPanelWidth().Value());
-    FTreeFrame->RestoreWidth();
+    FTreeFrame->RestoreWidths();
 }
 
 void TFrmPartsGroup::RefreshView()
@@ -265,9 +230,4 @@ void TFrmPartsGroup::RepaintGroups()
     const TQuickSearchMask highlight(FEdFastSearch->currentText());
     for (int row = 0; row < FGroups->rowCount(); ++row)
         GroupsCustomDrawItem(row, highlight);
-}
-
-void TFrmPartsGroup::Splitter1Moved()
-{
-    FPlugin.LeftPanelWidth().SetValue(FLeftPanel->width());
 }

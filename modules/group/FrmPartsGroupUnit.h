@@ -9,9 +9,6 @@
 #include <QString>
 
 class QComboBox;
-class QLabel;
-class QPushButton;
-class QSplitter;
 class QTableWidget;
 class QTimer;
 class TPartsGroupPlugin;
@@ -34,13 +31,9 @@ public:
     // the rows read so far.
     void LoadGroup();
 
-    QPushButton *Panel1() const;
-    QWidget *TreePanel() const;
-    QLabel *LabelNoTree() const;
-    QSplitter *Splitter2() const;
+    TTreeFramePanel *TreeFrame() const { return FTreeFrame; }
     QWidget *LeftPanel() const { return FLeftPanel; }
     QComboBox *EdFastSearch() const { return FEdFastSearch; }
-    QSplitter *Splitter1() const { return FSplitter1; }
     QTableWidget *Groups() const { return FGroups; }
     QTimer *Timer1() const { return FTimer1; }
 
@@ -53,7 +46,6 @@ private Q_SLOTS:
     void GroupsDblClick();
     void EdFastSearchChange();
     void Timer1Timer();
-    void Splitter1Moved();
 
 private:
     QWidget *CreateLeftPanel();
@@ -67,7 +59,6 @@ private:
     TTreeFramePanel *FTreeFrame = nullptr;
     QWidget *FLeftPanel = nullptr;
     QComboBox *FEdFastSearch = nullptr;
-    QSplitter *FSplitter1 = nullptr;
     QTableWidget *FGroups = nullptr;
     QTimer *FTimer1 = nullptr;
 };

@@ -8,15 +8,11 @@
 #include <PartsEnvNames.h>
 #include <PlexaModule.h>
 #include <PlexaViewRegistration.h>
-#include <RegStorageUnit.h>
 
 TPartsGroupPlugin *PartsGroupPlugin = nullptr;
 
 TPartsGroupPlugin::TPartsGroupPlugin(TPlexa &app, TStorage &storage)
-    : FApp(app),
-      FGroup(app.Env().Require<TEnvStrings>(PartsEnv::Group, this)),
-      FLeftPanelWidth(storage.Reg(QStringLiteral("LeftPanelWidth"), qint32(235))),
-      FTreePanelWidth(storage.Reg(QStringLiteral("TreePanelWidth"), qint32(225)))
+    : FApp(app), FGroup(app.Env().Require<TEnvStrings>(PartsEnv::Group, this)), FPanelWidths(storage)
 {
 }
 

@@ -3,11 +3,11 @@
 #pragma once
 
 #include <PlexaPlugin.h>
+#include <TreeFramePanelWidths.h>
 
 class TEnvStrings;
 class TPlexa;
 class TStorage;
-class TStorageItem_Integer;
 
 class TPartsGroupPlugin : public TPlexaPlugin {
 public:
@@ -20,14 +20,12 @@ public:
     TPlexa &App() const { return FApp; }
     // A pending detail search: its one line is a group number.
     TEnvStrings &Group() const { return *FGroup; }
-    TStorageItem_Integer &LeftPanelWidth() const { return *FLeftPanelWidth; }
-    TStorageItem_Integer &TreePanelWidth() const { return *FTreePanelWidth; }
+    const TTreeFramePanelWidths &PanelWidths() const { return FPanelWidths; }
 
 private:
     TPlexa &FApp;
     TEnvStrings *FGroup;
-    TStorageItem_Integer *FLeftPanelWidth;
-    TStorageItem_Integer *FTreePanelWidth;
+    TTreeFramePanelWidths FPanelWidths;
 };
 
 // The module's plug-in, once the module is registered.

@@ -20,7 +20,6 @@
 #include <QuickSearchMask.h>
 #include <RegStorageUnit.h>
 #include <SearchLikePattern.h>
-#include <SplitterSizes.h>
 #include <TreeFramePanel.h>
 
 #include <QAction>
@@ -28,7 +27,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QCursor>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -117,29 +115,18 @@ TFrmPartsHotSpot::TFrmPartsHotSpot()
     FTimer2->setObjectName(QStringLiteral("Timer2"));
     FTimer2->setInterval(1000);
 
-    FSplitter1 = new QSplitter(Qt::Horizontal, this);
-    FSplitter1->setObjectName(QStringLiteral("Splitter1"));
-    FSplitter1->setChildrenCollapsible(false);
-    FSplitter1->addWidget(CreateLeftPanel());
-    FSplitter1->addWidget(CreateDrawingArea());
-    FSplitter1->setStretchFactor(0, 0);
-    FSplitter1->setStretchFactor(1, 1);
+    QWidget *leftPanel = CreateLeftPanel();
+    QWidget *drawingArea = CreateDrawingArea();
 
     FHotSpotView->SetSource(FSource.get());
     FHotSpotView->SetOnSelect(
         GuiEdge([this](THotSpotView *, THotSpot *hotSpot) { DoHotSpotSelect(hotSpot); }));
     FHotSpotView->SetOnLink(GuiEdge([this](THotSpotView *, THotSpot *hotSpot) { DoHotSpotLink(hotSpot); }));
 
-    FTreeFrame = new TTreeFramePanel(FSplitter1, FPlugin.TreePanelWidth(), this);
-    FTreeFrame->Splitter()->setObjectName(QStringLiteral("Splitter3"));
+    FTreeFrame = new TTreeFramePanel(leftPanel, drawingArea, FPlugin.PanelWidths(), this);
+    FTreeFrame->TreeSplitter()->setObjectName(QStringLiteral("Splitter3"));
     FTreeFrame->NoTreeLabel()->setObjectName(QStringLiteral("Label4"));
 
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(FTreeFrame);
-
-    connect(FSplitter1, &QSplitter::splitterMoved, this,
-            GuiEdge([this] { FPlugin.LeftPanelWidth().SetValue(FLeftPanel->width()); }));
     connect(FTimer1, &QTimer::timeout, this, GuiEdge(this, &TFrmPartsHotSpot::Timer1Timer));
     connect(FTimer2, &QTimer::timeout, this, GuiEdge(this, &TFrmPartsHotSpot::Timer2Timer));
 
@@ -150,26 +137,6 @@ TFrmPartsHotSpot::~TFrmPartsHotSpot()
 {
     // The widget goes before the source it reads from.
     delete FHotSpotView;
-}
-
-QPushButton *TFrmPartsHotSpot::Panel1() const
-{
-    return FTreeFrame->FoldButton();
-}
-
-QWidget *TFrmPartsHotSpot::TreePanel() const
-{
-    return FTreeFrame->TreePanel();
-}
-
-QLabel *TFrmPartsHotSpot::Label4() const
-{
-    return FTreeFrame->NoTreeLabel();
-}
-
-QSplitter *TFrmPartsHotSpot::Splitter3() const
-{
-    return FTreeFrame->Splitter();
 }
 
 QWidget *TFrmPartsHotSpot::CreateLeftPanel()
@@ -365,8 +332,7 @@ void TFrmPartsHotSpot::showEvent(QShowEvent *event)
 
 void TFrmPartsHotSpot::FormShow()
 {
-    SetFirstSize(FSplitter1, FPlugin.LeftPanelWidth().Value());
-    FTreeFrame->RestoreWidth();
+    FTreeFrame->RestoreWidths();
 }
 
 bool TFrmPartsHotSpot::eventFilter(QObject *watched, QEvent *event)

@@ -18,8 +18,6 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QMenu;
-class QPushButton;
-class QSplitter;
 class QTimer;
 class QToolBar;
 class QToolButton;
@@ -75,12 +73,8 @@ public:
     void Timer2Timer();
 
     THotSpotView *HotSpotView() const { return FHotSpotView; }
-    QPushButton *Panel1() const;
-    QWidget *TreePanel() const;
-    QLabel *Label4() const;
-    QSplitter *Splitter3() const;
+    TTreeFramePanel *TreeFrame() const { return FTreeFrame; }
     QWidget *LeftPanel() const { return FLeftPanel; }
-    QSplitter *Splitter1() const { return FSplitter1; }
     QComboBox *EdFastSearch() const { return FEdFastSearch; }
     QTreeWidget *DetList() const { return FDetList; }
     TDetailPropList *PropList() const { return FPropList; }
@@ -142,7 +136,6 @@ private:
     THotSpotView *FHotSpotView = nullptr;
     TTreeFramePanel *FTreeFrame = nullptr;
     QWidget *FLeftPanel = nullptr;
-    QSplitter *FSplitter1 = nullptr;
     QComboBox *FEdFastSearch = nullptr;
     QTreeWidget *FDetList = nullptr;
     TDetailPropList *FPropList = nullptr;

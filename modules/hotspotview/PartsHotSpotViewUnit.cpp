@@ -18,8 +18,7 @@ TPartsHotSpotViewPlugin::TPartsHotSpotViewPlugin(TPlexa &app, TStorage &storage)
       FDetail(app.Env().Require<TEnvInteger>(PartsEnv::Detail, this)),
       FHotSpot(app.Env().Require<TEnvInteger>(PartsEnv::HotSpot, this)),
       FDetOption(app.Env().Require<TEnvInteger>(PartsEnv::DetOption, this)),
-      FLeftPanelWidth(storage.Reg(QStringLiteral("LeftPanelWidth"), qint32(235))),
-      FTreePanelWidth(storage.Reg(QStringLiteral("TreePanelWidth"), qint32(225))),
+      FPanelWidths(storage),
       FDetails(RegBasket(storage))
 {
     TPlexaAction *open = app.Actions().AddNew(QStringLiteral("PartsHotSpot.TreeDblClick"));

@@ -5,11 +5,11 @@
 #pragma once
 
 #include <PlexaPlugin.h>
+#include <TreeFramePanelWidths.h>
 
 class TEnvInteger;
 class TPlexa;
 class TStorage;
-class TStorageItem_Integer;
 class TStorageItem_Strings;
 
 class TPartsHotSpotViewPlugin : public TPlexaPlugin {
@@ -24,8 +24,7 @@ public:
     TEnvInteger &Detail() const { return *FDetail; }
     TEnvInteger &HotSpot() const { return *FHotSpot; }
     TEnvInteger &DetOption() const { return *FDetOption; }
-    TStorageItem_Integer &LeftPanelWidth() const { return *FLeftPanelWidth; }
-    TStorageItem_Integer &TreePanelWidth() const { return *FTreePanelWidth; }
+    const TTreeFramePanelWidths &PanelWidths() const { return FPanelWidths; }
     // The basket (see BasketLine.h).
     TStorageItem_Strings &Details() const { return *FDetails; }
 
@@ -39,8 +38,7 @@ private:
     TEnvInteger *FDetail;
     TEnvInteger *FHotSpot;
     TEnvInteger *FDetOption;
-    TStorageItem_Integer *FLeftPanelWidth;
-    TStorageItem_Integer *FTreePanelWidth;
+    TTreeFramePanelWidths FPanelWidths;
     TStorageItem_Strings *FDetails;
 };
 

@@ -10,14 +10,12 @@
 #include <RegStorageUnit.h>
 #include <ReportPageView.h>
 #include <ReportPreview.h>
-#include <SplitterSizes.h>
 #include <TreeFramePanel.h>
 
 #include <QActionGroup>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -44,24 +42,11 @@ TFrmPartsReports::TFrmPartsReports() : FPlugin(*PartsReportsPlugin)
     setObjectName(QStringLiteral("FrmPartsReports"));
     SetHelpContext(this, ViewHelpContext);
 
-    FSplitter1 = new QSplitter(Qt::Horizontal);
-    FSplitter1->setObjectName(QStringLiteral("Splitter1"));
-    FSplitter1->setChildrenCollapsible(false);
-    FSplitter1->addWidget(CreateLeftPanel());
-    FSplitter1->addWidget(CreateReportArea());
-    FSplitter1->setStretchFactor(0, 0);
-    FSplitter1->setStretchFactor(1, 1);
-
-    FTreeFrame = new TTreeFramePanel(FSplitter1, FPlugin.TreePanelWidth(), this);
-    FTreeFrame->Splitter()->setObjectName(QStringLiteral("Splitter2"));
+    QWidget *leftPanel = CreateLeftPanel();
+    FTreeFrame = new TTreeFramePanel(leftPanel, CreateReportArea(), FPlugin.PanelWidths(), this);
+    FTreeFrame->TreeSplitter()->setObjectName(QStringLiteral("Splitter2"));
     FTreeFrame->NoTreeLabel()->setObjectName(QStringLiteral("LabelNoTree"));
 
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(FTreeFrame);
-
-    connect(FSplitter1, &QSplitter::splitterMoved, this,
-            [this] { FPlugin.LeftPanelWidth().SetValue(FLeftPanel->width()); });
     connect(FReports, &QTreeWidget::itemDoubleClicked, this,
             GuiEdge(this, &TFrmPartsReports::ReportsDblClick));
 }
@@ -179,26 +164,6 @@ QWidget *TFrmPartsReports::CreateReportArea()
     return area;
 }
 
-QPushButton *TFrmPartsReports::Panel1() const
-{
-    return FTreeFrame->FoldButton();
-}
-
-QWidget *TFrmPartsReports::TreePanel() const
-{
-    return FTreeFrame->TreePanel();
-}
-
-QLabel *TFrmPartsReports::LabelNoTree() const
-{
-    return FTreeFrame->NoTreeLabel();
-}
-
-QSplitter *TFrmPartsReports::Splitter2() const
-{
-    return FTreeFrame->Splitter();
-}
-
 TReportDocument *TFrmPartsReports::DefaultReport() const
 {
     return FDefaultReport.get();
@@ -222,8 +187,7 @@ void TFrmPartsReports::showEvent(QShowEvent *event)
 
 void TFrmPartsReports::FormShow()
 {
-    SetFirstSize(FSplitter1, FPlugin.LeftPanelWidth().Value());
-    FTreeFrame->RestoreWidth();
+    FTreeFrame->RestoreWidths();
     FPreview->setFocus();
 }
 

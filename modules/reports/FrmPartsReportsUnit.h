@@ -16,9 +16,6 @@
 #include <memory>
 
 class QAction;
-class QLabel;
-class QPushButton;
-class QSplitter;
 class QToolBar;
 class QToolButton;
 class QTreeWidget;
@@ -48,11 +45,7 @@ public:
     // Refills the report list from the action tree.
     void UpdateReportsTree();
 
-    QPushButton *Panel1() const;
-    QWidget *TreePanel() const;
-    QLabel *LabelNoTree() const;
-    QSplitter *Splitter2() const;
-    QSplitter *Splitter1() const { return FSplitter1; }
+    TTreeFramePanel *TreeFrame() const { return FTreeFrame; }
     QWidget *LeftPanel() const { return FLeftPanel; }
     QTreeWidget *Reports() const { return FReports; }
     TReportPreview *Preview() const { return FPreview; }
@@ -93,7 +86,6 @@ private:
 
     TPartsReportsPlugin &FPlugin;
     TTreeFramePanel *FTreeFrame = nullptr;
-    QSplitter *FSplitter1 = nullptr;
     QWidget *FLeftPanel = nullptr;
     QTreeWidget *FReports = nullptr;
     TReportPreview *FPreview = nullptr;

@@ -6,16 +6,11 @@
 #include <PartsBaseUnit.h>
 #include <PlexaModule.h>
 #include <PlexaViewRegistration.h>
-#include <RegStorageUnit.h>
 
 TPartsReportsPlugin *PartsReportsPlugin = nullptr;
 
 TPartsReportsPlugin::TPartsReportsPlugin(TPlexa &app, TStorage &storage)
-    : FApp(app),
-      FLeftPanelWidth(storage.Reg(QStringLiteral("LeftPanelWidth"), qint32(235))),
-      FTreePanelWidth(storage.Reg(QStringLiteral("TreePanelWidth"), qint32(225)))
-{
-}
+    : FApp(app), FPanelWidths(storage) { }
 
 bool TPartsReportsPlugin::ShowReport(TReportDocument *report) const
 {

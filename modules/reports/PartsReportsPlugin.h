@@ -6,11 +6,11 @@
 #pragma once
 
 #include <PlexaPlugin.h>
+#include <TreeFramePanelWidths.h>
 
 class TPlexa;
 class TReportDocument;
 class TStorage;
-class TStorageItem_Integer;
 
 class TPartsReportsPlugin : public TPlexaPlugin {
 public:
@@ -18,8 +18,7 @@ public:
     TPartsReportsPlugin(TPlexa &app, TStorage &storage);
 
     TPlexa &App() const { return FApp; }
-    TStorageItem_Integer &LeftPanelWidth() const { return *FLeftPanelWidth; }
-    TStorageItem_Integer &TreePanelWidth() const { return *FTreePanelWidth; }
+    const TTreeFramePanelWidths &PanelWidths() const { return FPanelWidths; }
 
     // Shows the reports manager (created when it does not exist yet) with
     // report as its current report. The report stays its caller's; when it
@@ -30,8 +29,7 @@ public:
 
 private:
     TPlexa &FApp;
-    TStorageItem_Integer *FLeftPanelWidth;
-    TStorageItem_Integer *FTreePanelWidth;
+    TTreeFramePanelWidths FPanelWidths;
 };
 
 // The module's plug-in, once the module is registered.

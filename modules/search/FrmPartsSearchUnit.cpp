@@ -15,7 +15,6 @@
 #include <QuickSearchMask.h>
 #include <RegStorageUnit.h>
 #include <SearchLikePattern.h>
-#include <SplitterSizes.h>
 #include <TreeFramePanel.h>
 
 #include <QApplication>
@@ -40,7 +39,6 @@ namespace {
 
 const int ViewHelpContext = 70;
 const int MarkHelpContext = 80;
-const int NoTreeWidth = 75;
 const int LeftPanelMinWidth = 150;
 const int GroupColumnWidth = 200;
 const int CategoryColumnWidth = 150;
@@ -72,53 +70,17 @@ TFrmPartsSearch::TFrmPartsSearch()
     FTimer1->setSingleShot(true);
     FTimer1->setInterval(RepaintDelayMs);
 
-    FSplitter1 = new QSplitter(Qt::Horizontal);
-    FSplitter1->setObjectName(QStringLiteral("Splitter1"));
-    FSplitter1->setChildrenCollapsible(false);
-    FSplitter1->addWidget(CreateLeftPanel());
-    FSplitter1->addWidget(CreateResults());
-    FSplitter1->setStretchFactor(0, 0);
-    FSplitter1->setStretchFactor(1, 1);
-
-    FTreeFrame = new TTreeFramePanel(FSplitter1, FPlugin.TreePanelWidth(), this);
-    FTreeFrame->Splitter()->setObjectName(QStringLiteral("Splitter2"));
+    QWidget *leftPanel = CreateLeftPanel();
+    FTreeFrame = new TTreeFramePanel(leftPanel, CreateResults(), FPlugin.PanelWidths(), this);
+    FTreeFrame->TreeSplitter()->setObjectName(QStringLiteral("Splitter2"));
     FTreeFrame->NoTreeLabel()->setObjectName(QStringLiteral("Label1"));
-    // Without the frame the panel keeps its narrow width.
-    if (!FTreeFrame->NoTreeLabel()->isHidden())
-        FTreeFrame->TreePanel()->setFixedWidth(NoTreeWidth);
 
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(FTreeFrame);
-
-    connect(FSplitter1, &QSplitter::splitterMoved, this,
-            GuiEdge([this] { FPlugin.LeftPanelWidth().SetValue(FLeftPanel->width()); }));
     connect(FTimer1, &QTimer::timeout, this, GuiEdge(this, &TFrmPartsSearch::Timer1Timer));
 
     RunAtGuiEdge([this] { RefreshDicGroups(); });
 }
 
 TFrmPartsSearch::~TFrmPartsSearch() = default;
-
-QPushButton *TFrmPartsSearch::Panel1() const
-{
-    return FTreeFrame->FoldButton();
-}
-
-QWidget *TFrmPartsSearch::TreePanel() const
-{
-    return FTreeFrame->TreePanel();
-}
-
-QLabel *TFrmPartsSearch::LabelNoTree() const
-{
-    return FTreeFrame->NoTreeLabel();
-}
-
-QSplitter *TFrmPartsSearch::Splitter2() const
-{
-    return FTreeFrame->Splitter();
-}
 
 QWidget *TFrmPartsSearch::CreateLeftPanel()
 {
@@ -259,8 +221,7 @@ void TFrmPartsSearch::EdSearchKeyPress()
 
 void TFrmPartsSearch::FormShow()
 {
-    SetFirstSize(FSplitter1, FPlugin.LeftPanelWidth().Value());
-    FTreeFrame->RestoreWidth();
+    FTreeFrame->RestoreWidths();
     if (!isAncestorOf(QApplication::focusWidget()))
         FEdSearch->setFocus();
 }

@@ -63,12 +63,8 @@ public:
     // The id_dictree of the focused result, or 0.
     qint32 FocusedItem() const;
 
-    QPushButton *Panel1() const;
-    QWidget *TreePanel() const;
-    QLabel *LabelNoTree() const;
-    QSplitter *Splitter2() const;
+    TTreeFramePanel *TreeFrame() const { return FTreeFrame; }
     QWidget *LeftPanel() const { return FLeftPanel; }
-    QSplitter *Splitter1() const { return FSplitter1; }
     QSplitter *Splitter3() const { return FSplitter3; }
     QComboBox *EdSearch() const { return FEdSearch; }
     QCheckBox *ChAllGroups() const { return FChAllGroups; }
@@ -113,7 +109,6 @@ private:
 
     TTreeFramePanel *FTreeFrame = nullptr;
     QWidget *FLeftPanel = nullptr;
-    QSplitter *FSplitter1 = nullptr;
     QSplitter *FSplitter3 = nullptr;
     QComboBox *FEdSearch = nullptr;
     QCheckBox *FChAllGroups = nullptr;

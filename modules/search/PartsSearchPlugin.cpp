@@ -6,7 +6,6 @@
 #include <PartsEnvNames.h>
 #include <PlexaUnit.h>
 #include <PlexaViewRegistration.h>
-#include <RegStorageUnit.h>
 
 TPartsSearchPlugin *PartsSearchPlugin = nullptr;
 
@@ -14,8 +13,7 @@ TPartsSearchPlugin::TPartsSearchPlugin(TPlexa &app, TStorage &storage)
     : FApp(app),
       FCatItem(app.Env().Require<TEnvInteger>(PartsEnv::CatItem, this)),
       FItemList(app.Env().Require<TEnvStrings>(PartsEnv::ItemList, this)),
-      FLeftPanelWidth(storage.Reg(QStringLiteral("LeftPanelWidth"), qint32(235))),
-      FTreePanelWidth(storage.Reg(QStringLiteral("TreePanelWidth"), qint32(225)))
+      FPanelWidths(storage)
 {
 }
 

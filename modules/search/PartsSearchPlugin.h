@@ -3,12 +3,12 @@
 #pragma once
 
 #include <PlexaPlugin.h>
+#include <TreeFramePanelWidths.h>
 
 class TEnvInteger;
 class TEnvStrings;
 class TPlexa;
 class TStorage;
-class TStorageItem_Integer;
 
 class TPartsSearchPlugin : public TPlexaPlugin {
 public:
@@ -21,15 +21,13 @@ public:
     // A pending list of chosen catalogue items, id_dictree per line (the
     // quick find writes it).
     TEnvStrings &ItemList() const { return *FItemList; }
-    TStorageItem_Integer &LeftPanelWidth() const { return *FLeftPanelWidth; }
-    TStorageItem_Integer &TreePanelWidth() const { return *FTreePanelWidth; }
+    const TTreeFramePanelWidths &PanelWidths() const { return FPanelWidths; }
 
 private:
     TPlexa &FApp;
     TEnvInteger *FCatItem;
     TEnvStrings *FItemList;
-    TStorageItem_Integer *FLeftPanelWidth;
-    TStorageItem_Integer *FTreePanelWidth;
+    TTreeFramePanelWidths FPanelWidths;
 };
 
 // The module's plug-in, created when the module is registered; none before

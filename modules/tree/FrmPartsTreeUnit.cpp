@@ -19,7 +19,7 @@
 #include <PartsTreeView.h>
 #include <PlexaUnit.h>
 #include <RegStorageUnit.h>
-#include <SplitterSizes.h>
+#include <StoredSplitter.h>
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -95,14 +95,7 @@ TFrmPartsTree::TFrmPartsTree() : FPlugin(Plugin())
     setObjectName(QStringLiteral("FrmPartsTree"));
     SetHelpContext(this, ViewHelpContext);
 
-    Splitter1 = new QSplitter(Qt::Horizontal, this);
-    Splitter1->setObjectName(QStringLiteral("Splitter1"));
-    Splitter1->setChildrenCollapsible(false);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(Splitter1);
-
-    LeftPanel = new QWidget(Splitter1);
+    LeftPanel = new QWidget(this);
     LeftPanel->setObjectName(QStringLiteral("LeftPanel"));
     LeftPanel->setMinimumWidth(LeftPanelMinWidth);
     auto *left = new QVBoxLayout(LeftPanel);
@@ -156,7 +149,7 @@ TFrmPartsTree::TFrmPartsTree() : FPlugin(Plugin())
     splitter2->setStretchFactor(0, 3);
     splitter2->setStretchFactor(1, 1);
 
-    Tree = new TPartsTreePanel(FPlugin.App(), FPlugin.PartsTree(), FPlugin.CatItem(), Splitter1);
+    Tree = new TPartsTreePanel(FPlugin.App(), FPlugin.PartsTree(), FPlugin.CatItem(), this);
     Tree->setObjectName(QStringLiteral("TreePanel"));
     Tree->Label1()->setText(QStringLiteral(" Дерево каталога:"));
     Tree->Nodes().SetHeaders(QStringLiteral("Элемент"), QStringLiteral("Дополнительно"));
@@ -187,10 +180,11 @@ TFrmPartsTree::TFrmPartsTree() : FPlugin(Plugin())
                     PopupMenu1->popup(catalogue->viewport()->mapToGlobal(pos));
             }));
 
-    Splitter1->setStretchFactor(0, 0);
-    Splitter1->setStretchFactor(1, 1);
-    connect(Splitter1, &QSplitter::splitterMoved, this,
-            GuiEdge([this] { FPlugin.LeftPanelWidth().SetValue(Splitter1->sizes().value(0)); }));
+    Splitter1 = new TStoredSplitter(LeftPanel, Tree, FPlugin.LeftPanelWidth(), this);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(Splitter1);
 }
 
 TFrmPartsTree::~TFrmPartsTree()
@@ -224,7 +218,7 @@ void TFrmPartsTree::CreateOpt()
 void TFrmPartsTree::showEvent(QShowEvent *event)
 {
     TPlexaView_KeepAlive::showEvent(event);
-    SetFirstSize(Splitter1, FPlugin.LeftPanelWidth().Value());
+    Splitter1->RestoreWidth();
 }
 
 void TFrmPartsTree::RefreshView()

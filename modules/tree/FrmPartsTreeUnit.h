@@ -13,7 +13,6 @@
 
 class QAction;
 class QMenu;
-class QSplitter;
 class QToolBar;
 class QToolButton;
 class QTreeWidget;
@@ -22,6 +21,7 @@ class TFavouriteTree;
 class TFbQuery;
 class TPartsTreePanel;
 class TPartsTreePlugin;
+class TStoredSplitter;
 
 class TFrmPartsTree : public TPlexaView_KeepAlive {
     Q_OBJECT
@@ -68,7 +68,7 @@ private:
     void AddRootClick(QAction *sender);
 
     TPartsTreePlugin &FPlugin;
-    QSplitter *Splitter1;
+    TStoredSplitter *Splitter1;
     QWidget *LeftPanel;
     QToolBar *FavToolBar;
     TFavouriteTree *Favourite;

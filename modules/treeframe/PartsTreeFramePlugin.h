@@ -1,10 +1,9 @@
 // The tree frame module: the catalogue tree as a frame that other views put
-// into a panel of their own.
+// into a panel of their own; views take the whole panel, with its narrow
+// stand-in when the frame cannot be shown, from TTreeFramePanel.
 //
-//     if (!PartsTreeFramePlugin || !PartsTreeFramePlugin->ShowTreeFrame(TreePanel)) {
-//         TreePanel->setFixedWidth(75);
-//         LabelNoTree->show();                // "Отображение" / "невозможно"
-//     }
+//     if (!PartsTreeFramePlugin || !PartsTreeFramePlugin->ShowTreeFrame(treePanel))
+//         noTreeLabel->show();                // "Отображение" / "невозможно"
 //
 // The frame fills the panel and lives as long as the panel. It follows the
 // shared current item "CatItem" whenever it is resized: a view that has

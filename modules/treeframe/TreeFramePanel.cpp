@@ -1,33 +1,25 @@
 #include "TreeFramePanel.h"
 
 #include "PartsTreeFramePlugin.h"
+#include "TreeFramePanelWidths.h"
 
 #include <GuiEdge.h>
-#include <RegStorageUnit.h>
 #include <SplitterSizes.h>
+#include <StoredSplitter.h>
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QSplitter>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
-namespace {
-
-const int NoTreeWidth = 75;
-const int HandleWidth = 5;
-
-} // namespace
-
-TTreeFramePanel::TTreeFramePanel(QWidget *content, TStorageItem_Integer &width, QWidget *parent)
-    : QWidget(parent),
-      FWidth(width),
+TTreeFramePanel::TTreeFramePanel(QWidget *leftPanel, QWidget *content, const TTreeFramePanelWidths &widths,
+                                 QWidget *view)
+    : QWidget(view),
       FFoldButton(new QPushButton(QStringLiteral("<"), this)),
       FTreePanel(new QWidget(this)),
       FNoTreeLabel(new QLabel(QStringLiteral("Отображение\nневозможно"), FTreePanel)),
-      FSplitter(new QSplitter(Qt::Horizontal, this))
+      FLeftSplitter(new TStoredSplitter(leftPanel, content, widths.LeftPanel)),
+      FTreeSplitter(new TStoredSplitter(FTreePanel, FLeftSplitter, widths.TreePanel, this))
 {
     setObjectName(QStringLiteral("TreeFramePanel"));
 
@@ -44,48 +36,61 @@ TTreeFramePanel::TTreeFramePanel(QWidget *content, TStorageItem_Integer &width, 
     auto *tree = new QVBoxLayout(FTreePanel);
     tree->setContentsMargins(0, 0, 0, 0);
     FNoTreeLabel->setAlignment(Qt::AlignCenter);
+    // The narrow panel's width is NoTreeWidth, whatever the text asks for.
+    FNoTreeLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     FNoTreeLabel->hide();
     tree->addWidget(FNoTreeLabel);
 
-    FSplitter->setHandleWidth(HandleWidth);
-    FSplitter->addWidget(FTreePanel);
-    FSplitter->addWidget(content);
-    FSplitter->setStretchFactor(0, 0);
-    FSplitter->setStretchFactor(1, 1);
-    FSplitter->setCollapsible(1, false);
+    FLeftSplitter->setObjectName(QStringLiteral("Splitter1"));
+    FTreeSplitter->setHandleWidth(HandleWidth);
+    // Folding takes the tree panel down to nothing.
+    FTreeSplitter->setCollapsible(0, true);
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(FFoldButton);
-    layout->addWidget(FSplitter, 1);
+    layout->addWidget(FTreeSplitter, 1);
+
+    auto *fill = new QHBoxLayout(view);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(this);
 
     connect(FFoldButton, &QPushButton::clicked, this, GuiEdge(this, &TTreeFramePanel::ToggleFolded));
-    connect(FSplitter, &QSplitter::splitterMoved, this,
-            GuiEdge([this] { FWidth.SetValue(FTreePanel->width()); }));
 
     if (!PartsTreeFramePlugin || !PartsTreeFramePlugin->ShowTreeFrame(FTreePanel))
         FNoTreeLabel->show();
 }
 
-void TTreeFramePanel::RestoreWidth()
+QSplitter *TTreeFramePanel::TreeSplitter() const
 {
+    return FTreeSplitter;
+}
+
+QSplitter *TTreeFramePanel::LeftSplitter() const
+{
+    return FLeftSplitter;
+}
+
+void TTreeFramePanel::RestoreWidths()
+{
+    FLeftSplitter->RestoreWidth();
     if (!FNoTreeLabel->isHidden())
-        SetFirstSize(FSplitter, NoTreeWidth);
+        SetFirstSize(FTreeSplitter, NoTreeWidth);
     else if (!Folded())
-        SetFirstSize(FSplitter, FWidth.Value());
+        FTreeSplitter->RestoreWidth();
 }
 
 void TTreeFramePanel::ToggleFolded()
 {
     if (!Folded()) {
         FFoldButton->setText(QStringLiteral(">"));
-        FSplitter->setHandleWidth(0);
-        SetFirstSize(FSplitter, 0);
+        FTreeSplitter->setHandleWidth(0);
+        SetFirstSize(FTreeSplitter, 0);
     } else {
         FFoldButton->setText(QStringLiteral("<"));
-        FSplitter->setHandleWidth(HandleWidth);
-        SetFirstSize(FSplitter, FWidth.Value());
+        FTreeSplitter->setHandleWidth(HandleWidth);
+        FTreeSplitter->RestoreWidth();
     }
 }
 

@@ -1,8 +1,13 @@
-// The catalogue tree frame in a panel at the left of a view's content. A
-// narrow "<" button folds the panel away and ">" brings it back; the
-// splitter between the panel and the content keeps the width the user
-// gives the panel in a setting. When the frame cannot be shown, the panel
-// says so instead.
+// The skeleton of a view beside the catalogue tree: the tree frame in a
+// panel at the view's left edge, then the view's own left panel and its
+// content, each pair parted by a splitter. A narrow "<" button folds the
+// tree panel away and ">" brings it back. Both panels keep the widths the
+// user gives them in the settings of TTreeFramePanelWidths. When the frame
+// cannot be shown, the tree panel says so instead and stays narrow.
+//
+//     FTreeFrame = new TTreeFramePanel(CreateLeftPanel(), CreateResults(), FPlugin.PanelWidths(), this);
+//     ...
+//     FTreeFrame->RestoreWidths();       // when the view is shown
 #pragma once
 
 #include <QWidget>
@@ -10,34 +15,46 @@
 class QLabel;
 class QPushButton;
 class QSplitter;
-class TStorageItem_Integer;
+class TStoredSplitter;
+struct TTreeFramePanelWidths;
 
 class TTreeFramePanel : public QWidget {
     Q_OBJECT
 
 public:
-    // Puts content to the right of the panel and the frame into the panel.
-    TTreeFramePanel(QWidget *content, TStorageItem_Integer &width, QWidget *parent);
+    // The width of the tree panel without the frame.
+    static constexpr int NoTreeWidth = 75;
+    // The width of the tree splitter's handle while the panel is unfolded.
+    static constexpr int HandleWidth = 5;
 
-    // Gives the panel the setting's width, or a narrow one when the frame
-    // could not be shown; a folded panel stays folded.
-    void RestoreWidth();
-    // Folds the panel away, or brings it back with the setting's width.
+    // Fills view, which has no layout yet: the tree panel with a new frame,
+    // then leftPanel and content.
+    TTreeFramePanel(QWidget *leftPanel, QWidget *content, const TTreeFramePanelWidths &widths, QWidget *view);
+
+    // Gives the left panel its setting's width, and the tree panel its own
+    // or the narrow one when the frame could not be shown; a folded panel
+    // stays folded.
+    void RestoreWidths();
+    // Folds the tree panel away, or brings it back with the setting's width.
     void ToggleFolded();
     // Makes the frame rebuild and focus the current item.
     void Nudge();
 
     QPushButton *FoldButton() const { return FFoldButton; }
     QWidget *TreePanel() const { return FTreePanel; }
+    // "Отображение невозможно", shown when the frame could not be shown.
     QLabel *NoTreeLabel() const { return FNoTreeLabel; }
-    QSplitter *Splitter() const { return FSplitter; }
+    // Between the tree panel and the rest.
+    QSplitter *TreeSplitter() const;
+    // Between the left panel and the content ("Splitter1").
+    QSplitter *LeftSplitter() const;
 
 private:
     bool Folded() const;
 
-    TStorageItem_Integer &FWidth;
     QPushButton *FFoldButton;
     QWidget *FTreePanel;
     QLabel *FNoTreeLabel;
-    QSplitter *FSplitter;
+    TStoredSplitter *FLeftSplitter;
+    TStoredSplitter *FTreeSplitter;
 };

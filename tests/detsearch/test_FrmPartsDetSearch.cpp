@@ -18,6 +18,7 @@
 #include <PlexaUnit.h>
 #include <RegStorageUnit.h>
 #include <TestPrinters.h>
+#include <TreeFramePanel.h>
 #include <ViewController.h>
 #include <ViewTestSupport.h>
 
@@ -175,8 +176,8 @@ TEST_F(FrmPartsDetSearchTest, ShowsTheEmptyFormWithSearchDisabled)
     EXPECT_TRUE(view.Label3()->isHidden());
     EXPECT_EQ(view.DetModel()->rowCount(), 0);
     // The catalogue tree frame sits in the tree panel.
-    EXPECT_NE(view.TreePanel()->findChild<TPartsTreeView *>(), nullptr);
-    EXPECT_EQ(view.LeftPanel()->width(), PartsDetSearchPlugin->LeftPanelWidth().Value());
+    EXPECT_NE(view.TreeFrame()->TreePanel()->findChild<TPartsTreeView *>(), nullptr);
+    EXPECT_EQ(view.LeftPanel()->width(), PartsDetSearchPlugin->PanelWidths().LeftPanel.Value());
 }
 
 TEST_F(FrmPartsDetSearchTest, CodeFieldsComposeTheFullNumber)
@@ -432,7 +433,7 @@ TEST_F(FrmPartsDetSearchTest, ChoosingAPlaceMovesTheCurrentItem)
     EXPECT_EQ(plugin.Detail().Value(), LinerDetail);
     // The embedded tree has followed to the chosen item.
     ASSERT_TRUE(Settled(view));
-    const TPartsTreeView *frameTree = view.TreePanel()->findChild<TPartsTreeView *>();
+    const TPartsTreeView *frameTree = view.TreeFrame()->TreePanel()->findChild<TPartsTreeView *>();
     ASSERT_NE(frameTree, nullptr);
     EXPECT_EQ(frameTree->currentIndex().data(TPartsTreeNodes::TagRole).toInt(), LinerItem2);
     EXPECT_EQ(plugin.CatItem().Value(), LinerItem2);
@@ -564,13 +565,13 @@ TEST_F(FrmPartsDetSearchTest, PendingGroupAfterATypedFullNumberSearchesThatGroup
 TEST_F(FrmPartsDetSearchTest, TreePanelHidesAndShows)
 {
     TFrmPartsDetSearch &view = ShowView();
-    const int width = view.TreePanel()->width();
-    view.Panel1Click();
-    EXPECT_EQ(view.Panel1()->text(), QStringLiteral(">"));
-    EXPECT_LE(view.TreePanel()->width(), 1);
-    view.Panel1Click();
-    EXPECT_EQ(view.Panel1()->text(), QStringLiteral("<"));
-    EXPECT_EQ(view.TreePanel()->width(), width);
+    const int width = view.TreeFrame()->TreePanel()->width();
+    view.TreeFrame()->ToggleFolded();
+    EXPECT_EQ(view.TreeFrame()->FoldButton()->text(), QStringLiteral(">"));
+    EXPECT_LE(view.TreeFrame()->TreePanel()->width(), 1);
+    view.TreeFrame()->ToggleFolded();
+    EXPECT_EQ(view.TreeFrame()->FoldButton()->text(), QStringLiteral("<"));
+    EXPECT_EQ(view.TreeFrame()->TreePanel()->width(), width);
 }
 
 } // namespace

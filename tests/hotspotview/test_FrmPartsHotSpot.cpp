@@ -21,6 +21,7 @@
 #include <PlexaAction.h>
 #include <PlexaActionTree.h>
 #include <RegStorageUnit.h>
+#include <TreeFramePanel.h>
 
 #include <QApplication>
 #include <QClipboard>
@@ -384,7 +385,7 @@ TEST_F(FrmPartsHotSpotTest, ALostConnectionIsShownByEachKindOfHandlerAndTheViewS
 TEST_F(FrmPartsHotSpotTest, FollowingALinkShowsTheLinkedDrawingAndMovesTheTree)
 {
     TFrmPartsHotSpot &view = ShowItem(LinerItem);
-    auto *frame = view.TreePanel()->findChild<TFrmPartsTreeFrame *>();
+    auto *frame = view.TreeFrame()->TreePanel()->findChild<TFrmPartsTreeFrame *>();
     ASSERT_NE(frame, nullptr);
     ASSERT_TRUE(Settled(view));
     ASSERT_NE(frame->FocusedNode(), nullptr);
@@ -642,25 +643,25 @@ TEST_F(FrmPartsHotSpotTest, CopyTakesTheChosenPanelRowsTrimmed)
 
 TEST_F(FrmPartsHotSpotTest, PanelWidthsComeFromTheSettingsAndTheTreePanelFolds)
 {
-    Plugin().LeftPanelWidth().SetValue(260);
-    Plugin().TreePanelWidth().SetValue(240);
+    Plugin().PanelWidths().LeftPanel.SetValue(260);
+    Plugin().PanelWidths().TreePanel.SetValue(240);
     TFrmPartsHotSpot &view = ShowItem(LinerItem);
     EXPECT_EQ(view.LeftPanel()->width(), 260);
-    EXPECT_EQ(view.TreePanel()->width(), 240);
-    EXPECT_TRUE(view.Label4()->isHidden());
+    EXPECT_EQ(view.TreeFrame()->TreePanel()->width(), 240);
+    EXPECT_TRUE(view.TreeFrame()->NoTreeLabel()->isHidden());
 
-    QTest::mouseClick(view.Panel1(), Qt::LeftButton);
-    EXPECT_EQ(view.Panel1()->text(), QStringLiteral(">"));
-    EXPECT_EQ(view.TreePanel()->width(), 0);
-    EXPECT_EQ(view.Splitter3()->handleWidth(), 0);
-    QTest::mouseClick(view.Panel1(), Qt::LeftButton);
-    EXPECT_EQ(view.Panel1()->text(), QStringLiteral("<"));
-    EXPECT_EQ(view.TreePanel()->width(), 240);
+    QTest::mouseClick(view.TreeFrame()->FoldButton(), Qt::LeftButton);
+    EXPECT_EQ(view.TreeFrame()->FoldButton()->text(), QStringLiteral(">"));
+    EXPECT_EQ(view.TreeFrame()->TreePanel()->width(), 0);
+    EXPECT_EQ(view.TreeFrame()->TreeSplitter()->handleWidth(), 0);
+    QTest::mouseClick(view.TreeFrame()->FoldButton(), Qt::LeftButton);
+    EXPECT_EQ(view.TreeFrame()->FoldButton()->text(), QStringLiteral("<"));
+    EXPECT_EQ(view.TreeFrame()->TreePanel()->width(), 240);
 
     // Moving a splitter stores the width.
-    view.Splitter1()->setSizes({300, 500});
-    Q_EMIT view.Splitter1()->splitterMoved(300, 1);
-    EXPECT_EQ(Plugin().LeftPanelWidth().Value(), 300);
+    view.TreeFrame()->LeftSplitter()->setSizes({300, 500});
+    Q_EMIT view.TreeFrame()->LeftSplitter()->splitterMoved(300, 1);
+    EXPECT_EQ(Plugin().PanelWidths().LeftPanel.Value(), 300);
 }
 
 TEST_F(FrmPartsHotSpotTest, TheDetailListButtonListsTheCurrentHotSpotOrTheWholeDrawing)

@@ -13,6 +13,7 @@
 #include <PartsTreeFramePlugin.h>
 #include <PlexaAction.h>
 #include <PlexaUnit.h>
+#include <TreeFramePanel.h>
 
 #include <QComboBox>
 #include <QTemporaryDir>
@@ -122,7 +123,7 @@ QStringList TPartsSearchTest::Rows(const TFrmPartsSearch &view)
 
 TFrmPartsTreeFrame &TPartsSearchTest::SettledFrame(const TFrmPartsSearch &view)
 {
-    auto *frame = view.TreePanel()->findChild<TFrmPartsTreeFrame *>();
+    auto *frame = view.TreeFrame()->TreePanel()->findChild<TFrmPartsTreeFrame *>();
     if (!frame)
         throw std::runtime_error("the search view has no tree frame");
     const QTimer *settle = frame->findChild<QTimer *>(QStringLiteral("ResizeSettle"));

@@ -19,6 +19,7 @@
 #include <PartsTreeView.h>
 #include <PlexaAction.h>
 #include <PlexaUnit.h>
+#include <TreeFramePanel.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -101,10 +102,10 @@ TEST_F(FrmPartsSearchTest, FormAsCreated)
         EXPECT_FALSE(view.EdGroups()->item(row)->data(Qt::CheckStateRole).isValid());
     }
     EXPECT_EQ(groups, (QStringList {"Модель", "Агрегат", "Группа", "Подгруппа", "Сборочная единица"}));
-    EXPECT_TRUE(view.LabelNoTree()->isHidden());
-    EXPECT_NE(view.TreePanel()->findChild<TFrmPartsTreeFrame *>(), nullptr);
+    EXPECT_TRUE(view.TreeFrame()->NoTreeLabel()->isHidden());
+    EXPECT_NE(view.TreeFrame()->TreePanel()->findChild<TFrmPartsTreeFrame *>(), nullptr);
     EXPECT_EQ(view.LeftPanel()->width(), 235);
-    EXPECT_EQ(view.TreePanel()->width(), 225);
+    EXPECT_EQ(view.TreeFrame()->TreePanel()->width(), 225);
 }
 
 TEST_F(FrmPartsSearchTest, EnterSearchesAndListsEveryPlace)
@@ -302,14 +303,14 @@ TEST_F(FrmPartsSearchTest, DatabaseErrorEndsTheSearch)
 TEST_F(FrmPartsSearchTest, TreePanelHidesAndComesBack)
 {
     TFrmPartsSearch &view = ShowView();
-    view.Panel1()->click();
-    EXPECT_EQ(view.Panel1()->text(), QStringLiteral(">"));
-    EXPECT_LE(view.TreePanel()->width(), 1);
-    EXPECT_EQ(view.Splitter2()->handleWidth(), 0);
-    view.Panel1()->click();
-    EXPECT_EQ(view.Panel1()->text(), QStringLiteral("<"));
-    EXPECT_EQ(view.TreePanel()->width(), 225);
-    EXPECT_EQ(view.Splitter2()->handleWidth(), 5);
+    view.TreeFrame()->FoldButton()->click();
+    EXPECT_EQ(view.TreeFrame()->FoldButton()->text(), QStringLiteral(">"));
+    EXPECT_LE(view.TreeFrame()->TreePanel()->width(), 1);
+    EXPECT_EQ(view.TreeFrame()->TreeSplitter()->handleWidth(), 0);
+    view.TreeFrame()->FoldButton()->click();
+    EXPECT_EQ(view.TreeFrame()->FoldButton()->text(), QStringLiteral("<"));
+    EXPECT_EQ(view.TreeFrame()->TreePanel()->width(), 225);
+    EXPECT_EQ(view.TreeFrame()->TreeSplitter()->handleWidth(), 5);
 }
 
 // A catalogue whose place procedure takes its time: every call waits ms
