@@ -4,7 +4,6 @@
 
 #include <DmPartsBaseUnit.h>
 #include <DmPlexaUnit.h>
-#include <EnvPartsTreeUnit.h>
 #include <EnvUnit.h>
 #include <PartsBaseUnit.h>
 #include <PartsEnvNames.h>
@@ -16,27 +15,11 @@
 TPartsTreePlugin *PartsTreePlugin = nullptr;
 
 TPartsTreePlugin::TPartsTreePlugin(TPlexa &app, TStorage &storage)
-    : FApp(app),
-      FPartsTree(app.Env().Require<TEnvPartsTree>(PartsEnv::PartsTree, this)),
-      FCatItem(app.Env().Require<TEnvInteger>(PartsEnv::CatItem, this)),
+    : TPartsTreeSharingPlugin(app),
       FDoc(app.Env().Require<TEnvInteger>(PartsEnv::Doc, this)),
       FLeftPanelWidth(storage.Reg(QStringLiteral("LeftPanelWidth"), 225)),
       FTreeFavourites(storage.Reg(QStringLiteral("TreeFavourites"), QStringList()))
 {
-}
-
-TPartsTreePlugin::~TPartsTreePlugin() = default;
-
-void TPartsTreePlugin::Start()
-{
-    if (FPartsTree->Owner() == this)
-        FPartsTree->Root().Reload();
-}
-
-void TPartsTreePlugin::Stop()
-{
-    if (FPartsTree->Owner() == this)
-        FPartsTree->Root().Clear();
 }
 
 // Q_INIT_RESOURCE declares the resource function in the namespace it is

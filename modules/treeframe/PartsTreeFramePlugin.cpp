@@ -2,10 +2,7 @@
 
 #include "FrmPartsTreeFrame.h"
 
-#include <EnvPartsTreeUnit.h>
-#include <EnvUnit.h>
 #include <PartsBaseUnit.h>
-#include <PartsEnvNames.h>
 #include <PlexaModule.h>
 #include <PlexaUnit.h>
 #include <RegStorageUnit.h>
@@ -18,30 +15,13 @@
 TPartsTreeFramePlugin *PartsTreeFramePlugin = nullptr;
 
 TPartsTreeFramePlugin::TPartsTreeFramePlugin(TPlexa &app, TStorage &storage)
-    : FApp(app),
-      FPartsTree(app.Env().Require<TEnvPartsTree>(PartsEnv::PartsTree, this)),
-      FCatItem(app.Env().Require<TEnvInteger>(PartsEnv::CatItem, this)),
-      FSectTreeWidth(storage.Reg(QStringLiteral("SectTreeWidth"), 210))
+    : TPartsTreeSharingPlugin(app), FSectTreeWidth(storage.Reg(QStringLiteral("SectTreeWidth"), 210))
 {
 }
-
-TPartsTreeFramePlugin::~TPartsTreeFramePlugin() = default;
 
 bool TPartsTreeFramePlugin::ShowTreeFrame(QWidget *parent)
 {
     return ::ShowTreeFrame(parent);
-}
-
-void TPartsTreeFramePlugin::Start()
-{
-    if (FPartsTree->Owner() == this)
-        FPartsTree->Root().Reload();
-}
-
-void TPartsTreeFramePlugin::Stop()
-{
-    if (FPartsTree->Owner() == this)
-        FPartsTree->Root().Clear();
 }
 
 bool ShowTreeFrame(QWidget *parent)

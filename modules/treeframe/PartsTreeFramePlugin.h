@@ -10,40 +10,26 @@
 // changed "CatItem" nudges the panel's height by a pixel when it is shown.
 #pragma once
 
-#include <PlexaPlugin.h>
+#include <PartsTreeSharingPlugin.h>
 
 class QWidget;
-class TEnvInteger;
-class TEnvPartsTree;
 class TPlexa;
 class TStorage;
 class TStorageItem_Integer;
 
-class TPartsTreeFramePlugin : public TPlexaPlugin {
+class TPartsTreeFramePlugin : public TPartsTreeSharingPlugin {
 public:
-    // Registers (or joins) "PartsTree" and "CatItem" with app, and the
-    // setting "SectTreeWidth" with storage.
+    // Registers (or joins) "PartsTree" and "CatItem" with app (see
+    // TPartsTreeSharingPlugin), and the setting "SectTreeWidth" with storage.
     TPartsTreeFramePlugin(TPlexa &app, TStorage &storage);
-    ~TPartsTreeFramePlugin() override;
 
-    TPlexa &App() const { return FApp; }
-    TEnvPartsTree &PartsTree() const { return *FPartsTree; }
-    TEnvInteger &CatItem() const { return *FCatItem; }
     // The width of the frames' first tree column.
     TStorageItem_Integer &SectTreeWidth() const { return *FSectTreeWidth; }
 
     // The free function ShowTreeFrame.
     bool ShowTreeFrame(QWidget *parent);
 
-    // The owner of "PartsTree" reads the root items at the start and drops
-    // the whole tree at the end.
-    void Start() override;
-    void Stop() override;
-
 private:
-    TPlexa &FApp;
-    TEnvPartsTree *FPartsTree;
-    TEnvInteger *FCatItem;
     TStorageItem_Integer *FSectTreeWidth;
 };
 
