@@ -36,8 +36,6 @@ TTreeFramePanel::TTreeFramePanel(QWidget *leftPanel, QWidget *content, const TTr
     auto *tree = new QVBoxLayout(FTreePanel);
     tree->setContentsMargins(0, 0, 0, 0);
     FNoTreeLabel->setAlignment(Qt::AlignCenter);
-    // The narrow panel's width is NoTreeWidth, whatever the text asks for.
-    FNoTreeLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     FNoTreeLabel->hide();
     tree->addWidget(FNoTreeLabel);
 

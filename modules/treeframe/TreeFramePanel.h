@@ -22,7 +22,8 @@ class TTreeFramePanel : public QWidget {
     Q_OBJECT
 
 public:
-    // The width of the tree panel without the frame.
+    // The width of the tree panel without the frame (or its text's, when
+    // wider).
     static constexpr int NoTreeWidth = 75;
     // The width of the tree splitter's handle while the panel is unfolded.
     static constexpr int HandleWidth = 5;

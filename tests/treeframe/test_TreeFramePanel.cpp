@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QSplitter>
 
+#include <algorithm>
+
 using namespace FbTestSample;
 
 namespace {
@@ -87,7 +89,8 @@ TEST_F(TreeFramePanelTest, WithoutTheFrameThePanelSaysSoAndStaysNarrow)
     EXPECT_EQ(panel.TreePanel()->findChild<TFrmPartsTreeFrame *>(), nullptr);
     EXPECT_FALSE(panel.NoTreeLabel()->isHidden());
     EXPECT_EQ(panel.NoTreeLabel()->text(), QStringLiteral("Отображение\nневозможно"));
-    EXPECT_EQ(panel.TreePanel()->width(), TTreeFramePanel::NoTreeWidth);
+    EXPECT_EQ(panel.TreePanel()->width(),
+              std::max(TTreeFramePanel::NoTreeWidth, panel.NoTreeLabel()->minimumSizeHint().width()));
     EXPECT_EQ(Left->width(), 235);
     EXPECT_EQ(Widths.TreePanel.Value(), 225);
 }
