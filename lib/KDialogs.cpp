@@ -213,6 +213,13 @@ namespace {
 constexpr int FileSizeColumn = 1;
 constexpr int FileDateColumn = 3;
 
+// A file's size as the clerk's own file manager writes it: whole kilobytes,
+// rounded up, so that no size needs a Russian plural of "byte".
+QString FileSizeText(qint64 bytes)
+{
+    return QLocale().toString((bytes + 1023) / 1024) + QStringLiteral(" КБ");
+}
+
 // Qt's file model writes sizes and dates in the computer's locale; the
 // dialogs show them in the program's own, as the rest of the dialog.
 class TLocaleFileColumns : public QIdentityProxyModel {
@@ -229,7 +236,7 @@ public:
         const QModelIndex file = mapToSource(index);
         switch (index.column()) {
         case FileSizeColumn:
-            return files->isDir(file) ? QString() : QLocale().formattedDataSize(files->size(file));
+            return files->isDir(file) ? QString() : FileSizeText(files->size(file));
         case FileDateColumn:
             return QLocale().toString(files->lastModified(file), QLocale::ShortFormat);
         default:
