@@ -45,9 +45,11 @@ QByteArray EncodePicture(const QImage &image, PictureFormat format)
     case PictureFormat::Bmp:
         return WriteWithQt(image, "bmp", -1);
     case PictureFormat::Tiff:
-        return EncodeTiff(image, false);
+        return EncodeTiff(image, {TiffSamples::Grey, TiffCompression::Lzw});
     case PictureFormat::TiffBilevel:
-        return EncodeTiff(image, true);
+        return EncodeTiff(image, {TiffSamples::Bilevel, TiffCompression::CcittG4, image.height()});
+    case PictureFormat::TiffRgb:
+        return EncodeTiff(image, {TiffSamples::Rgb, TiffCompression::Lzw});
     }
     throw std::logic_error("unknown picture format");
 }
