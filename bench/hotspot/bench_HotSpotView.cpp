@@ -29,6 +29,7 @@
 #include <QTimer>
 
 #include <cstdlib>
+#include <map>
 
 namespace {
 
@@ -41,23 +42,27 @@ QImage BigDrawing()
     return drawing;
 }
 
-// The stored picture: TIFF as a CCITT Group 4 bilevel scan, the others as drawn.
-const QByteArray &Stored(const char *format)
+// The stored pictures, named as Qt names their formats: TIFF as a CCITT
+// Group 4 bilevel scan, the others as drawn.
+struct StoredFormat {
+    const char *name;
+    PictureFormat format;
+};
+const StoredFormat Formats[] = {{"tiff", PictureFormat::TiffBilevel},
+                                {"gif", PictureFormat::Gif},
+                                {"jpeg", PictureFormat::Jpeg},
+                                {"bmp", PictureFormat::Bmp}};
+
+const QByteArray &Stored(const StoredFormat &format)
 {
-    static std::map<QByteArray, QByteArray> files;
-    QByteArray &file = files[format];
-    if (file.isEmpty()) {
-        const QImage drawing = QByteArray(format) == "tiff"
-            ? BigDrawing().convertToFormat(QImage::Format_Mono, Qt::ThresholdDither)
-            : BigDrawing();
-        file = EncodePicture(drawing, format);
-    }
+    static std::map<PictureFormat, QByteArray> files;
+    QByteArray &file = files[format.format];
+    if (file.isEmpty())
+        file = EncodePicture(BigDrawing(), format.format);
     return file;
 }
 
-const char *const Formats[] = {"tiff", "gif", "jpeg", "bmp"};
-
-TMemoryHotSpotSource MakeSource(const char *format)
+TMemoryHotSpotSource MakeSource(const StoredFormat &format)
 {
     TMemoryHotSpotSource source;
     source.drawings[1] = {Stored(format), QStringLiteral("Двигатель"), QString()};
@@ -71,33 +76,51 @@ TMemoryHotSpotSource MakeSource(const char *format)
     return source;
 }
 
-void OpenDrawing(benchmark::State &state)
-{
-    const char *format = Formats[state.range(0)];
-    state.SetLabel(format);
-    TMemoryHotSpotSource source = MakeSource(format);
-    THotSpotView view;
-    view.SetSource(&source);
-    view.resize(ScreenSize);
-    view.show();
-    view.Redraw();
-    QTimer *fastMode = view.findChild<QTimer *>();
-    for (auto _ : state) {
-        // Opened in a view that has been at rest: the first frame is drawn in quality.
+// A screen-sized view of the source, shown and drawn once, that opens
+// drawing 1 the way a view at rest does: its fast-mode timer is stopped, so
+// the first frame is drawn in quality.
+class TOpeningView {
+public:
+    explicit TOpeningView(TMemoryHotSpotSource &source)
+    {
+        view.SetSource(&source);
+        view.resize(ScreenSize);
+        view.show();
+        view.Redraw();
+        fastMode = view.findChild<QTimer *>();
+    }
+
+    void Open()
+    {
         fastMode->stop();
         view.Load(1);
         view.repaint();
     }
+
+    THotSpotView view;
+
+private:
+    QTimer *fastMode = nullptr;
+};
+
+void OpenDrawing(benchmark::State &state)
+{
+    const StoredFormat &format = Formats[state.range(0)];
+    state.SetLabel(format.name);
+    TMemoryHotSpotSource source = MakeSource(format);
+    TOpeningView opening(source);
+    for (auto _ : state)
+        opening.Open();
     state.SetBytesProcessed(state.iterations() * Stored(format).size());
 }
 
 void QImageDecode(benchmark::State &state)
 {
-    const char *format = Formats[state.range(0)];
-    state.SetLabel(format);
+    const StoredFormat &format = Formats[state.range(0)];
+    state.SetLabel(format.name);
     const QByteArray &file = Stored(format);
     for (auto _ : state) {
-        QImage image = QImage::fromData(file, format);
+        QImage image = QImage::fromData(file, format.name);
         benchmark::DoNotOptimize(image.constBits());
         if (image.isNull())
             state.SkipWithError("Qt cannot decode it");
@@ -107,7 +130,7 @@ void QImageDecode(benchmark::State &state)
 
 const QByteArray &LargeJpeg()
 {
-    static const QByteArray file = EncodePicture(MakeDrawing(QSize(8000, 6000), 11), "jpeg");
+    static const QByteArray file = EncodePicture(MakeDrawing(QSize(8000, 6000), 11), PictureFormat::Jpeg);
     return file;
 }
 
@@ -141,22 +164,15 @@ void OpenLargeJpeg(benchmark::State &state)
 {
     TMemoryHotSpotSource source;
     source.drawings[1] = {LargeJpeg(), QStringLiteral("Рама"), QString()};
-    THotSpotView view;
-    view.SetSource(&source);
-    view.resize(ScreenSize);
-    view.show();
-    view.Redraw();
-    QTimer *fastMode = view.findChild<QTimer *>();
+    TOpeningView opening(source);
     double total = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        fastMode->stop();
-        view.Load(1);
-        view.repaint();
+        opening.Open();
         total += SecondsSince(start);
     }
     scaledDecode.Report(state, "x_scaled", total);
-    state.counters["decoded_width"] = view.Picture().width();
+    state.counters["decoded_width"] = opening.view.Picture().width();
 }
 
 // A 1920 x 1080 view of the big drawing at a given scale; one step of a pan
@@ -164,7 +180,7 @@ void OpenLargeJpeg(benchmark::State &state)
 // stopped before the frame is drawn, as if the pause had passed).
 void Pan(benchmark::State &state, bool quality)
 {
-    TMemoryHotSpotSource source = MakeSource("tiff");
+    TMemoryHotSpotSource source = MakeSource(Formats[0]);
     THotSpotView view;
     view.SetSource(&source);
     view.SetAutofit(false);
@@ -197,7 +213,7 @@ void PanQuality(benchmark::State &state)
 
 void ZoomStepFast(benchmark::State &state)
 {
-    TMemoryHotSpotSource source = MakeSource("tiff");
+    TMemoryHotSpotSource source = MakeSource(Formats[0]);
     THotSpotView view;
     view.SetSource(&source);
     view.resize(ScreenSize);

@@ -8,7 +8,7 @@
 // x_qt is TiffToBitmap's time over Qt's on the same file.
 //
 // Run: build/bench/bench_rastrum (QT_QPA_PLATFORM defaults to offscreen).
-#include "HotSpotTestData.h"
+#include "TestPictures.h"
 #include "TiffToBitmap.h"
 
 #include <BenchFloor.h>
@@ -39,54 +39,58 @@ const QByteArray &File(int kind)
         QImageWriter writer(&buffer, "tiff");
         writer.setCompression(1);
         writer.write(drawing.convertToFormat(QImage::Format_Grayscale8));
-        return std::array<QByteArray, 3> {
-            EncodePicture(drawing.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither), "tiff"),
-            EncodePicture(drawing, "tiff"), grey};
+        return std::array<QByteArray, 3> {EncodePicture(drawing, PictureFormat::TiffBilevel),
+                                          EncodePicture(drawing, PictureFormat::TiffRgb), grey};
     }();
     return files[std::size_t(kind)];
+}
+
+// Decodes the file of the kind the argument names over the iterations: the
+// total time in seconds. The decoder returns whether it took the file.
+double TimeDecoding(benchmark::State &state, bool (*decode)(const QByteArray &, QImage &))
+{
+    const int kind = int(state.range(0));
+    state.SetLabel(Kinds[kind]);
+    const QByteArray &file = File(kind);
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        QImage image;
+        if (!decode(file, image))
+            state.SkipWithError("the decoder refused the file");
+        benchmark::DoNotOptimize(image.constBits());
+        total += SecondsSince(start);
+    }
+    state.SetBytesProcessed(state.iterations() * file.size());
+    return total;
+}
+
+bool QtDecode(const QByteArray &file, QImage &image)
+{
+    QBuffer stream;
+    stream.setData(file);
+    stream.open(QIODevice::ReadOnly);
+    QImageReader reader(&stream, "tiff");
+    reader.setAllocationLimit(1024);
+    return reader.read(&image);
+}
+
+bool OwnDecode(const QByteArray &file, QImage &image)
+{
+    return !TiffToBitmap(file, image); // true on an error
 }
 
 TBenchFloor qtReader[3];
 
 void BM_QtTiffReader(benchmark::State &state)
 {
-    const int kind = int(state.range(0));
-    state.SetLabel(Kinds[kind]);
-    File(kind);
-    double total = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        QBuffer stream;
-        stream.setData(File(kind));
-        stream.open(QIODevice::ReadOnly);
-        QImageReader reader(&stream, "tiff");
-        reader.setAllocationLimit(1024);
-        QImage image;
-        if (!reader.read(&image))
-            state.SkipWithError("Qt cannot read it");
-        benchmark::DoNotOptimize(image.constBits());
-        total += SecondsSince(start);
-    }
-    qtReader[kind].Add(total, state.iterations());
-    state.SetBytesProcessed(state.iterations() * File(kind).size());
+    const double total = TimeDecoding(state, QtDecode);
+    qtReader[state.range(0)].Add(total, state.iterations());
 }
 
 void BM_TiffToBitmap(benchmark::State &state)
 {
-    const int kind = int(state.range(0));
-    state.SetLabel(Kinds[kind]);
-    File(kind);
-    double total = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        QImage image;
-        if (TiffToBitmap(File(kind), image))
-            state.SkipWithError("TiffToBitmap refused it");
-        benchmark::DoNotOptimize(image.constBits());
-        total += SecondsSince(start);
-    }
-    qtReader[kind].Report(state, "x_qt", total);
-    state.SetBytesProcessed(state.iterations() * File(kind).size());
+    qtReader[state.range(0)].Report(state, "x_qt", TimeDecoding(state, OwnDecode));
 }
 
 // Qt's reader first: TiffToBitmap reports its time as a multiple of it.

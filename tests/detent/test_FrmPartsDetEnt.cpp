@@ -3,7 +3,7 @@
 // buttons and lists are used through the widgets.
 #include "DemoCatalogueFiles.h"
 #include "ModuleViewTest.h"
-#include "PictureEncoder.h"
+#include "TestPictures.h"
 
 #include <DmPartsBaseUnit.h>
 #include <DmPlexaUnit.h>
@@ -35,8 +35,6 @@
 
 namespace {
 
-using CatalogDemo::PictureFormat;
-
 const QString LogoMessage = QStringLiteral("Изображение логотипа неподдерживаемого формата!");
 
 // PNG is no logo format: Qt writes it, the demo encoders do the others.
@@ -56,27 +54,6 @@ QImage SampleLogo(int width, int height)
     QPainter painter(&image);
     painter.fillRect(QRect(width / 4, height / 4, width / 2, height / 2), Qt::darkBlue);
     return image;
-}
-
-// A Windows bitmap header that declares width x height pixels of 24 bits,
-// followed by a few bytes of pixels only.
-QByteArray DeclaredBitmap(quint32 width, quint32 height)
-{
-    QByteArray bmp(54 + 16, '\0');
-    const auto put = [&bmp](int at, quint32 value, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            bmp[at + i] = char(value >> (8 * i));
-    };
-    bmp[0] = 'B';
-    bmp[1] = 'M';
-    put(2, quint32(bmp.size()), 4);
-    put(10, 54, 4);
-    put(14, 40, 4);
-    put(18, width, 4);
-    put(22, height, 4);
-    put(26, 1, 2);
-    put(28, 24, 2);
-    return bmp;
 }
 
 class FrmPartsDetEntTest : public ::testing::Test {
@@ -212,7 +189,7 @@ TEST_F(FrmPartsDetEntTest, TheModuleRegistersItsActionViewValuesImagesAndSetting
 
 TEST_F(FrmPartsDetEntTest, ADetailWithTwoMakersListsThemByNameAndChoosesTheFirst)
 {
-    SetLogo(2, CatalogDemo::EncodePicture(SampleLogo(60, 40), PictureFormat::Gif));
+    SetLogo(2, EncodePicture(SampleLogo(60, 40), PictureFormat::Gif));
     QWidget *view = ShowFor(FbTestSample::LinerDetail);
     EXPECT_TRUE(Child<QWidget>(view, "DetInfoPanel")->isVisible());
     EXPECT_EQ(Child<QLineEdit>(view, "DetCode")->text(), QStringLiteral("5320-1002010-10-"));
@@ -384,13 +361,12 @@ TEST_F(FrmPartsDetEntTest, LogosInEveryFormatAndBadOnes)
         bool shown;
     };
     const QList<Case> cases {
-        {"gif", CatalogDemo::EncodePicture(logo, PictureFormat::Gif), true},
-        {"jpeg, after the gif decoder failed on it", CatalogDemo::EncodePicture(logo, PictureFormat::Jpeg),
-         true},
-        {"bitmap", CatalogDemo::EncodePicture(logo, PictureFormat::Bmp), true},
+        {"gif", EncodePicture(logo, PictureFormat::Gif), true},
+        {"jpeg, after the gif decoder failed on it", EncodePicture(logo, PictureFormat::Jpeg), true},
+        {"bitmap", EncodePicture(logo, PictureFormat::Bmp), true},
         {"png is no logo format", Png(logo), false},
         {"garbage", QByteArray("not a picture at all"), false},
-        {"truncated jpeg", CatalogDemo::EncodePicture(logo, PictureFormat::Jpeg).left(40), false},
+        {"truncated jpeg", EncodePicture(logo, PictureFormat::Jpeg).left(40), false},
         {"a bitmap declaring a huge size", DeclaredBitmap(200000, 200000), false},
         {"an empty picture", QByteArray(), false},
     };

@@ -87,22 +87,3 @@ THotSpotDemoTest::~THotSpotDemoTest()
 {
     DmPartsBase()->Disconnect();
 }
-
-QByteArray DeclaredBitmap(quint32 width, quint32 height)
-{
-    QByteArray bmp(54 + 16, '\0');
-    const auto put = [&bmp](int at, quint32 value, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            bmp[at + i] = char(value >> (8 * i));
-    };
-    bmp[0] = 'B';
-    bmp[1] = 'M';
-    put(2, quint32(bmp.size()), 4);
-    put(10, 54, 4); // pixels start after the headers
-    put(14, 40, 4); // BITMAPINFOHEADER
-    put(18, width, 4);
-    put(22, height, 4);
-    put(26, 1, 2); // planes
-    put(28, 24, 2); // bits per pixel
-    return bmp;
-}

@@ -48,7 +48,3 @@ protected:
     THotSpotDemoTest();
     ~THotSpotDemoTest() override;
 };
-
-// A Windows bitmap header that declares width x height pixels of 24 bits,
-// followed by a few bytes of pixels only.
-QByteArray DeclaredBitmap(quint32 width, quint32 height);

@@ -1,19 +1,13 @@
-// Drawings for the drawing widget's tests and benchmarks: generated line art
-// encoded in the catalogue's picture formats, and a catalogue held in memory.
+// A catalogue held in memory for the drawing widget's tests and benchmarks,
+// with the picture fixtures they draw.
 #pragma once
 
 #include "HotSpotViewSource.h"
+#include "TestPictures.h"
 
 #include <QImage>
 
 #include <map>
-
-// Black line art on white with some grey hatching, deterministic from seed.
-QImage MakeDrawing(const QSize &size, unsigned seed = 1);
-
-// The image as a picture file: "gif" (giflib), "jpeg", "bmp" (Qt) or "tiff"
-// (libtiff: CCITT Group 4 for a Format_Mono image, else LZW RGB).
-QByteArray EncodePicture(const QImage &image, const char *format);
 
 // Drawings, hot spots and details the way the catalogue would give them.
 class TMemoryHotSpotSource : public THotSpotSource {

@@ -23,7 +23,7 @@ class HotSpotView : public ::testing::Test {
 protected:
     HotSpotView()
     {
-        source.drawings[Pic] = {EncodePicture(MakeDrawing(QSize(400, 300)), "gif"),
+        source.drawings[Pic] = {EncodePicture(MakeDrawing(QSize(400, 300)), PictureFormat::Gif),
                                 QStringLiteral("Двигатель"), QStringLiteral("Сборка двигателя")};
         // Callouts overlap each other and the first link.
         source.hotSpots[Pic] = {
@@ -102,8 +102,8 @@ TEST_F(HotSpotView, LoadsTheDrawingAndBothKindsOfHotSpot)
 TEST_F(HotSpotView, LargeJpegShownFittedIsDecodedNoLargerUntilZoomedPastIt)
 {
     const QImage drawing = MakeDrawing(QSize(1600, 1200));
-    source.drawings[OtherPic] = {EncodePicture(drawing, "jpeg"), QString(), QString()};
-    source.drawings[BrokenPic] = {EncodePicture(drawing, "gif"), QString(), QString()};
+    source.drawings[OtherPic] = {EncodePicture(drawing, PictureFormat::Jpeg), QString(), QString()};
+    source.drawings[BrokenPic] = {EncodePicture(drawing, PictureFormat::Gif), QString(), QString()};
     view.resize(420, 320);
     view.show();
     QCoreApplication::processEvents();
@@ -193,14 +193,16 @@ TEST_F(HotSpotView, SettingTheScaleEndsAutofitUnlessNothingChanges)
 
 TEST_F(HotSpotView, AutofitGoesBeyondTheClampsBothWays)
 {
-    source.drawings[OtherPic] = {EncodePicture(MakeDrawing(QSize(50, 40)), "bmp"), QString(), QString()};
+    source.drawings[OtherPic] = {EncodePicture(MakeDrawing(QSize(50, 40)), PictureFormat::Bmp), QString(),
+                                 QString()};
     view.resize(800, 600);
     view.Load(OtherPic);
     // min(780 * 100 / 50, 580 * 100 / 40)
     EXPECT_EQ(view.GetFitScale(), 1450);
     EXPECT_EQ(view.Scale(), 1450);
 
-    source.drawings[OtherPic] = {EncodePicture(MakeDrawing(QSize(4000, 3000)), "bmp"), QString(), QString()};
+    source.drawings[OtherPic] = {EncodePicture(MakeDrawing(QSize(4000, 3000)), PictureFormat::Bmp), QString(),
+                                 QString()};
     view.resize(420, 320);
     view.Load(OtherPic);
     EXPECT_EQ(view.Scale(), 10);
@@ -240,7 +242,8 @@ TEST_F(HotSpotView, TinyViewNeverDividesByZero)
 
 TEST_F(HotSpotView, ZoomKeepsTheMiddleInPlaceRoundingHalvesToEven)
 {
-    source.drawings[OtherPic] = {EncodePicture(MakeDrawing(QSize(1000, 800)), "bmp"), QString(), QString()};
+    source.drawings[OtherPic] = {EncodePicture(MakeDrawing(QSize(1000, 800)), PictureFormat::Bmp), QString(),
+                                 QString()};
     // The middle of a 201 pixel view is 100.5: at twice the scale 201 - 100.5 = 100.5, rounded to 100;
     // in a 203 pixel view 101.5 goes to 102.
     for (const auto &[width, offset] : {std::pair {201, 100}, {203, 102}, {200, 100}}) {
@@ -260,7 +263,8 @@ TEST_F(HotSpotView, ZoomKeepsTheMiddleInPlaceRoundingHalvesToEven)
 
 TEST_F(HotSpotView, ScrollsBetweenZeroAndContentLessViewWhenSmall)
 {
-    source.drawings[OtherPic] = {EncodePicture(MakeDrawing(QSize(1000, 800)), "bmp"), QString(), QString()};
+    source.drawings[OtherPic] = {EncodePicture(MakeDrawing(QSize(1000, 800)), PictureFormat::Bmp), QString(),
+                                 QString()};
     view.SetAutofit(false);
     view.resize(200, 150);
     view.Load(OtherPic);
@@ -279,7 +283,8 @@ TEST_F(HotSpotView, ScrollsBetweenZeroAndContentLessViewWhenSmall)
 
 TEST_F(HotSpotView, CentresWhenLargeAndIgnoresScrolling)
 {
-    source.drawings[OtherPic] = {EncodePicture(MakeDrawing(QSize(401, 300)), "bmp"), QString(), QString()};
+    source.drawings[OtherPic] = {EncodePicture(MakeDrawing(QSize(401, 300)), PictureFormat::Bmp), QString(),
+                                 QString()};
     view.SetAutofit(false);
     view.resize(800, 600);
     view.Load(OtherPic);
@@ -381,7 +386,8 @@ TEST_F(HotSpotView, ClicksSelectFollowLinksOrClear)
 
 TEST_F(HotSpotView, RightDragPansAndWheelZooms)
 {
-    source.drawings[OtherPic] = {EncodePicture(MakeDrawing(QSize(1000, 800)), "bmp"), QString(), QString()};
+    source.drawings[OtherPic] = {EncodePicture(MakeDrawing(QSize(1000, 800)), PictureFormat::Bmp), QString(),
+                                 QString()};
     view.SetAutofit(false);
     view.resize(200, 150);
     view.Load(OtherPic);

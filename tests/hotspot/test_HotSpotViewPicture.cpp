@@ -33,6 +33,7 @@ double Difference(const QImage &a, const QImage &b)
 
 struct Format {
     const char *name;
+    PictureFormat format;
     QImage::Format source;
     double tolerance; // mean difference per channel; lossless formats 0
 };
@@ -42,13 +43,13 @@ void PrintTo(const Format &f, std::ostream *os)
     *os << f.name;
 }
 
-class PictureFormat : public ::testing::TestWithParam<Format> { };
+class DrawingFormat : public ::testing::TestWithParam<Format> { };
 
-TEST_P(PictureFormat, DecodesToThePictureSizeAndPixels)
+TEST_P(DrawingFormat, DecodesToThePictureSizeAndPixels)
 {
     const Format &f = GetParam();
     const QImage original = Drawing().convertToFormat(f.source, Qt::ThresholdDither);
-    const QByteArray data = EncodePicture(original, f.name);
+    const QByteArray data = EncodePicture(original, f.format);
     ASSERT_FALSE(data.isEmpty());
 
     QImage picture(5, 5, QImage::Format_RGB32);
@@ -57,15 +58,14 @@ TEST_P(PictureFormat, DecodesToThePictureSizeAndPixels)
     EXPECT_LE(Difference(picture, original), f.tolerance);
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, PictureFormat,
-                         ::testing::Values(Format {"gif", QImage::Format_RGB32, 0},
-                                           Format {"jpeg", QImage::Format_RGB32, 4.0},
-                                           Format {"bmp", QImage::Format_RGB32, 0},
-                                           Format {"tiff", QImage::Format_Mono, 0},
-                                           Format {"tiff", QImage::Format_RGB32, 0}),
-                         [](const ::testing::TestParamInfo<Format> &info) {
-                             return std::string(info.param.name) + "_" + std::to_string(info.index);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Formats, DrawingFormat,
+    ::testing::Values(Format {"gif", PictureFormat::Gif, QImage::Format_RGB32, 0},
+                      Format {"jpeg", PictureFormat::Jpeg, QImage::Format_RGB32, 4.0},
+                      Format {"bmp", PictureFormat::Bmp, QImage::Format_RGB32, 0},
+                      Format {"tiff_bilevel", PictureFormat::TiffBilevel, QImage::Format_Mono, 0},
+                      Format {"tiff_rgb", PictureFormat::TiffRgb, QImage::Format_RGB32, 0}),
+    [](const ::testing::TestParamInfo<Format> &info) { return std::string(info.param.name); });
 
 TEST(DecodeDrawingPicture, RefusesDataInNoFormat)
 {
@@ -79,22 +79,12 @@ TEST(DecodeDrawingPicture, RefusesDataInNoFormat)
     }
 }
 
-// A header that declares a picture far beyond the memory bound.
-QByteArray HugeBmp()
-{
-    QByteArray bmp = EncodePicture(QImage(4, 4, QImage::Format_RGB32), "bmp");
-    const auto put32 = [&bmp](int at, quint32 v) {
-        for (int i = 0; i < 4; ++i)
-            bmp[at + i] = char(v >> (8 * i));
-    };
-    put32(18, 40000); // width
-    put32(22, 40000); // height
-    return bmp;
-}
-
+// A GIF whose header declares a picture far beyond the memory bound.
 QByteArray HugeGif()
 {
-    QByteArray gif = EncodePicture(QImage(4, 4, QImage::Format_RGB32), "gif");
+    QImage tiny(4, 4, QImage::Format_RGB32);
+    tiny.fill(Qt::white); // a colour table without the descriptor's ','
+    QByteArray gif = EncodePicture(tiny, PictureFormat::Gif);
     // Logical screen and image descriptor both 65535 x 65535.
     gif[6] = gif[7] = gif[8] = gif[9] = '\xFF';
     const qsizetype descriptor = gif.indexOf(',', 13);
@@ -105,7 +95,7 @@ QByteArray HugeGif()
 
 TEST(DecodeDrawingPicture, RefusesDeclaredSizesBeyondTheMemoryBound)
 {
-    for (const QByteArray &data : {HugeBmp(), HugeGif()}) {
+    for (const QByteArray &data : {DeclaredBitmap(40000, 40000), HugeGif()}) {
         QImage picture;
         EXPECT_FALSE(DecodeDrawingPicture(data, picture));
         EXPECT_TRUE(picture.isNull());
@@ -115,12 +105,13 @@ TEST(DecodeDrawingPicture, RefusesDeclaredSizesBeyondTheMemoryBound)
 TEST(DecodeDrawingPicture, SurvivesTruncatedAndCorruptPictures)
 {
     std::mt19937 random(11);
-    for (const char *format : {"gif", "jpeg", "bmp", "tiff"}) {
+    for (const PictureFormat format :
+         {PictureFormat::Gif, PictureFormat::Jpeg, PictureFormat::Bmp, PictureFormat::TiffRgb}) {
         const QByteArray data = EncodePicture(Drawing(), format);
         for (qsizetype length : {qsizetype(1), qsizetype(16), data.size() / 2, data.size() - 1}) {
             QImage picture;
             if (DecodeDrawingPicture(data.left(length), picture)) {
-                EXPECT_FALSE(picture.isNull()) << format << " cut at " << length;
+                EXPECT_FALSE(picture.isNull()) << int(format) << " cut at " << length;
             }
         }
         for (int round = 0; round < 30; ++round) {
@@ -129,7 +120,7 @@ TEST(DecodeDrawingPicture, SurvivesTruncatedAndCorruptPictures)
                 damaged[qsizetype(random() % unsigned(damaged.size()))] = char(random());
             QImage picture;
             if (DecodeDrawingPicture(damaged, picture)) {
-                EXPECT_FALSE(picture.isNull()) << format;
+                EXPECT_FALSE(picture.isNull()) << int(format);
             }
         }
     }

@@ -128,7 +128,7 @@ TEST_F(PartsHotSpotPluginTest, LoadPictureGivesTheStoredPictureAtItsSize)
 {
     const QImage drawing = MakeDrawing(QSize(150, 70), 7);
     Change(QStringLiteral("update picture set pic_crypt = ? where id_pic = ?"),
-           {EncodePicture(drawing, "bmp"), HousingPicture});
+           {EncodePicture(drawing, PictureFormat::Bmp), HousingPicture});
     QImage target = Untouched();
     ASSERT_TRUE(Plugin().LoadPicture(target, HousingPicture));
     EXPECT_EQ(target.size(), drawing.size());
@@ -137,7 +137,7 @@ TEST_F(PartsHotSpotPluginTest, LoadPictureGivesTheStoredPictureAtItsSize)
 
 TEST_F(PartsHotSpotPluginTest, LoadPictureRefusesMissingAndUndecodablePictures)
 {
-    const QByteArray gif = EncodePicture(MakeDrawing(QSize(64, 48)), "gif");
+    const QByteArray gif = EncodePicture(MakeDrawing(QSize(64, 48)), PictureFormat::Gif);
     ASSERT_GT(gif.size(), 13);
     const struct {
         const char *what;
@@ -162,15 +162,16 @@ TEST_F(PartsHotSpotPluginTest, LoadPictureRefusesMissingAndUndecodablePictures)
 
     // A cut file may still give the rows it holds, but never a crash or a
     // picture of another size.
-    for (const char *format : {"gif", "jpeg", "bmp", "tiff"}) {
+    for (const PictureFormat format :
+         {PictureFormat::Gif, PictureFormat::Jpeg, PictureFormat::Bmp, PictureFormat::TiffRgb}) {
         const QByteArray file = EncodePicture(MakeDrawing(QSize(64, 48)), format);
         Change(QStringLiteral("update picture set pic_crypt = ? where id_pic = ?"),
                {file.left(file.size() * 2 / 3), LinerPicture});
         target = Untouched();
         if (Plugin().LoadPicture(target, LinerPicture))
-            EXPECT_EQ(target.size(), QSize(64, 48)) << format;
+            EXPECT_EQ(target.size(), QSize(64, 48)) << int(format);
         else
-            EXPECT_EQ(target, Untouched()) << format;
+            EXPECT_EQ(target, Untouched()) << int(format);
     }
 }
 

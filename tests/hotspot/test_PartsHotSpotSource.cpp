@@ -99,7 +99,7 @@ TEST_F(PartsHotSpotSourceTest, DetailsOfAHotSpotAreItsFullNumbersAndNames)
 
 TEST_F(PartsHotSpotSourceTest, DrawingsWithoutALineAreUntitled)
 {
-    const QByteArray bmp = EncodePicture(MakeDrawing(QSize(40, 30)), "bmp");
+    const QByteArray bmp = EncodePicture(MakeDrawing(QSize(40, 30)), PictureFormat::Bmp);
     StorePicture(UntitledPicture, bmp);
     View.Load(UntitledPicture);
     EXPECT_EQ(View.Caption(), QStringLiteral("Иллюстрация без названия"));
@@ -118,7 +118,7 @@ TEST_F(PartsHotSpotSourceTest, DrawingsWithoutALineAreUntitled)
 
 TEST_F(PartsHotSpotSourceTest, AMissingDrawingLeavesNothingButTheLastCaption)
 {
-    StorePicture(LinerPicture, EncodePicture(MakeDrawing(QSize(100, 40)), "gif"));
+    StorePicture(LinerPicture, EncodePicture(MakeDrawing(QSize(100, 40)), PictureFormat::Gif));
     View.Load(LinerPicture);
     ASSERT_EQ(View.Callouts().Count(), 2);
     EXPECT_EQ(Source.Drawing(4711), std::nullopt);
@@ -131,7 +131,7 @@ TEST_F(PartsHotSpotSourceTest, AMissingDrawingLeavesNothingButTheLastCaption)
 
 TEST_F(PartsHotSpotSourceTest, PicturesThatCannotBeShownAreReportedOnceAndLoadNoHotSpots)
 {
-    const QByteArray jpeg = EncodePicture(MakeDrawing(QSize(64, 48)), "jpeg");
+    const QByteArray jpeg = EncodePicture(MakeDrawing(QSize(64, 48)), PictureFormat::Jpeg);
     const struct {
         const char *what;
         QVariant file;

@@ -64,9 +64,9 @@ THotSpotViewTest::THotSpotViewTest()
 {
     Db.LoadSample();
     Db.Exec(QStringLiteral("update picture set pic_crypt = ? where id_pic = 1"),
-            {EncodePicture(MakeDrawing(QSize(200, 100)), "gif")});
+            {EncodePicture(MakeDrawing(QSize(200, 100)), PictureFormat::Gif)});
     Db.Exec(QStringLiteral("insert into picture (id_pic, id_dicline, pic_crypt, descr) values (?, ?, ?, ?)"),
-            {HeadPicture, HeadLine, EncodePicture(MakeDrawing(QSize(160, 120), 2), "jpeg"),
+            {HeadPicture, HeadLine, EncodePicture(MakeDrawing(QSize(160, 120), 2), PictureFormat::Jpeg),
              QStringLiteral("Головка цилиндров\r\nв сборе")});
     Db.Exec(QStringLiteral("insert into hot_spot (id_spot, id_pic, x1, y1, x2, y2, caption, pos_num)"
                            " values (?, ?, 40, 40, 70, 60, '7', 1)"),

@@ -1,172 +1,93 @@
 // TIFF decoding from memory: every compression the catalogue's drawings use,
-// written here by libtiff itself, and input that must be refused.
+// written by libtiff through the picture fixtures, and input that must be
+// refused.
+#include "TestPictures.h"
 #include "TiffToBitmap.h"
-
-#include <tiffio.h>
 
 #include <gtest/gtest.h>
 
 #include <QBuffer>
 #include <QColor>
-#include <QFile>
 #include <QImage>
-#include <QTemporaryDir>
 
 #include <cstdlib>
-#include <functional>
 #include <random>
 #include <vector>
 
 namespace {
 
+using CatalogDemo::TiffCompression;
+using CatalogDemo::TiffSamples;
+
 constexpr int W = 64;
 constexpr int H = 48;
 
-enum class Kind { Rgb, Grey, Bilevel, Palette };
-
 struct Variant {
     const char *name;
-    Kind kind;
-    uint16_t compression;
+    TiffSamples samples;
+    TiffCompression compression;
     bool tiled = false;
 };
 
 const QRgb PaletteColours[4] = {qRgb(255, 0, 0), qRgb(0, 128, 0), qRgb(0, 0, 255), qRgb(255, 255, 0)};
 
-// The picture every variant stores, as the decoder should return it.
-QRgb Expected(Kind kind, int x, int y)
+int PaletteIndex(int x, int y)
 {
-    switch (kind) {
-    case Kind::Rgb:
+    return (x / 8 + y / 8) % 4;
+}
+
+// The picture every variant stores, as the decoder should return it.
+QRgb Expected(TiffSamples samples, int x, int y)
+{
+    switch (samples) {
+    case TiffSamples::Rgb:
         // Flat 8x8 blocks, so that JPEG reproduces them closely.
         return qRgb((x / 8) * 36, (y / 8) * 50, ((x / 8 + y / 8) % 2) * 200);
-    case Kind::Grey: {
+    case TiffSamples::Grey: {
         const int g = (x * 4 + y) & 0xFF;
         return qRgb(g, g, g);
     }
-    case Kind::Bilevel:
+    case TiffSamples::Bilevel:
         return (x % 7 == 0 || y == x / 2) ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
-    case Kind::Palette:
-        return PaletteColours[(x / 8 + y / 8) % 4];
+    case TiffSamples::Palette:
+        return PaletteColours[PaletteIndex(x, y)];
+    case TiffSamples::Rgba:
+    case TiffSamples::RgbaPremultiplied:
+        break;
     }
     return 0;
 }
 
-// One row (or tile row) of the stored samples.
-std::vector<uint8_t> Samples(Kind kind, int x0, int y, int count)
-{
-    std::vector<uint8_t> row;
-    if (kind == Kind::Bilevel) {
-        row.assign(size_t((count + 7) / 8), 0);
-        for (int i = 0; i < count; ++i) {
-            if (qRed(Expected(kind, x0 + i, y)) == 0) // min-is-white: 1 is black
-                row[size_t(i / 8)] |= uint8_t(0x80 >> (i % 8));
-        }
-        return row;
-    }
-    for (int i = 0; i < count; ++i) {
-        const int x = x0 + i;
-        const QRgb c = Expected(kind, x, y);
-        switch (kind) {
-        case Kind::Rgb:
-            row.insert(row.end(), {uint8_t(qRed(c)), uint8_t(qGreen(c)), uint8_t(qBlue(c))});
-            break;
-        case Kind::Grey:
-            row.push_back(uint8_t(qRed(c)));
-            break;
-        case Kind::Palette:
-            row.push_back(uint8_t((x / 8 + y / 8) % 4));
-            break;
-        case Kind::Bilevel:
-            break;
-        }
-    }
-    return row;
-}
-
 QByteArray WriteTiff(const Variant &v)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("picture.tif"));
-    TIFF *tif = TIFFOpen(QFile::encodeName(path).constData(), "w");
-    if (!tif)
-        return {};
-    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(W));
-    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(H));
-    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tif, TIFFTAG_COMPRESSION, v.compression);
-    std::vector<uint16_t> red(256), green(256), blue(256);
-    switch (v.kind) {
-    case Kind::Rgb:
-        TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
-        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
-        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-        if (v.compression == COMPRESSION_JPEG)
-            TIFFSetField(tif, TIFFTAG_JPEGQUALITY, 95);
-        break;
-    case Kind::Grey:
-        TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
-        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
-        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
-        break;
-    case Kind::Bilevel:
-        TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 1);
-        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
-        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
-        break;
-    case Kind::Palette:
-        for (int i = 0; i < 4; ++i) {
-            red[size_t(i)] = uint16_t(qRed(PaletteColours[i]) * 257);
-            green[size_t(i)] = uint16_t(qGreen(PaletteColours[i]) * 257);
-            blue[size_t(i)] = uint16_t(qBlue(PaletteColours[i]) * 257);
-        }
-        TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
-        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
-        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_PALETTE);
-        TIFFSetField(tif, TIFFTAG_COLORMAP, red.data(), green.data(), blue.data());
-        break;
-    }
-    bool ok = true;
-    if (v.tiled) {
-        constexpr int T = 16;
-        TIFFSetField(tif, TIFFTAG_TILEWIDTH, uint32_t(T));
-        TIFFSetField(tif, TIFFTAG_TILELENGTH, uint32_t(T));
-        for (int ty = 0; ty < H; ty += T) {
-            for (int tx = 0; tx < W; tx += T) {
-                std::vector<uint8_t> tile;
-                for (int y = ty; y < ty + T; ++y) {
-                    const std::vector<uint8_t> row = Samples(v.kind, tx, y, T);
-                    tile.insert(tile.end(), row.begin(), row.end());
-                }
-                ok = ok && TIFFWriteTile(tif, tile.data(), uint32_t(tx), uint32_t(ty), 0, 0) >= 0;
-            }
-        }
+    QImage image;
+    if (v.samples == TiffSamples::Palette) {
+        image = QImage(W, H, QImage::Format_Indexed8);
+        image.setColorTable(QList<QRgb>(std::begin(PaletteColours), std::end(PaletteColours)));
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                image.setPixel(x, y, uint(PaletteIndex(x, y)));
     } else {
-        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(16));
-        for (int y = 0; y < H; ++y) {
-            std::vector<uint8_t> row = Samples(v.kind, 0, y, W);
-            ok = ok && TIFFWriteScanline(tif, row.data(), uint32_t(y), 0) >= 0;
-        }
+        image = QImage(W, H, QImage::Format_RGB32);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                image.setPixel(x, y, Expected(v.samples, x, y));
     }
-    TIFFClose(tif);
-    QFile file(path);
-    if (!ok || !file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
+    return CatalogDemo::EncodeTiff(image, {v.samples, v.compression, 16, v.tiled ? 16 : 0});
 }
 
 const Variant Variants[] = {
-    {"uncompressed_rgb", Kind::Rgb, COMPRESSION_NONE},
-    {"lzw_rgb", Kind::Rgb, COMPRESSION_LZW},
-    {"zip_rgb", Kind::Rgb, COMPRESSION_ADOBE_DEFLATE},
-    {"jpeg_rgb", Kind::Rgb, COMPRESSION_JPEG},
-    {"packbits_grey", Kind::Grey, COMPRESSION_PACKBITS},
-    {"lzw_grey_tiled", Kind::Grey, COMPRESSION_LZW, true},
-    {"ccitt_g3", Kind::Bilevel, COMPRESSION_CCITTFAX3},
-    {"ccitt_g4", Kind::Bilevel, COMPRESSION_CCITTFAX4},
-    {"ccitt_g4_tiled", Kind::Bilevel, COMPRESSION_CCITTFAX4, true},
-    {"uncompressed_palette", Kind::Palette, COMPRESSION_NONE},
-    {"lzw_palette", Kind::Palette, COMPRESSION_LZW},
+    {"uncompressed_rgb", TiffSamples::Rgb, TiffCompression::None},
+    {"lzw_rgb", TiffSamples::Rgb, TiffCompression::Lzw},
+    {"zip_rgb", TiffSamples::Rgb, TiffCompression::Deflate},
+    {"jpeg_rgb", TiffSamples::Rgb, TiffCompression::Jpeg},
+    {"packbits_grey", TiffSamples::Grey, TiffCompression::PackBits},
+    {"lzw_grey_tiled", TiffSamples::Grey, TiffCompression::Lzw, true},
+    {"ccitt_g3", TiffSamples::Bilevel, TiffCompression::CcittG3},
+    {"ccitt_g4", TiffSamples::Bilevel, TiffCompression::CcittG4},
+    {"ccitt_g4_tiled", TiffSamples::Bilevel, TiffCompression::CcittG4, true},
+    {"uncompressed_palette", TiffSamples::Palette, TiffCompression::None},
+    {"lzw_palette", TiffSamples::Palette, TiffCompression::Lzw},
 };
 
 void PrintTo(const Variant &v, std::ostream *os)
@@ -189,12 +110,12 @@ TEST_P(TiffVariant, DecodesEveryPixel)
     ASSERT_FALSE(TiffToBitmap(stream, image));
     ASSERT_EQ(image.size(), QSize(W, H));
 
-    const int tolerance = v.compression == COMPRESSION_JPEG ? 10 : 0;
+    const int tolerance = v.compression == TiffCompression::Jpeg ? 10 : 0;
     int worst = 0;
     for (int y = 0; y < H; ++y) {
         for (int x = 0; x < W; ++x) {
             const QRgb got = image.pixel(x, y);
-            const QRgb want = Expected(v.kind, x, y);
+            const QRgb want = Expected(v.samples, x, y);
             worst = std::max({worst, std::abs(qRed(got) - qRed(want)), std::abs(qGreen(got) - qGreen(want)),
                               std::abs(qBlue(got) - qBlue(want))});
             ASSERT_EQ(qAlpha(got), 255) << x << "," << y;
@@ -211,31 +132,17 @@ INSTANTIATE_TEST_SUITE_P(Compressions, TiffVariant, ::testing::ValuesIn(Variants
 // RGB with an alpha sample, associated (premultiplied) or not.
 TEST(TiffToBitmap, RgbWithAlphaKeepsItsAlpha)
 {
-    for (const uint16_t kind : {uint16_t(EXTRASAMPLE_UNASSALPHA), uint16_t(EXTRASAMPLE_ASSOCALPHA)}) {
-        SCOPED_TRACE(kind);
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("alpha.tif"));
-        TIFF *tif = TIFFOpen(QFile::encodeName(path).constData(), "w");
-        ASSERT_NE(tif, nullptr);
-        TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(3));
-        TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(2));
-        TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
-        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 4);
-        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-        TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-        TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
-        TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, &kind);
-        // opaque red, half-transparent green (premultiplied when associated), clear
-        const uint8_t green = kind == EXTRASAMPLE_ASSOCALPHA ? 64 : 128;
-        uint8_t row[12] = {255, 0, 0, 255, 0, green, 0, 128, 0, 0, 0, 0};
-        ASSERT_GE(TIFFWriteScanline(tif, row, 0, 0), 0);
-        ASSERT_GE(TIFFWriteScanline(tif, row, 1, 0), 0);
-        TIFFClose(tif);
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-
+    // opaque red, half-transparent green, clear
+    QImage source(3, 2, QImage::Format_ARGB32);
+    for (int y = 0; y < 2; ++y) {
+        source.setPixel(0, y, qRgba(255, 0, 0, 255));
+        source.setPixel(1, y, qRgba(0, 128, 0, 128));
+        source.setPixel(2, y, qRgba(0, 0, 0, 0));
+    }
+    for (const TiffSamples samples : {TiffSamples::Rgba, TiffSamples::RgbaPremultiplied}) {
+        SCOPED_TRACE(int(samples));
         QImage image;
-        ASSERT_FALSE(TiffToBitmap(file.readAll(), image));
+        ASSERT_FALSE(TiffToBitmap(CatalogDemo::EncodeTiff(source, {samples, TiffCompression::Lzw}), image));
         ASSERT_EQ(image.size(), QSize(3, 2));
         EXPECT_TRUE(image.hasAlphaChannel());
         for (int y = 0; y < 2; ++y) {

@@ -122,7 +122,7 @@ class PictureFormats : public ::testing::TestWithParam<FormatCase> { };
 
 std::string FormatName(const ::testing::TestParamInfo<FormatCase> &info)
 {
-    static const char *const names[] = {"Gif", "Jpeg", "Bmp", "Tiff", "TiffBilevel"};
+    static const char *const names[] = {"Gif", "Jpeg", "Bmp", "Tiff", "TiffBilevel", "TiffRgb"};
     return names[int(info.param.format)];
 }
 
@@ -153,8 +153,8 @@ INSTANTIATE_TEST_SUITE_P(All, PictureFormats,
                                            FormatCase {PictureFormat::Jpeg, "\xFF\xD8\xFF", 2},
                                            FormatCase {PictureFormat::Bmp, "BM", 0},
                                            FormatCase {PictureFormat::Tiff, QByteArray("II*\0", 4), 0},
-                                           FormatCase {PictureFormat::TiffBilevel, QByteArray("II*\0", 4),
-                                                       0}),
+                                           FormatCase {PictureFormat::TiffBilevel, QByteArray("II*\0", 4), 0},
+                                           FormatCase {PictureFormat::TiffRgb, QByteArray("II*\0", 4), 0}),
                          FormatName);
 
 TEST(PictureFormats, LosslessFormatsKeepEveryPixel)
@@ -167,12 +167,13 @@ TEST(PictureFormats, LosslessFormatsKeepEveryPixel)
     }
 }
 
-TEST(LogoPainter, ColourLogoSurvivesGifJpegAndBmp)
+TEST(LogoPainter, ColourLogoSurvivesTheColourFormats)
 {
     const QColor blue(20, 60, 160);
     const QImage logo = LogoPainter::Render({QStringLiteral("ДМЗ"), QStringLiteral("Демо-Мотор"), blue, 1});
     ASSERT_FALSE(logo.isNull());
-    for (const PictureFormat format : {PictureFormat::Gif, PictureFormat::Jpeg, PictureFormat::Bmp}) {
+    for (const PictureFormat format :
+         {PictureFormat::Gif, PictureFormat::Jpeg, PictureFormat::Bmp, PictureFormat::TiffRgb}) {
         QImage back;
         ASSERT_TRUE(back.loadFromData(EncodePicture(logo, format))) << int(format);
         EXPECT_EQ(back.size(), logo.size());
