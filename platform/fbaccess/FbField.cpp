@@ -4,6 +4,7 @@
 #include "FbText.h"
 
 #include <limits>
+#include <type_traits>
 
 namespace {
 
@@ -16,6 +17,40 @@ bool IsTextKind(TFbFieldKind kind)
 {
     FbClient::ThrowClientError(
         QStringLiteral("The value of field \"%1\" is not a valid %2.").arg(field, target));
+}
+
+// The field's value as a QDate or QDateTime: from a date or timestamp column
+// (the one converted to the other), or from ISO 8601 text; null gives an
+// invalid one.
+template<typename T> T DateOrTimestamp(const TFbField &field, const QVariant &value, const QString &target)
+{
+    constexpr bool wantsDate = std::is_same_v<T, QDate>;
+    if (!value.isValid())
+        return T();
+    switch (field.Kind()) {
+    case TFbFieldKind::Date: {
+        const QDate date = value.toDate();
+        if constexpr (wantsDate)
+            return date;
+        else
+            return date.startOfDay();
+    }
+    case TFbFieldKind::Timestamp: {
+        const QDateTime when = value.toDateTime();
+        if constexpr (wantsDate)
+            return when.date();
+        else
+            return when;
+    }
+    case TFbFieldKind::Text: {
+        const T parsed = T::fromString(field.AsString().trimmed(), Qt::ISODate);
+        if (!parsed.isValid())
+            ThrowConversion(field.Name(), target);
+        return parsed;
+    }
+    default:
+        ThrowConversion(field.Name(), target);
+    }
 }
 
 } // namespace
@@ -118,44 +153,12 @@ QString TFbField::AsString() const
 
 QDate TFbField::AsDate() const
 {
-    const QVariant value = m_source->RawValue(m_index);
-    if (!value.isValid())
-        return QDate();
-    switch (Kind()) {
-    case TFbFieldKind::Date:
-        return value.toDate();
-    case TFbFieldKind::Timestamp:
-        return value.toDateTime().date();
-    case TFbFieldKind::Text: {
-        const QDate date = QDate::fromString(AsString().trimmed(), Qt::ISODate);
-        if (!date.isValid())
-            ThrowConversion(Name(), QStringLiteral("date"));
-        return date;
-    }
-    default:
-        ThrowConversion(Name(), QStringLiteral("date"));
-    }
+    return DateOrTimestamp<QDate>(*this, m_source->RawValue(m_index), QStringLiteral("date"));
 }
 
 QDateTime TFbField::AsDateTime() const
 {
-    const QVariant value = m_source->RawValue(m_index);
-    if (!value.isValid())
-        return QDateTime();
-    switch (Kind()) {
-    case TFbFieldKind::Timestamp:
-        return value.toDateTime();
-    case TFbFieldKind::Date:
-        return value.toDate().startOfDay();
-    case TFbFieldKind::Text: {
-        const QDateTime when = QDateTime::fromString(AsString().trimmed(), Qt::ISODate);
-        if (!when.isValid())
-            ThrowConversion(Name(), QStringLiteral("date and time"));
-        return when;
-    }
-    default:
-        ThrowConversion(Name(), QStringLiteral("date and time"));
-    }
+    return DateOrTimestamp<QDateTime>(*this, m_source->RawValue(m_index), QStringLiteral("date and time"));
 }
 
 QByteArray TFbField::AsBytes() const
