@@ -106,16 +106,27 @@ bool TFrmCommand::Alive()
     return false;
 }
 
-void TFrmCommand::RefreshInfo()
+bool TFrmCommand::WithCommand(const std::function<void()> &use)
 {
     if (!Alive())
-        return;
-    const TMutexUse use(FMutex.Get(), LockTimeout, true);
-    if (!use) {
+        return false;
+    const TMutexUse lock(FMutex.Get(), LockTimeout, true);
+    if (!lock) {
         if (Alive())
             ShowNoAccess();
-        return;
+        return false;
     }
+    use();
+    return true;
+}
+
+void TFrmCommand::RefreshInfo()
+{
+    WithCommand([this] { ShowCommand(); });
+}
+
+void TFrmCommand::ShowCommand()
+{
     const bool updating = std::exchange(FUpdating, true);
     QString name = FCommand->Name().isEmpty() ? QStringLiteral("Имя не задано") : FCommand->Name();
     if (!FCommand->Category().isEmpty())
@@ -145,32 +156,14 @@ void TFrmCommand::RefreshInfo()
 
 void TFrmCommand::Run()
 {
-    if (!Alive())
-        return;
-    {
-        const TMutexUse use(FMutex.Get(), LockTimeout, true);
-        if (!use) {
-            if (Alive())
-                ShowNoAccess();
-            return;
-        }
-        FCommand->Run();
-    }
-    RefreshInfo();
+    if (WithCommand([this] { FCommand->Run(); }))
+        RefreshInfo();
 }
 
 void TFrmCommand::EnabledClicked(bool enabled)
 {
-    if (FUpdating || !Alive())
+    if (FUpdating)
         return;
-    {
-        const TMutexUse use(FMutex.Get(), LockTimeout, true);
-        if (!use) {
-            if (Alive())
-                ShowNoAccess();
-            return;
-        }
-        FCommand->SetEnabled(enabled);
-    }
-    RefreshInfo();
+    if (WithCommand([this, enabled] { FCommand->SetEnabled(enabled); }))
+        RefreshInfo();
 }

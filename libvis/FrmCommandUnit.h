@@ -10,6 +10,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -42,6 +44,11 @@ private:
     void ShowNoAccess();
     // False, with the texts shown, when the command is gone.
     bool Alive();
+    // Runs use with the command locked. False, with the texts shown, when
+    // the command is gone or stays locked by another thread.
+    bool WithCommand(const std::function<void()> &use);
+    // The command's name, last and next run and switch; it is locked.
+    void ShowCommand();
     void Run();
     void EnabledClicked(bool enabled);
 
