@@ -1,5 +1,19 @@
 # Helpers that give every deliverable the same shape.
 
+# catalog_add_subfolders([EXCEPT <folder>...])
+# Adds every sub-folder of the current folder that has a CMakeLists.txt, in
+# name order, but those named after EXCEPT.
+function(catalog_add_subfolders)
+  cmake_parse_arguments(ARG "" "" "EXCEPT" ${ARGN})
+  file(GLOB subdirs LIST_DIRECTORIES true RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}/*")
+  list(SORT subdirs)
+  foreach(sub ${subdirs})
+    if(NOT sub IN_LIST ARG_EXCEPT AND EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${sub}/CMakeLists.txt")
+      add_subdirectory(${sub})
+    endif()
+  endforeach()
+endfunction()
+
 # catalog_library(<name> SOURCES ... [LIBS ...])
 # A shared library in the application folder.
 function(catalog_library name)
