@@ -229,6 +229,17 @@ bool LoadFromFile(const QString &fileName, QIODevice *stream)
                         TStreamOperation([stream](QIODevice *file) { return CopyWhole(file, stream); }));
 }
 
+QString SaveBytesToFile(const QString &fileName, const QByteArray &bytes)
+{
+    QSaveFile file(fileName);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(bytes) == bytes.size()
+        && file.commit())
+        return QString();
+    const QString reason = file.error() != QFileDevice::NoError ? file.errorString()
+                                                                : QStringLiteral("файл записан не полностью");
+    return QStringLiteral("Не удалось сохранить файл \"%1\": %2").arg(fileName, reason);
+}
+
 bool SaveToFile(const QString &fileName, const TStreamOperation &writer)
 {
     if (!writer)

@@ -62,6 +62,12 @@ bool SaveToFile(const QString &fileName, QIODevice *stream);
 // Copies the whole file into the stream at the stream's position.
 bool LoadFromFile(const QString &fileName, QIODevice *stream);
 
+// Writes bytes to a new file beside fileName, unbuffered so that a short
+// write (a full disk, a file size limit) shows, and puts it in fileName's
+// place. Empty on success; else the message for the user, and any former
+// file is as it was.
+QString SaveBytesToFile(const QString &fileName, const QByteArray &bytes);
+
 // Operations that write or read a whole file through its stream.
 using TStreamOperation = std::function<bool(QIODevice *stream)>;
 

@@ -1,10 +1,10 @@
 #include "DetailsExport.h"
 
+#include <KStream.h>
 #include <KStrings.h>
 #include <xlsxwriter.h>
 
 #include <QFile>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -13,19 +13,11 @@ namespace {
 
 const char LineEnd[] = "\r\n";
 
-// Unbuffered, so that a short write (a full disk, a file size limit) shows
-// in the result of write: a buffered file reports it nowhere and commits the
-// truncated file.
 void WriteWholeFile(const QString &fileName, const QByteArray &bytes)
 {
-    QSaveFile file(fileName);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(bytes) == bytes.size()
-        && file.commit())
-        return;
-    const QString reason = file.error() != QFileDevice::NoError ? file.errorString()
-                                                                : QStringLiteral("файл записан не полностью");
-    throw EDetailsExportError(
-        QString(QStringLiteral("Не удалось сохранить файл \"") + fileName + QStringLiteral("\": ") + reason));
+    const QString error = SaveBytesToFile(fileName, bytes);
+    if (!error.isEmpty())
+        throw EDetailsExportError(error);
 }
 
 struct WorkbookDeleter {

@@ -285,6 +285,22 @@ TEST(KStream, StreamToFileAndBack)
     EXPECT_FALSE(LoadFromFile(fileName, static_cast<QIODevice *>(nullptr)));
 }
 
+TEST(KStream, BytesToFileReplaceItWholeOrSayWhyNot)
+{
+    QTemporaryDir dir;
+    const QString fileName = dir.filePath(QStringLiteral("report.txt"));
+    EXPECT_EQ(SaveBytesToFile(fileName, "first"), QString());
+    EXPECT_EQ(SaveBytesToFile(fileName, "second"), QString());
+    EXPECT_EQ(ReadFile(fileName), "second");
+
+    const QString missing = dir.filePath(QStringLiteral("no/such/folder/report.txt"));
+    const QString error = SaveBytesToFile(missing, "third");
+    EXPECT_TRUE(
+        error.startsWith(QStringLiteral("Не удалось сохранить файл \"") + missing + QStringLiteral("\": ")))
+        << error.toStdString();
+    EXPECT_FALSE(QFile::exists(missing));
+}
+
 TEST(KStream, WritersAndReadersOfWholeFiles)
 {
     QTemporaryDir dir;
