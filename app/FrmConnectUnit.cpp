@@ -9,6 +9,7 @@
 #include <FbError.h>
 #include <FbWaitLoop.h>
 #include <HelpContext.h>
+#include <KEdit.h>
 #include <RegStorageUnit.h>
 #include <cxxabi.h>
 
@@ -151,10 +152,7 @@ void TFrmConnect::BuildForm()
     Memo1->setFrameShape(QFrame::Box);
     Memo1->setFixedHeight(Memo1->fontMetrics().lineSpacing() * 5 + 14);
     Memo1->setFocusPolicy(Qt::TabFocus);
-    QPalette tip = Memo1->palette();
-    tip.setColor(QPalette::Base, tip.color(QPalette::ToolTipBase));
-    tip.setColor(QPalette::Text, tip.color(QPalette::ToolTipText));
-    Memo1->setPalette(tip);
+    SetTooltipColours(Memo1);
 
     Label1 = new QLabel(QStringLiteral("Сервер:"), this);
     Label2 = new QLabel(QStringLiteral("Пользователь:"), this);

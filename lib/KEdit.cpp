@@ -117,6 +117,14 @@ void ScrollBottom(QWidget *control)
         area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
 }
 
+void SetTooltipColours(QWidget *field)
+{
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::ToolTipBase));
+    palette.setColor(QPalette::Text, palette.color(QPalette::ToolTipText));
+    field->setPalette(palette);
+}
+
 QString GetTabSpaces(const QString &text, int position)
 {
     if (position < 1 || position > text.size())

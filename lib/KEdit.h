@@ -1,6 +1,6 @@
 // Edit chores shared by the forms: recent-value lists, tree expansion to a
-// depth, list selections, scrolling to the end, indentation, and forms
-// embedded in other widgets.
+// depth, list selections, scrolling to the end, read-only colours,
+// indentation, and forms embedded in other widgets.
 //
 // Embedding follows the alignment model of docked panels: a child widget
 // with an alignment (SetAlign) is stacked along its parent's edge, top and
@@ -41,6 +41,10 @@ void SelectionRestore(QAbstractItemView *view, const QList<int> &indexes);
 
 // Scrolls a list, text or other scrollable widget to its last line.
 void ScrollBottom(QWidget *control);
+
+// Gives a read-only field (a line edit, a text box) the colours of a
+// tooltip: information the user reads rather than types.
+void SetTooltipColours(QWidget *field);
 
 // The run of spaces that opens the line holding the 1-based position, as far
 // as it reaches position; empty for a position outside the text.

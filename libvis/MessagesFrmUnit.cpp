@@ -1,5 +1,6 @@
 #include "MessagesFrmUnit.h"
 
+#include <KEdit.h>
 #include <KThreads2.h>
 
 #include <QApplication>
@@ -56,10 +57,7 @@ TMessagesFrm::TMessagesFrm() : QWidget(nullptr, Qt::Dialog | Qt::WindowStaysOnTo
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
-    QPalette tip = Memo1->palette();
-    tip.setColor(QPalette::Base, tip.color(QPalette::ToolTipBase));
-    tip.setColor(QPalette::Text, tip.color(QPalette::ToolTipText));
-    Memo1->setPalette(tip);
+    SetTooltipColours(Memo1);
     Memo1->setGeometry(2 * Margin + PictureSize, Margin, FormWidth - 3 * Margin - PictureSize, PictureSize);
 
     Memo2 = new QPlainTextEdit(this);

@@ -3,6 +3,7 @@
 #include <BasketLine.h>
 #include <GuiEdge.h>
 #include <KDialogs.h>
+#include <KEdit.h>
 
 #include <QApplication>
 #include <QFormLayout>
@@ -18,10 +19,7 @@ QLineEdit *ReadOnlyField(QWidget *parent, const QString &objectName)
     auto *field = new QLineEdit(parent);
     field->setObjectName(objectName);
     field->setReadOnly(true);
-    QPalette palette = field->palette();
-    palette.setColor(QPalette::Base, palette.color(QPalette::ToolTipBase));
-    palette.setColor(QPalette::Text, palette.color(QPalette::ToolTipText));
-    field->setPalette(palette);
+    SetTooltipColours(field);
     return field;
 }
 

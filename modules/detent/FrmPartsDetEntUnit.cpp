@@ -65,10 +65,7 @@ QLineEdit *DetailField(const QString &objectName, QWidget *parent)
     field->setReadOnly(true);
     field->setToolTip(
         QStringLiteral("Приведённые ниже предприятия являются\nпроизводителями данной детали."));
-    QPalette palette = field->palette();
-    palette.setColor(QPalette::Base, palette.color(QPalette::ToolTipBase));
-    palette.setColor(QPalette::Text, palette.color(QPalette::ToolTipText));
-    field->setPalette(palette);
+    SetTooltipColours(field);
     return field;
 }
 

@@ -8,6 +8,7 @@
 #include <GuiEdge.h>
 #include <KBusy.h>
 #include <KDialogs.h>
+#include <KEdit.h>
 #include <PartsHotSpotPlugin.h>
 
 #include <QAction>
@@ -101,10 +102,7 @@ TDlgCatHSDet::TDlgCatHSDet(QWidget *parent)
     FEdSpot = new QLineEdit(FTopPanel);
     FEdSpot->setObjectName(QStringLiteral("EdSpot"));
     FEdSpot->setReadOnly(true);
-    QPalette tooltip = FEdSpot->palette();
-    tooltip.setColor(QPalette::Base, tooltip.color(QPalette::ToolTipBase));
-    tooltip.setColor(QPalette::Text, tooltip.color(QPalette::ToolTipText));
-    FEdSpot->setPalette(tooltip);
+    SetTooltipColours(FEdSpot);
     top->addWidget(FEdSpot, 1);
 
     FDetList = new QTableWidget(0, ColumnCount, this);
