@@ -1,6 +1,7 @@
 // The program's start-up and shutdown in this process, with the real
 // catalogue object: each case is one run of the program, so each runs in a
 // process of its own (as CTest runs them).
+#include "AppTestSupport.h"
 #include "CatalogProgram.h"
 #include "ConnectionList.h"
 #include "FrmCatalogUnit.h"
@@ -43,21 +44,12 @@ protected:
         if (ran)
             GTEST_SKIP() << "one run of the program per process";
         ran = true;
-        qputenv("CATALOG_MACHINE_CONFIG_DIR", QFile::encodeName(dir.filePath(QStringLiteral("machine"))));
-        TRegStorage machine;
-        machine.SetRootKey(rkLocalMachines);
-        machine.SetKey(QStringLiteral("\\Software\\VELT_Catalog_3"));
-        machine.Reg(QStringLiteral("DefaultPassword"), QString())->SetValue(QStringLiteral("qopvently"));
-        machine.Save();
+        StoreDefaultPassword(dir);
     }
 
     std::unique_ptr<TCatalogProgram> Program(const QStringList &arguments)
     {
-        return std::make_unique<TCatalogProgram>(
-            std::make_unique<TInstallation>(dir.filePath(QStringLiteral("Catalog")),
-                                            dir.filePath(QStringLiteral("user.key")),
-                                            dir.filePath(QStringLiteral("machine.key"))),
-            arguments);
+        return std::make_unique<TCatalogProgram>(MakeInstallation(dir), arguments);
     }
 
     QString ListFile() const { return dir.filePath(QStringLiteral("Catalog.dbs")); }
@@ -218,14 +210,9 @@ TEST_F(CatalogProgramTest, RegisterModeAddsAProtectedLineAndShowsNothing)
     EXPECT_EQ(program->ExitCode(), 0);
     EXPECT_TRUE(boxes.isEmpty());
 
-    const QStringList lines = ConnectionList::ReadFile(ListFile());
-    ASSERT_EQ(lines.size(), 1);
-    const auto line = TConnectionLine::Parse(lines.first());
+    const auto line = RegisteredLocalLine(ListFile(), QStringLiteral("/srv/каталог.fdb"));
     ASSERT_TRUE(line);
-    EXPECT_EQ(line->Server, QString());
-    EXPECT_EQ(line->Database, QStringLiteral("/srv/каталог.fdb"));
-    EXPECT_EQ(line->User, QStringLiteral("SYSDBA"));
-    EXPECT_EQ(program->Installation().Protection().Reveal(line->Password), QStringLiteral("qopvently"));
+    EXPECT_EQ(program->Installation().Protection().Reveal(line->Password), TestDefaultPassword);
     EXPECT_TRUE(line->Password.startsWith(QStringLiteral("{m1}")));
 }
 

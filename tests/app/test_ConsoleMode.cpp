@@ -2,7 +2,7 @@
 // program, with no display at all, writes its list file and says on the
 // standard error stream what went wrong; a normal start without a display
 // ends with one line instead of an abort.
-#include "ConnectionLine.h"
+#include "AppTestSupport.h"
 #include "ConnectionList.h"
 #include "PasswordProtection.h"
 
@@ -75,16 +75,12 @@ TEST_F(ConsoleModeTest, RegisterModeWritesTheListWithoutADisplay)
     const TRun added = Run({QStringLiteral("/REGDB"), QStringLiteral("/srv/каталог.fdb")});
     ASSERT_EQ(added.status, QProcess::NormalExit) << added.errors.toStdString();
     EXPECT_EQ(added.exitCode, 0) << added.errors.toStdString();
-    const QStringList lines = ConnectionList::ReadFile(ListFile());
-    ASSERT_EQ(lines.size(), 1);
-    const auto line = TConnectionLine::Parse(lines.first());
+    const auto line = RegisteredLocalLine(ListFile(), QStringLiteral("/srv/каталог.fdb"));
     ASSERT_TRUE(line);
-    EXPECT_EQ(line->Server, QString());
-    EXPECT_EQ(line->Database, QStringLiteral("/srv/каталог.fdb"));
-    EXPECT_EQ(line->User, QStringLiteral("SYSDBA"));
+    const QStringList lines = ConnectionList::ReadFile(ListFile());
     const TPasswordProtection protection(Dir.filePath(QStringLiteral("user.key")),
                                          Dir.filePath(QStringLiteral("machine/VELT_Catalog_3/password.key")));
-    EXPECT_EQ(protection.Reveal(line->Password), QStringLiteral("qopvently"));
+    EXPECT_EQ(protection.Reveal(line->Password), TestDefaultPassword);
 
     // A failure is told on the standard error stream, with a non-zero code.
     const TRun refused = Run({QStringLiteral("/regdb"), QStringLiteral("/a,b.fdb")});

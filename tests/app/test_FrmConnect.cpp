@@ -1,5 +1,6 @@
 // The connection dialog against real databases: an embedded file and a
 // private server on the loopback interface.
+#include "AppTestSupport.h"
 #include "ConnectPictures.h"
 #include "ConnectionList.h"
 #include "FrmConnectUnit.h"
@@ -43,15 +44,8 @@ class FrmConnectTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        qputenv("CATALOG_MACHINE_CONFIG_DIR", QFile::encodeName(dir.filePath(QStringLiteral("machine"))));
-        TRegStorage machine;
-        machine.SetRootKey(rkLocalMachines);
-        machine.SetKey(QStringLiteral("\\Software\\VELT_Catalog_3"));
-        machine.Reg(QStringLiteral("DefaultPassword"), QString())->SetValue(QStringLiteral("qopvently"));
-        machine.Save();
-        installation = std::make_unique<TInstallation>(dir.filePath(QStringLiteral("Catalog")),
-                                                       dir.filePath(QStringLiteral("user.key")),
-                                                       dir.filePath(QStringLiteral("machine.key")));
+        StoreDefaultPassword(dir);
+        installation = MakeInstallation(dir);
     }
     void TearDown() override
     {

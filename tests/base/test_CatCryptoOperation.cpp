@@ -1,20 +1,13 @@
 // The text cipher, through both of its units.
 #include <CatCryptoOperation.h>
 #include <CryptoOperation.h>
+#include <TestBytes.h>
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
 namespace {
-
-QByteArray AllBytes()
-{
-    QByteArray bytes;
-    for (int b = 0; b < 256; ++b)
-        bytes.append(char(b));
-    return bytes;
-}
 
 QByteArray Xor(const QByteArray &a, const QByteArray &b)
 {

@@ -2,6 +2,8 @@
 #include "FbSqlText.h"
 #include "FbText.h"
 
+#include <TestBytes.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -73,9 +75,7 @@ TEST(Win1251, CyrillicRoundTrip)
 
 TEST(Win1251, EveryByteDecodesAndAssignedOnesComeBack)
 {
-    QByteArray all;
-    for (int b = 0; b < 256; ++b)
-        all.append(char(b));
+    const QByteArray all = AllBytes();
     const QString text = FbDecodeText(all);
     ASSERT_EQ(text.size(), 256);
     EXPECT_EQ(text.at(0x98), QChar(0xFFFD)); // the one unassigned byte

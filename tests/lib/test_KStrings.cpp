@@ -1,19 +1,13 @@
 #include "KStrings.h"
 
+#include <TestBytes.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <limits>
 
 namespace {
-
-QByteArray AllBytes()
-{
-    QByteArray bytes;
-    for (int b = 0; b < 256; ++b)
-        bytes.append(char(b));
-    return bytes;
-}
 
 std::string Printable(const QByteArray &bytes)
 {
