@@ -19,6 +19,44 @@ bool IsTextKind(TFbFieldKind kind)
         QStringLiteral("The value of field \"%1\" is not a valid %2.").arg(field, target));
 }
 
+// The field's value as a qint64 (a float rounded) or a double: from a number
+// column, or from the number its text holds; null gives 0.
+template<typename T> T Number(const TFbField &field, const QVariant &value, const QString &target)
+{
+    constexpr bool wantsInteger = std::is_same_v<T, qint64>;
+    if (!value.isValid())
+        return 0;
+    switch (field.Kind()) {
+    case TFbFieldKind::Integer:
+    case TFbFieldKind::BigInt:
+    case TFbFieldKind::Boolean:
+        if constexpr (wantsInteger)
+            return value.toLongLong();
+        else
+            return value.toDouble();
+    case TFbFieldKind::Float:
+        if constexpr (wantsInteger)
+            return qRound64(value.toDouble());
+        else
+            return value.toDouble();
+    case TFbFieldKind::Text:
+    case TFbFieldKind::TextBlob: {
+        bool ok = false;
+        const QString text = FbDecodeText(value.toByteArray()).trimmed();
+        T number;
+        if constexpr (wantsInteger)
+            number = text.toLongLong(&ok);
+        else
+            number = text.toDouble(&ok);
+        if (!ok)
+            ThrowConversion(field.Name(), target);
+        return number;
+    }
+    default:
+        ThrowConversion(field.Name(), target);
+    }
+}
+
 // The field's value as a QDate or QDateTime: from a date or timestamp column
 // (the one converted to the other), or from ISO 8601 text; null gives an
 // invalid one.
@@ -70,28 +108,7 @@ bool TFbField::IsNull() const
 
 qint64 TFbField::AsInt64() const
 {
-    const QVariant value = m_source->RawValue(m_index);
-    if (!value.isValid())
-        return 0;
-    switch (Kind()) {
-    case TFbFieldKind::Integer:
-    case TFbFieldKind::BigInt:
-    case TFbFieldKind::Boolean:
-        return value.toLongLong();
-    case TFbFieldKind::Float:
-        return qRound64(value.toDouble());
-    case TFbFieldKind::Text:
-    case TFbFieldKind::TextBlob: {
-        bool ok = false;
-        const QString text = FbDecodeText(value.toByteArray()).trimmed();
-        const qint64 number = text.toLongLong(&ok);
-        if (!ok)
-            ThrowConversion(Name(), QStringLiteral("integer"));
-        return number;
-    }
-    default:
-        ThrowConversion(Name(), QStringLiteral("integer"));
-    }
+    return Number<qint64>(*this, m_source->RawValue(m_index), QStringLiteral("integer"));
 }
 
 int TFbField::AsInteger() const
@@ -104,26 +121,7 @@ int TFbField::AsInteger() const
 
 double TFbField::AsDouble() const
 {
-    const QVariant value = m_source->RawValue(m_index);
-    if (!value.isValid())
-        return 0;
-    switch (Kind()) {
-    case TFbFieldKind::Integer:
-    case TFbFieldKind::BigInt:
-    case TFbFieldKind::Boolean:
-    case TFbFieldKind::Float:
-        return value.toDouble();
-    case TFbFieldKind::Text:
-    case TFbFieldKind::TextBlob: {
-        bool ok = false;
-        const double number = FbDecodeText(value.toByteArray()).trimmed().toDouble(&ok);
-        if (!ok)
-            ThrowConversion(Name(), QStringLiteral("number"));
-        return number;
-    }
-    default:
-        ThrowConversion(Name(), QStringLiteral("number"));
-    }
+    return Number<double>(*this, m_source->RawValue(m_index), QStringLiteral("number"));
 }
 
 QString TFbField::AsString() const
