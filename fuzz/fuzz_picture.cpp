@@ -9,7 +9,8 @@
 //   cmake --build build-fuzz --target fuzz_picture
 //
 // Run for five minutes, growing a corpus that starts from a few pictures in
-// every format (written by the target itself):
+// every format (written by the target itself, with the demo tool's
+// encoders):
 //
 //   mkdir -p build-fuzz/corpus
 //   CATALOG_FUZZ_SEEDS=build-fuzz/corpus build-fuzz/fuzz/fuzz_picture
@@ -24,6 +25,8 @@
 // beyond the bound is covered by the unit tests).
 #include "HotSpotViewPicture.h"
 #include "HotSpotViewScaler.h"
+#include "PictureEncoder.h"
+#include "TiffEncoder.h"
 #include "TiffToBitmap.h"
 
 #include <QBuffer>
@@ -32,7 +35,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
-#include <QImageWriter>
 #include <QPainter>
 
 #include <cstdint>
@@ -50,32 +52,27 @@ void WriteSeeds(const QString &folder)
     painter.drawLine(0, 0, 36, 22);
     painter.drawEllipse(5, 5, 12, 12);
     painter.end();
+    using namespace CatalogDemo;
     const struct {
         const char *name;
-        const char *format;
-        QImage image;
-        int compression;
+        QByteArray file;
     } seeds[] = {
-        {"drawing.jpg", "jpeg", picture, 0},
-        {"drawing.bmp", "bmp", picture, 0},
-        {"drawing-rgb.tif", "tiff", picture, 1},
-        {"drawing-mono.tif", "tiff", picture.convertToFormat(QImage::Format_Mono), 1},
-        {"drawing-grey.tif", "tiff", picture.convertToFormat(QImage::Format_Grayscale8), 0},
-        {"drawing-palette.tif", "tiff", picture.convertToFormat(QImage::Format_Indexed8), 1},
+        {"drawing.gif", EncodePicture(picture, PictureFormat::Gif)},
+        {"drawing.jpg", EncodePicture(picture, PictureFormat::Jpeg)},
+        {"drawing.bmp", EncodePicture(picture, PictureFormat::Bmp)},
+        {"drawing-rgb.tif", EncodePicture(picture, PictureFormat::TiffRgb)},
+        {"drawing-mono.tif", EncodePicture(picture, PictureFormat::TiffBilevel)},
+        {"drawing-grey.tif", EncodeTiff(picture, {TiffSamples::Grey, TiffCompression::None})},
+        {"drawing-palette.tif",
+         EncodeTiff(picture.convertToFormat(QImage::Format_Indexed8),
+                    {TiffSamples::Palette, TiffCompression::Lzw})},
     };
     QDir().mkpath(folder);
     for (const auto &seed : seeds) {
-        QImageWriter writer(QDir(folder).filePath(QString::fromLatin1(seed.name)), seed.format);
-        writer.setCompression(seed.compression);
-        writer.write(seed.image);
+        QFile file(QDir(folder).filePath(QString::fromLatin1(seed.name)));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(seed.file);
     }
-    // A 2 x 2 GIF (Qt writes none).
-    static const unsigned char gif[] = {'G', 'I', 'F', '8', '9',  'a',  2,    0,    2,    0,    0x80, 0,
-                                        0,   0,   0,   0,   0xFF, 0xFF, 0xFF, 0x2C, 0,    0,    0,    0,
-                                        2,   0,   2,   0,   0,    2,    3,    0x04, 0x00, 0x05, 0,    0x3B};
-    QFile file(QDir(folder).filePath(QStringLiteral("drawing.gif")));
-    if (file.open(QIODevice::WriteOnly))
-        file.write(reinterpret_cast<const char *>(gif), sizeof gif);
 }
 
 } // namespace
