@@ -20,9 +20,9 @@ public:
     static constexpr int ColumnSettings = 5;
 
     // Registers (or joins) "CatItem", "Detail", "HotSpot", "Group" and
-    // "DetailList", the
-    // action "PartsDetSearch.Show" and the settings "LeftPanelWidth",
-    // "TreePanelWidth", "Column1Width" ... "Column5Width" and the basket.
+    // "DetailList", the action "PartsDetSearch.Show" and the settings
+    // "LeftPanelWidth", "TreePanelWidth", "Column1Width" ... "Column5Width"
+    // and the basket.
     TPartsDetSearchPlugin(TPlexa &app, TStorage &storage);
 
     TPlexa &App() const { return FApp; }
