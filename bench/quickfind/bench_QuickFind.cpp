@@ -1,6 +1,6 @@
 // The quick find on a large catalogue, in one run:
 // - building the local index (reading every detail, catalogue item and
-//   manufacturer through the access layer and writing the SQLite file)
+//   manufacturer through the access layer and writing the index file)
 //   beside its floor, a full read of detail and dictree through the access
 //   layer ("ratio_to_read", goal <= 1.5);
 // - one keystroke's query on the index: a 5-character number prefix and two
@@ -50,7 +50,7 @@ public:
         FDatabase.SetUserName(QStringLiteral("SYSDBA"));
         FDatabase.Connect();
         FIndexPath =
-            qEnvironmentVariable("CATALOG_BENCH_INDEX", FDir.filePath(QStringLiteral("index.sqlite")));
+            qEnvironmentVariable("CATALOG_BENCH_INDEX", FDir.filePath(QStringLiteral("quickfind.index")));
     }
 
     TFbDatabase &Database() { return FDatabase; }

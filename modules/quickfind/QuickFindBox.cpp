@@ -15,6 +15,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -114,7 +115,9 @@ QStringList TQuickFindBox::Lines() const
 
 void TQuickFindBox::SetIndexProgress(int percent)
 {
-    FProgress->setValue(percent);
+    // Without a percentage the bar shows it is busy.
+    FProgress->setRange(0, percent < 0 ? 0 : 100);
+    FProgress->setValue(std::max(percent, 0));
     FProgress->setVisible(percent < 100);
 }
 

@@ -63,7 +63,8 @@ public:
     void ShowResults(const QString &text, const TQuickFindResults &results);
     // The search for text failed: the drop-down says why.
     void ShowFailure(const QString &text, const QString &message);
-    // The index build's progress; 100 or more hides the bar.
+    // The index build's progress: a percentage (100 or more hides the bar),
+    // or -1 when it is not known.
     void SetIndexProgress(int percent);
 
 protected:

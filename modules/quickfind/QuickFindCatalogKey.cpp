@@ -8,6 +8,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 
 TQuickFindCatalogKey ReadQuickFindCatalogKey(TFbDatabase &database, TFbTransaction &transaction)
@@ -38,6 +39,9 @@ QString QuickFindIndexPath(const TQuickFindCatalogKey &key)
     const QDir folder(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
                       + QStringLiteral("/VELT_Catalog_3/quickfind"));
     folder.mkpath(QStringLiteral("."));
-    const QByteArray name = QCryptographicHash::hash(key.Identity.toUtf8(), QCryptographicHash::Sha1).toHex();
-    return folder.filePath(QString::fromLatin1(name) + QStringLiteral(".sqlite"));
+    const QString name = QString::fromLatin1(
+        QCryptographicHash::hash(key.Identity.toUtf8(), QCryptographicHash::Sha1).toHex());
+    // Earlier versions kept a SQLite index here.
+    QFile::remove(folder.filePath(name + QStringLiteral(".sqlite")));
+    return folder.filePath(name + QStringLiteral(".index"));
 }

@@ -42,10 +42,6 @@ void TQuickFindIndexer::Start()
     FIndex.reset();
     FError.clear();
     FProgress = 0;
-    if (!QuickFindIndexAvailable()) {
-        FError = QStringLiteral("Нет драйвера SQLite с FTS5: поиск идёт по базе данных");
-        return;
-    }
     TFbTransaction keyRead(FDatabase, TFbTransaction::Mode::Read);
     FKey = ReadQuickFindCatalogKey(FDatabase, keyRead);
     keyRead.Commit();

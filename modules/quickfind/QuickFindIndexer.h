@@ -37,7 +37,7 @@ public:
     TQuickFindSource &Source();
     bool Ready() const { return FIndex != nullptr; }
     bool Building() const { return FThread != nullptr; }
-    // Of the running build, 0 to 100.
+    // Of the running build, 0 to 100, or -1 while that is not known.
     int Progress() const { return FProgress; }
     // Why the last build failed; empty when it did not.
     const QString &Error() const { return FError; }

@@ -25,7 +25,7 @@ QChar LatinTwin(QChar upper)
 
 } // namespace
 
-QString QuickFindNumberKey(const QString &text)
+QString QuickFindNumberKey(QStringView text)
 {
     QString key;
     key.reserve(text.size());
@@ -34,6 +34,23 @@ QString QuickFindNumberKey(const QString &text)
             key += LatinTwin(c.toUpper());
     }
     return key;
+}
+
+void QuickFindAppendNumberKeyUtf8(QStringView text, std::string &out)
+{
+    // Most numbers are ASCII: mapped here byte by byte; any other is
+    // mapped whole.
+    const std::size_t start = out.size();
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80) {
+            out.resize(start);
+            out.append(QuickFindNumberKey(text).toStdString());
+            return;
+        }
+        if (!IsSeparator(c))
+            out.push_back(char(u >= 'a' && u <= 'z' ? u - 'a' + 'A' : u));
+    }
 }
 
 QStringList QuickFindWords(const QString &text)

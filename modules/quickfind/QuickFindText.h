@@ -18,9 +18,12 @@
 #include <QStringList>
 
 #include <optional>
+#include <string>
 
 // The number key of a text.
-QString QuickFindNumberKey(const QString &text);
+QString QuickFindNumberKey(QStringView text);
+// The number key of a text in UTF-8, appended to out.
+void QuickFindAppendNumberKeyUtf8(QStringView text, std::string &out);
 // The words of a text: lower case, "ё" as "е", split at every character
 // that is neither a letter nor a digit.
 QStringList QuickFindWords(const QString &text);

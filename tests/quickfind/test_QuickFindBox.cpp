@@ -214,6 +214,12 @@ TEST_F(QuickFindBoxTest, TheProgressBarShowsWhileTheIndexIsBuilt)
     Box->SetIndexProgress(40);
     EXPECT_FALSE(Box->IndexProgress()->isHidden());
     EXPECT_EQ(Box->IndexProgress()->value(), 40);
+    // How far is not known: the bar shows it is busy.
+    Box->SetIndexProgress(-1);
+    EXPECT_FALSE(Box->IndexProgress()->isHidden());
+    EXPECT_EQ(Box->IndexProgress()->maximum(), 0);
+    Box->SetIndexProgress(55);
+    EXPECT_EQ(Box->IndexProgress()->maximum(), 100);
     Box->SetIndexProgress(100);
     EXPECT_TRUE(Box->IndexProgress()->isHidden());
 }

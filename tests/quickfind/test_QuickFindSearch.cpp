@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -66,7 +67,7 @@ protected:
             Source = std::make_unique<TQuickFindDirect>(Db.Database(), Read);
             return;
         }
-        const QString path = Folder.filePath(QStringLiteral("index.sqlite"));
+        const QString path = Folder.filePath(QStringLiteral("quickfind.index"));
         const TQuickFindCatalogKey key {QStringLiteral("test"), QStringLiteral("01.02.2026")};
         const std::atomic_bool cancel {false};
         EXPECT_TRUE(BuildQuickFindIndex(Db.Database(), Read, key, path, {}, cancel));
@@ -186,7 +187,6 @@ TEST(QuickFindTestCatalogue, TextColumnsOfCharsetNoneFoldNoCyrillicByThemselves)
 
 TEST(QuickFindIndexer, BuildsOnceAndAgainWhenTheLastChangeDateMoves)
 {
-    ASSERT_TRUE(QuickFindIndexAvailable());
     TCatalogue db;
     TFbTransaction read(db.Database(), TFbTransaction::Mode::Read);
     const TQuickFindQuery query(S("12345"));
@@ -228,6 +228,37 @@ TEST(QuickFindIndexer, BuildsOnceAndAgainWhenTheLastChangeDateMoves)
     ASSERT_TRUE(QTest::qWaitFor([&second] { return second.Ready(); }, 60000)) << second.Error().toStdString();
     EXPECT_EQ(rebuilt.count(), 1);
     EXPECT_EQ(ids(second), (std::vector<qint32> {ExactDetail, 16, PrefixDetail, InsideDetail, NamedDetail}));
+}
+
+TEST(QuickFindIndexer, ADamagedIndexIsBuiltAgainNotRead)
+{
+    TCatalogue db;
+    TFbTransaction read(db.Database(), TFbTransaction::Mode::Read);
+    TQuickFindIndexer first(db.Database(), read);
+    first.Start();
+    ASSERT_TRUE(QTest::qWaitFor([&first] { return first.Ready(); }, 60000)) << first.Error().toStdString();
+
+    // One byte of a name changed, as a bad disk would.
+    QFile file(first.IndexPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    const qsizetype at = bytes.indexOf(QString(S("Втулка")).toUtf8());
+    ASSERT_GT(at, 0);
+    bytes[at] = 'X';
+    ASSERT_TRUE(file.seek(0));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+    file.close();
+
+    TQuickFindIndexer second(db.Database(), read);
+    QSignalSpy rebuilt(&second, &TQuickFindIndexer::Built);
+    second.Start();
+    EXPECT_FALSE(second.Ready());
+    ASSERT_TRUE(QTest::qWaitFor([&second] { return second.Ready(); }, 60000)) << second.Error().toStdString();
+    EXPECT_EQ(rebuilt.count(), 1);
+    const TQuickFindGroup found =
+        QuickFind(second.Source(), TQuickFindKind::Detail, TQuickFindQuery(S("втулк")), 5);
+    ASSERT_FALSE(found.Hits.empty());
+    EXPECT_TRUE(found.Hits.front().Name.startsWith(S("Втулка")));
 }
 
 } // namespace

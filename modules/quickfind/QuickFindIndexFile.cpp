@@ -1,0 +1,173 @@
+#include "QuickFindIndexFile.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr char Magic[8] = {'Q', 'F', 'I', 'N', 'D', 'E', 'X', '\x1a'};
+
+struct THeader {
+    char Magic[8];
+    quint32 Version;
+    quint32 Zero;
+    quint64 Size;
+    quint64 Checksum;
+};
+static_assert(sizeof(THeader) == 32);
+
+constexpr quint64 Mix(quint64 h)
+{
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9ull;
+    return h ^ (h >> 32);
+}
+
+std::size_t Padding(std::size_t size)
+{
+    return (8 - size % 8) % 8;
+}
+
+} // namespace
+
+void TQuickFindChecksum::Add(std::span<const quint64> words)
+{
+    // Four independent lanes, so the multiplications overlap.
+    for (const quint64 word : words) {
+        quint64 &lane = FLanes[FWords++ % 4];
+        lane = std::rotl((lane ^ word) * 0x9E3779B97F4A7C15ull, 27);
+    }
+}
+
+quint64 TQuickFindChecksum::Value() const
+{
+    quint64 h = Mix(FWords);
+    for (const quint64 lane : FLanes)
+        h = Mix(h ^ lane);
+    return h;
+}
+
+TQuickFindFileWriter::TQuickFindFileWriter(const QString &path, quint32 version)
+    : FFile(path), FVersion(version)
+{
+    if (!FFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw std::runtime_error(FFile.errorString().toStdString());
+    const THeader blank {};
+    Write(std::as_bytes(std::span(&blank, 1)));
+}
+
+void TQuickFindFileWriter::Write(std::span<const std::byte> bytes)
+{
+    if (FFile.write(reinterpret_cast<const char *>(bytes.data()), qint64(bytes.size()))
+        != qint64(bytes.size()))
+        throw std::runtime_error(FFile.errorString().toStdString());
+}
+
+void TQuickFindFileWriter::Add(std::span<const std::byte> section)
+{
+    const quint64 size = section.size();
+    const std::size_t whole = section.size() - section.size() % 8;
+    quint64 tail = 0;
+    std::memcpy(&tail, section.data() + whole, section.size() - whole);
+
+    FChecksum.Add(std::span(&size, 1));
+    // The words of the section, copied where the bytes are not aligned.
+    if (reinterpret_cast<std::uintptr_t>(section.data()) % alignof(quint64) == 0) {
+        FChecksum.Add({reinterpret_cast<const quint64 *>(section.data()), whole / 8});
+    } else {
+        for (std::size_t at = 0; at < whole; at += 8) {
+            quint64 word;
+            std::memcpy(&word, section.data() + at, 8);
+            FChecksum.Add(std::span(&word, 1));
+        }
+    }
+    if (whole != section.size())
+        FChecksum.Add(std::span(&tail, 1));
+
+    Write(std::as_bytes(std::span(&size, 1)));
+    Write(section.first(whole));
+    if (whole != section.size())
+        Write(std::as_bytes(std::span(&tail, 1)));
+    FSize += 8 + whole + (whole != section.size() ? 8 : 0);
+}
+
+void TQuickFindFileWriter::Finish()
+{
+    THeader header {};
+    std::memcpy(header.Magic, Magic, sizeof Magic);
+    header.Version = FVersion;
+    header.Size = FSize;
+    header.Checksum = FChecksum.Value();
+    if (!FFile.seek(0))
+        throw std::runtime_error(FFile.errorString().toStdString());
+    Write(std::as_bytes(std::span(&header, 1)));
+    FFile.close();
+    if (FFile.error() != QFileDevice::NoError)
+        throw std::runtime_error(FFile.errorString().toStdString());
+}
+
+TQuickFindFileReader::TQuickFindFileReader(std::span<const std::byte> file, quint32 version)
+{
+    THeader header;
+    if (file.size() < sizeof header)
+        throw EQuickFindFormat("the index file is too short");
+    std::memcpy(&header, file.data(), sizeof header);
+    if (std::memcmp(header.Magic, Magic, sizeof Magic) != 0 || header.Version != version)
+        throw EQuickFindFormat("the index file is of another kind or version");
+    if (header.Size != file.size() - sizeof header || header.Size % 8 != 0
+        || reinterpret_cast<std::uintptr_t>(file.data()) % alignof(quint64) != 0)
+        throw EQuickFindFormat("the index file is incomplete");
+    FRest = file.subspan(sizeof header);
+    TQuickFindChecksum checksum;
+    checksum.Add({reinterpret_cast<const quint64 *>(FRest.data()), FRest.size() / 8});
+    if (checksum.Value() != header.Checksum)
+        throw EQuickFindFormat("the index file is damaged");
+}
+
+std::span<const std::byte> TQuickFindFileReader::Next()
+{
+    quint64 size;
+    if (FRest.size() < sizeof size)
+        throw EQuickFindFormat("the index file ends early");
+    std::memcpy(&size, FRest.data(), sizeof size);
+    FRest = FRest.subspan(sizeof size);
+    if (size > FRest.size() || size + Padding(size) > FRest.size())
+        throw EQuickFindFormat("a section of the index file is cut off");
+    const std::span<const std::byte> section = FRest.first(size);
+    FRest = FRest.subspan(size + Padding(size));
+    return section;
+}
+
+TQuickFindStrings TQuickFindStrings::Read(TQuickFindFileReader &reader)
+{
+    TQuickFindStrings strings {reader.Next<quint32>(), reader.Next<char>()};
+    const auto &starts = strings.Starts;
+    if (starts.empty() || starts.front() != 0 || starts.back() != strings.Bytes.size())
+        throw EQuickFindFormat("a list of strings of the index is damaged");
+    for (std::size_t i = 1; i < starts.size(); ++i) {
+        if (starts[i] <= starts[i - 1] || strings.Bytes[starts[i] - 1] != 0)
+            throw EQuickFindFormat("a list of strings of the index is damaged");
+    }
+    return strings;
+}
+
+std::size_t TQuickFindStrings::StringAt(std::size_t byte) const
+{
+    return std::size_t(std::upper_bound(Starts.begin(), Starts.end(), quint32(byte)) - Starts.begin()) - 1;
+}
+
+quint32 TQuickFindStringsBuilder::Add(std::string_view text)
+{
+    if (FBytes.size() + text.size() + 1 > 0xFFFFFFFFu)
+        throw std::runtime_error("the search index outgrows its file format");
+    FBytes.append(text);
+    FBytes.push_back('\0');
+    FStarts.push_back(quint32(FBytes.size()));
+    return quint32(FStarts.size() - 2);
+}
+
+void TQuickFindStringsBuilder::Write(TQuickFindFileWriter &writer) const
+{
+    writer.Add(FStarts);
+    writer.Add(std::as_bytes(std::span(FBytes)));
+}

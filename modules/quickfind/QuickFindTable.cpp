@@ -1,0 +1,447 @@
+#include "QuickFindTable.h"
+
+#include "QuickFindText.h"
+
+#include <queue>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <numeric>
+#include <optional>
+#include <ranges>
+#include <tuple>
+#include <unordered_map>
+
+namespace {
+
+std::string_view Utf8View(const QByteArray &bytes)
+{
+    return {bytes.constData(), std::size_t(bytes.size())};
+}
+
+// The text in UTF-8 in out (ASCII copied byte by byte).
+void SetUtf8(QStringView text, std::string &out)
+{
+    out.clear();
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80) {
+            out = text.toUtf8().toStdString();
+            return;
+        }
+        out.push_back(char(c.unicode()));
+    }
+}
+
+QString FromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+// Calls take(word) for each word of a folded name (words joined by single
+// spaces) until it returns true; whether one did.
+template<class Take> bool AnyWord(std::string_view fold, Take take)
+{
+    while (!fold.empty()) {
+        const std::size_t space = fold.find(' ');
+        if (take(fold.substr(0, space)))
+            return true;
+        if (space == std::string_view::npos)
+            break;
+        fold.remove_prefix(space + 1);
+    }
+    return false;
+}
+
+std::size_t PairOf(char first, char second)
+{
+    return std::size_t(quint8(first)) << 8 | quint8(second);
+}
+
+// A row while the rows are sorted: the first 16 bytes of its number key,
+// as two numbers, decide most comparisons.
+struct TSortEntry {
+    quint64 Prefix[2];
+    quint32 Fold;
+    quint32 Row;
+};
+
+// Bytes from..from + 7 of the key as a big-endian number, zeros past its end.
+quint64 KeyBytes(std::string_view key, std::size_t from)
+{
+    quint64 bytes = 0;
+    for (std::size_t i = from; i < from + 8; ++i)
+        bytes = bytes << 8 | (i < key.size() ? quint8(key[i]) : 0);
+    return bytes;
+}
+
+// Sorts by Prefix, 16 bits at a time from the lowest (a stable radix sort).
+void SortByPrefix(std::vector<TSortEntry> &entries)
+{
+    std::vector<TSortEntry> sorted(entries.size());
+    std::vector<std::size_t> starts(65536 + 1);
+    for (int part = 1; part >= 0; --part) {
+        for (int shift = 0; shift < 64; shift += 16) {
+            const auto digit = [part, shift](const TSortEntry &entry) {
+                return std::size_t(entry.Prefix[part] >> shift & 0xFFFF);
+            };
+            std::fill(starts.begin(), starts.end(), 0);
+            for (const TSortEntry &entry : entries)
+                ++starts[digit(entry) + 1];
+            // All in one bucket: nothing to move.
+            if (std::find(starts.begin(), starts.end(), entries.size()) != starts.end())
+                continue;
+            std::partial_sum(starts.begin(), starts.end(), starts.begin());
+            for (const TSortEntry &entry : entries)
+                sorted[starts[digit(entry)]++] = entry;
+            entries.swap(sorted);
+        }
+    }
+}
+
+void CheckBelow(std::span<const quint32> values, std::size_t limit)
+{
+    if (std::any_of(values.begin(), values.end(), [limit](quint32 value) { return value >= limit; }))
+        throw EQuickFindFormat("an index of the search index points outside");
+}
+
+void CheckStarts(std::span<const quint32> starts, std::size_t count, std::size_t end)
+{
+    if (starts.size() != count + 1 || starts.front() != 0 || starts.back() != end
+        || !std::is_sorted(starts.begin(), starts.end()))
+        throw EQuickFindFormat("a run of the search index is damaged");
+}
+
+} // namespace
+
+quint32 TQuickFindTableBuilder::Text(QStringView view)
+{
+    // Looked up without a copy; a new text is kept as one.
+    const QString borrowed = QString::fromRawData(view.data(), view.size());
+    const auto found = FTextIndex.constFind(borrowed);
+    if (found != FTextIndex.cend())
+        return *found;
+    const QString text = view.toString();
+    const quint32 index = FTexts.Add(Utf8View(text.toUtf8()));
+    FTextIndex.insert(text, index);
+    const QString fold = QuickFindFoldedName(text);
+    auto foldFound = FFoldIndex.constFind(fold);
+    if (foldFound == FFoldIndex.cend())
+        foldFound = FFoldIndex.insert(fold, FFolds.Add(Utf8View(fold.toUtf8())));
+    FTextFolds.push_back(*foldFound);
+    return index;
+}
+
+void TQuickFindTableBuilder::Add(const TQuickFindRow &row)
+{
+    const quint32 name = Text(row.Name);
+    FNamesById.emplace_back(row.Id, name);
+    if (!row.Listed)
+        return;
+    if (row.Parent)
+        FParents.emplace_back(quint32(FIds.size()), *row.Parent);
+    FIds.push_back(row.Id);
+    SetUtf8(row.Number, FScratch);
+    FNumbers.Add(FScratch);
+    FScratch.clear();
+    QuickFindAppendNumberKeyUtf8(row.Number, FScratch);
+    FKeys.Add(FScratch);
+    FNames.push_back(name);
+    const std::string_view key = FScratch;
+    for (std::size_t i = 1; i < key.size(); ++i) {
+        const std::size_t pair = PairOf(key[i - 1], key[i]);
+        FPairs[pair / 64] |= quint64(1) << (pair % 64);
+    }
+}
+
+void TQuickFindTableBuilder::Finish()
+{
+    const quint32 none = Text({});
+    const std::size_t rows = FIds.size();
+    const std::size_t folds = FFolds.Size();
+
+    FFoldOrder.resize(folds);
+    std::iota(FFoldOrder.begin(), FFoldOrder.end(), 0u);
+    std::sort(FFoldOrder.begin(), FFoldOrder.end(),
+              [this](quint32 a, quint32 b) { return FFolds.At(a) < FFolds.At(b); });
+    std::vector<quint32> foldRank(folds);
+    for (std::size_t rank = 0; rank < folds; ++rank)
+        foldRank[FFoldOrder[rank]] = quint32(rank);
+
+    // The rows by number key, fold and id (byNumber): by the keys' first
+    // bytes in linear time, then each run with the same first bytes by
+    // whole keys. Taken fold by fold, in that order, they are the rows by
+    // fold, number key and id: the ordinals.
+    std::vector<TSortEntry> byKey(rows);
+    for (std::size_t row = 0; row < rows; ++row)
+        byKey[row] = {{KeyBytes(FKeys.At(row), 0), KeyBytes(FKeys.At(row), 8)},
+                      foldRank[FTextFolds[FNames[row]]],
+                      quint32(row)};
+    SortByPrefix(byKey);
+    for (auto run = byKey.begin(); run != byKey.end();) {
+        const auto end = std::find_if(run, byKey.end(), [run](const TSortEntry &e) {
+            return e.Prefix[0] != run->Prefix[0] || e.Prefix[1] != run->Prefix[1];
+        });
+        if (end - run > 1) {
+            std::sort(run, end, [this](const TSortEntry &a, const TSortEntry &b) {
+                const std::string_view keyA = FKeys.At(a.Row), keyB = FKeys.At(b.Row);
+                if (keyA != keyB)
+                    return keyA < keyB;
+                return std::tie(a.Fold, FIds[a.Row]) < std::tie(b.Fold, FIds[b.Row]);
+            });
+        }
+        run = end;
+    }
+    FFoldStarts.assign(folds + 1, 0);
+    for (const TSortEntry &entry : byKey)
+        ++FFoldStarts[entry.Fold + 1];
+    std::partial_sum(FFoldStarts.begin(), FFoldStarts.end(), FFoldStarts.begin());
+    FOrder.resize(rows);
+    std::vector<quint32> ordinalOf(rows);
+    std::vector<quint32> next(FFoldStarts.begin(), FFoldStarts.end() - 1);
+    for (const TSortEntry &entry : byKey) {
+        const quint32 ordinal = next[entry.Fold]++;
+        FOrder[ordinal] = entry.Row;
+        ordinalOf[entry.Row] = ordinal;
+    }
+    FByNumber.resize(rows);
+    for (std::size_t i = 0; i < rows; ++i)
+        FByNumber[i] = ordinalOf[byKey[i].Row];
+
+    // Each word's folds, ascending: the folds are visited in their order.
+    std::unordered_map<std::string_view, quint32> wordIds;
+    std::vector<std::string_view> words;
+    std::vector<std::pair<quint32, quint32>> wordFolds; // (word, fold rank)
+    for (std::size_t rank = 0; rank < folds; ++rank) {
+        const std::size_t first = wordFolds.size();
+        AnyWord(FFolds.At(FFoldOrder[rank]), [&](std::string_view word) {
+            const auto [at, added] = wordIds.try_emplace(word, quint32(words.size()));
+            if (added)
+                words.push_back(word);
+            if (std::none_of(wordFolds.begin() + qsizetype(first), wordFolds.end(),
+                             [id = at->second](const auto &entry) { return entry.first == id; }))
+                wordFolds.emplace_back(at->second, quint32(rank));
+            return false;
+        });
+    }
+    std::vector<quint32> wordOrder(words.size());
+    std::iota(wordOrder.begin(), wordOrder.end(), 0u);
+    std::sort(wordOrder.begin(), wordOrder.end(),
+              [&words](quint32 a, quint32 b) { return words[a] < words[b]; });
+    std::vector<quint32> wordRank(words.size());
+    for (std::size_t rank = 0; rank < words.size(); ++rank) {
+        wordRank[wordOrder[rank]] = quint32(rank);
+        FWords.Add(words[wordOrder[rank]]);
+    }
+    FWordStarts.assign(words.size() + 1, 0);
+    for (const auto &[word, fold] : wordFolds)
+        ++FWordStarts[wordRank[word] + 1];
+    std::partial_sum(FWordStarts.begin(), FWordStarts.end(), FWordStarts.begin());
+    FWordFolds.resize(wordFolds.size());
+    next.assign(FWordStarts.begin(), FWordStarts.end() - 1);
+    for (const auto &[word, fold] : wordFolds)
+        FWordFolds[next[wordRank[word]]++] = fold;
+
+    FExtras.assign(rows, none);
+    if (!FParents.empty()) {
+        std::sort(FNamesById.begin(), FNamesById.end());
+        for (const auto &[row, parent] : FParents) {
+            const auto found =
+                std::lower_bound(FNamesById.begin(), FNamesById.end(), std::pair {parent, quint32(0)});
+            if (found != FNamesById.end() && found->first == parent)
+                FExtras[row] = found->second;
+        }
+    }
+}
+
+void TQuickFindTableBuilder::Write(TQuickFindFileWriter &writer) const
+{
+    writer.Add(FOrder);
+    writer.Add(FIds);
+    TQuickFindStringsBuilder keys;
+    keys.Reserve(FKeys.Size(), FKeys.ByteSize());
+    for (const quint32 row : FOrder)
+        keys.Add(FKeys.At(row));
+    keys.Write(writer);
+    FNumbers.Write(writer);
+    FTexts.Write(writer);
+    writer.Add(FNames);
+    writer.Add(FExtras);
+    TQuickFindStringsBuilder folds;
+    for (const quint32 fold : FFoldOrder)
+        folds.Add(FFolds.At(fold));
+    folds.Write(writer);
+    writer.Add(FFoldStarts);
+    writer.Add(FByNumber);
+    FWords.Write(writer);
+    writer.Add(FWordStarts);
+    writer.Add(FWordFolds);
+    writer.Add(FPairs);
+}
+
+TQuickFindTable::TQuickFindTable(TQuickFindFileReader &reader)
+    : FRows(reader.Next<quint32>()),
+      FIds(reader.Next<qint32>()),
+      FKeys(TQuickFindStrings::Read(reader)),
+      FNumbers(TQuickFindStrings::Read(reader)),
+      FTexts(TQuickFindStrings::Read(reader)),
+      FNames(reader.Next<quint32>()),
+      FExtras(reader.Next<quint32>()),
+      FFolds(TQuickFindStrings::Read(reader)),
+      FFoldStarts(reader.Next<quint32>()),
+      FByNumber(reader.Next<quint32>()),
+      FWords(TQuickFindStrings::Read(reader)),
+      FWordStarts(reader.Next<quint32>()),
+      FWordFolds(reader.Next<quint32>()),
+      FPairs(reader.Next<quint64>())
+{
+    const std::size_t rows = FRows.size();
+    if (FIds.size() != rows || FKeys.Size() != rows || FNumbers.Size() != rows || FNames.size() != rows
+        || FExtras.size() != rows || FByNumber.size() != rows || FPairs.size() != QuickFindPairWords)
+        throw EQuickFindFormat("the tables of the search index differ in length");
+    CheckBelow(FRows, rows);
+    CheckBelow(FNames, FTexts.Size());
+    CheckBelow(FExtras, FTexts.Size());
+    CheckBelow(FByNumber, rows);
+    CheckStarts(FFoldStarts, FFolds.Size(), rows);
+    CheckStarts(FWordStarts, FWords.Size(), FWordFolds.size());
+    CheckBelow(FWordFolds, FFolds.Size());
+}
+
+std::vector<quint32> TQuickFindTable::Exact(std::string_view key, int n) const
+{
+    std::vector<quint32> found;
+    auto at = std::partition_point(FByNumber.begin(), FByNumber.end(),
+                                   [this, key](quint32 ordinal) { return Key(ordinal) < key; });
+    for (; at != FByNumber.end() && int(found.size()) < n && Key(*at) == key; ++at)
+        found.push_back(*at);
+    return found;
+}
+
+std::vector<quint32> TQuickFindTable::Prefix(std::string_view key, int n) const
+{
+    std::vector<quint32> found;
+    auto at = std::partition_point(FByNumber.begin(), FByNumber.end(),
+                                   [this, key](quint32 ordinal) { return Key(ordinal) <= key; });
+    for (; at != FByNumber.end() && int(found.size()) < n && Key(*at).starts_with(key); ++at)
+        found.push_back(*at);
+    return found;
+}
+
+std::vector<quint32> TQuickFindTable::Inside(std::string_view key, int n) const
+{
+    std::vector<quint32> found;
+    if (key.empty())
+        return found;
+    // A key with a pair of bytes no number key has is in none of them.
+    for (std::size_t i = 1; i < key.size(); ++i) {
+        const std::size_t pair = PairOf(key[i - 1], key[i]);
+        if (!(FPairs[pair / 64] >> (pair % 64) & 1))
+            return found;
+    }
+    const char *const begin = FKeys.Bytes.data();
+    const char *const end = begin + FKeys.Bytes.size();
+    const char *from = begin;
+    while (int(found.size()) < n) {
+        const void *match = memmem(from, std::size_t(end - from), key.data(), key.size());
+        if (!match)
+            break;
+        const std::size_t at = std::size_t(static_cast<const char *>(match) - begin);
+        const std::size_t ordinal = FKeys.StringAt(at);
+        const std::size_t start = FKeys.Starts[ordinal];
+        const std::size_t next = FKeys.Starts[ordinal + 1];
+        if (at + key.size() >= next) {
+            // Runs into the next key.
+            from = begin + at + 1;
+            continue;
+        }
+        if (at != start)
+            found.push_back(quint32(ordinal));
+        from = begin + next;
+    }
+    return found;
+}
+
+std::pair<std::size_t, std::size_t> TQuickFindTable::WordRange(std::string_view prefix) const
+{
+    const auto all = std::views::iota(std::size_t(0), FWords.Size());
+    const std::size_t first =
+        *std::ranges::partition_point(all, [&](std::size_t i) { return FWords.At(i) < prefix; });
+    const std::size_t last =
+        *std::ranges::partition_point(std::views::iota(first, FWords.Size()),
+                                      [&](std::size_t i) { return FWords.At(i).starts_with(prefix); });
+    return {first, last};
+}
+
+bool TQuickFindTable::FoldHasWords(quint32 fold, const std::vector<std::string> &words) const
+{
+    const std::string_view text = FFolds.At(fold);
+    return std::all_of(words.begin(), words.end(), [text](const std::string &typed) {
+        return AnyWord(text, [&typed](std::string_view word) { return word.starts_with(typed); });
+    });
+}
+
+std::vector<quint32> TQuickFindTable::Words(const std::vector<std::string> &words, std::string_view key,
+                                            int n) const
+{
+    std::vector<quint32> found;
+    if (words.empty())
+        return found;
+    // The typed word with the fewest folds leads; the folds having it are
+    // merged from its words' lists in ascending order, the others checked
+    // in the fold's text.
+    std::pair<std::size_t, std::size_t> lead;
+    std::size_t leadFolds = std::numeric_limits<std::size_t>::max();
+    for (const std::string &word : words) {
+        const auto range = WordRange(word);
+        const std::size_t count = FWordStarts[range.second] - FWordStarts[range.first];
+        if (count < leadFolds) {
+            lead = range;
+            leadFolds = count;
+        }
+    }
+    // (fold, place in FWordFolds, end of that word's list)
+    using TCursor = std::tuple<quint32, std::size_t, std::size_t>;
+    std::priority_queue<TCursor, std::vector<TCursor>, std::greater<>> merge;
+    for (std::size_t word = lead.first; word < lead.second; ++word) {
+        if (FWordStarts[word] < FWordStarts[word + 1])
+            merge.emplace(FWordFolds[FWordStarts[word]], FWordStarts[word], FWordStarts[word + 1]);
+    }
+    std::optional<quint32> last;
+    while (!merge.empty() && int(found.size()) < n) {
+        const auto [fold, place, end] = merge.top();
+        merge.pop();
+        if (place + 1 < end)
+            merge.emplace(FWordFolds[place + 1], place + 1, end);
+        if (fold == last)
+            continue;
+        last = fold;
+        if (!FoldHasWords(fold, words))
+            continue;
+        for (quint32 ordinal = FFoldStarts[fold]; ordinal < FFoldStarts[fold + 1] && int(found.size()) < n;
+             ++ordinal) {
+            if (key.empty() || !Key(ordinal).starts_with(key))
+                found.push_back(ordinal);
+        }
+    }
+    return found;
+}
+
+quint32 TQuickFindTable::FoldOf(quint32 ordinal) const
+{
+    return quint32(std::upper_bound(FFoldStarts.begin(), FFoldStarts.end(), ordinal) - FFoldStarts.begin())
+        - 1;
+}
+
+TQuickFindHit TQuickFindTable::Hit(quint32 ordinal) const
+{
+    const quint32 row = FRows[ordinal];
+    TQuickFindHit hit;
+    hit.Id = FIds[row];
+    hit.Number = FromUtf8(FNumbers.At(row));
+    hit.Name = FromUtf8(FTexts.At(FNames[row]));
+    hit.Extra = FromUtf8(FTexts.At(FExtras[row]));
+    hit.NumberKey = FromUtf8(Key(ordinal));
+    hit.Folded = FromUtf8(FFolds.At(FoldOf(ordinal)));
+    return hit;
+}
