@@ -72,7 +72,8 @@ TDmPartsBase::TDmPartsBase(QObject *parent)
     : QObject(parent),
       FTrRead(FDatabase, TFbTransaction::Mode::Read),
       FTrWrite(FDatabase, TFbTransaction::Mode::Write),
-      FTreeIcons(16, 16)
+      FTreeIcons(16, 16),
+      FSearchColumns(FDatabase, FTrRead)
 {
     FTreeIcons.Add(PaintedIcon(DrawClosedFolder, 16));
     FTreeIcons.Add(PaintedIcon(DrawOpenFolder, 16));
@@ -105,6 +106,7 @@ void TDmPartsBase::Connect(const QString &server, const QString &database, const
                            const QString &password)
 {
     Disconnect();
+    FSearchColumns.Reset();
     FDatabase.SetTag(0);
     if (server.isEmpty()) {
         FDatabase.SetDatabaseName(database);

@@ -1,6 +1,6 @@
 // The catalogue's database module: the one connection to the catalogue
-// database with its read and write transactions, and the catalogue tree's
-// icons with their named images.
+// database with its read and write transactions, the declarations of its
+// text columns, and the catalogue tree's icons with their named images.
 //
 //     TDmPartsBase *dm = DmPartsBase();
 //     dm->Connect(server, path, user, password);   // raises EFbError
@@ -12,6 +12,7 @@
 #include <FbTransaction.h>
 #include <ImageList.h>
 #include <NamedImagesUnit.h>
+#include <SearchColumns.h>
 
 #include <QObject>
 #include <QString>
@@ -34,6 +35,8 @@ public:
     TFbTransaction &TrWrite() { return FTrWrite; }
     TImageList &TreeIcons() { return FTreeIcons; }
     TNamedImages &Images() { return FImages; }
+    // The text columns of the connected catalogue as searches read them.
+    TSearchColumns &SearchColumns() { return FSearchColumns; }
 
     // Disconnects (writing the marker), then opens database alone when
     // server is empty, else server + ":" + database. Raises the database
@@ -68,6 +71,7 @@ private:
     TFbTransaction FTrWrite;
     TImageList FTreeIcons;
     TNamedImages FImages;
+    TSearchColumns FSearchColumns;
     bool FReportMarkerErrors = true;
 };
 

@@ -36,9 +36,11 @@ std::optional<QString> SearchTextParam(const QString &name, const QString &value
     return QStringLiteral("cast(:%1 as varchar(%2))").arg(name).arg(std::max<qsizetype>(1000, value.size()));
 }
 
-QString SearchFoldedColumn(const QString &column)
+QString SearchFoldedColumn(const QString &column, const TSearchTextColumn &declared)
 {
+    if (declared.Win1251)
+        return QStringLiteral("upper(%1 collate win1251)").arg(column);
     return QStringLiteral("upper(cast(%1 as varchar(%2) character set win1251))")
         .arg(column)
-        .arg(MaxSearchTextLength);
+        .arg(declared.Length);
 }

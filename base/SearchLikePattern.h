@@ -32,8 +32,19 @@ inline constexpr qsizetype MaxSearchTextLength = 32765;
 // database holds: then nothing can match.
 std::optional<QString> SearchTextParam(const QString &name, const QString &value);
 
+// How a search reads a text column.
+struct TSearchTextColumn {
+    // Declared WIN1251: the column is read as it stands. Otherwise (no
+    // character set, as older catalogues declare their columns while storing
+    // Windows-1251 all the same, or any other) it is read as Windows-1251 on
+    // the way: upper() folds no Cyrillic (Ё included) on a column that
+    // declares no character set.
+    bool Win1251 = false;
+    // The longest text it holds, in characters.
+    int Length = MaxSearchTextLength;
+};
+
 // The SQL expression of a text column in upper case, to compare with such a
-// pattern. The column is read as Windows-1251 on the way: upper() folds no
-// Cyrillic (Ё included) on a column that declares no character set, as older
-// catalogues do while storing Windows-1251 all the same.
-QString SearchFoldedColumn(const QString &column);
+// pattern. Either way the letters fold as WIN1251's own collation folds them:
+// a collation of the column (PXW_CYRL) may fold fewer of them.
+QString SearchFoldedColumn(const QString &column, const TSearchTextColumn &declared);

@@ -67,42 +67,51 @@
 
 namespace {
 
-// The search's own line condition.
-const QString LineCondition =
-    QString(QStringLiteral(" where g.for_tree = 1 and (") + SearchFoldedColumn(QStringLiteral("l.value_"))
-            + QStringLiteral(" like :pattern or ") + SearchFoldedColumn(QStringLiteral("l.value2"))
-            + QStringLiteral(" like :pattern)"));
+// The search's own line condition, on the connected catalogue.
+QString LineCondition()
+{
+    TSearchColumns &columns = DmPartsBase()->SearchColumns();
+    return QString(QStringLiteral(" where g.for_tree = 1 and (")
+                   + columns.Folded(QStringLiteral("dicline"), QStringLiteral("value_"), QStringLiteral("l"))
+                   + QStringLiteral(" like :pattern or ")
+                   + columns.Folded(QStringLiteral("dicline"), QStringLiteral("value2"), QStringLiteral("l"))
+                   + QStringLiteral(" like :pattern)"));
+}
 
-const QString Lines = QString(
-    QStringLiteral(" from dicline l join dicgroup g on g.id_dicgroup = l.id_dicgroup") + LineCondition);
+QString FloorBlock()
+{
+    return QString(
+        QStringLiteral("execute block (pattern varchar(4000) character set win1251 = :pattern)"
+                       " returns (places integer) as"
+                       " declare variable id_dicline integer;"
+                       " declare variable id_dictree integer;"
+                       " declare variable master_name type of column dicline.value_;"
+                       " begin"
+                       "  places = 0;"
+                       "  for select l.id_dicline"
+                       " from dicline l join dicgroup g on g.id_dicgroup = l.id_dicgroup")
+        + LineCondition()
+        + QStringLiteral("   order by l.value_ into :id_dicline"
+                         "  do for select p.id_dictree, ml.value_ from get_items_by_dicline(:id_dicline) p"
+                         "        join dictree m on m.id_dictree = p.id_master"
+                         "        join dicline ml on ml.id_dicline = m.id_dicline"
+                         "       order by ml.value_ into :id_dictree, :master_name"
+                         "     do places = places + 1;"
+                         "  suspend;"
+                         " end"));
+}
 
-const QString FloorBlock = QString(
-    QStringLiteral("execute block (pattern varchar(4000) character set win1251 = :pattern)"
-                   " returns (places integer) as"
-                   " declare variable id_dicline integer;"
-                   " declare variable id_dictree integer;"
-                   " declare variable master_name type of column dicline.value_;"
-                   " begin"
-                   "  places = 0;"
-                   "  for select l.id_dicline")
-    + Lines
-    + QStringLiteral("   order by l.value_ into :id_dicline"
-                     "  do for select p.id_dictree, ml.value_ from get_items_by_dicline(:id_dicline) p"
-                     "        join dictree m on m.id_dictree = p.id_master"
-                     "        join dicline ml on ml.id_dicline = m.id_dicline"
-                     "       order by ml.value_ into :id_dictree, :master_name"
-                     "     do places = places + 1;"
-                     "  suspend;"
-                     " end"));
-
-const QString JoinedQuery =
-    QString(QStringLiteral("select l.value_, l.value2, g.name as group_name, l.id_dicgroup, p.id_dictree,"
-                           " ml.value_ as master_name"
-                           " from dicline l join dicgroup g on g.id_dicgroup = l.id_dicgroup"
-                           " left join get_items_by_dicline(l.id_dicline) p on 1 = 1"
-                           " join dictree m on m.id_dictree = p.id_master"
-                           " join dicline ml on ml.id_dicline = m.id_dicline")
-            + LineCondition + QStringLiteral(" order by l.value_, ml.value_"));
+QString JoinedQuery()
+{
+    return QString(
+        QStringLiteral("select l.value_, l.value2, g.name as group_name, l.id_dicgroup, p.id_dictree,"
+                       " ml.value_ as master_name"
+                       " from dicline l join dicgroup g on g.id_dicgroup = l.id_dicgroup"
+                       " left join get_items_by_dicline(l.id_dicline) p on 1 = 1"
+                       " join dictree m on m.id_dictree = p.id_master"
+                       " join dicline ml on ml.id_dicline = m.id_dicline")
+        + LineCondition() + QStringLiteral(" order by l.value_, ml.value_"));
+}
 
 class TBenchCatalogue {
 public:
@@ -172,7 +181,7 @@ void BM_Floor_ExecuteBlock(benchmark::State &state)
     Catalogue();
     Label(state);
     TDmPartsBase *dm = DmPartsBase();
-    TFbQuery block(dm->Database(), dm->TrRead(), FloorBlock);
+    TFbQuery block(dm->Database(), dm->TrRead(), FloorBlock());
     block.ParamByName(QStringLiteral("pattern")).SetString(SearchLikePattern(Text(state)));
     double total = 0;
     for (auto _ : state) {
@@ -190,7 +199,7 @@ void BM_JoinedQuery(benchmark::State &state)
     Catalogue();
     Label(state);
     TDmPartsBase *dm = DmPartsBase();
-    TFbQuery joined(dm->Database(), dm->TrRead(), JoinedQuery);
+    TFbQuery joined(dm->Database(), dm->TrRead(), JoinedQuery());
     joined.ParamByName(QStringLiteral("pattern")).SetString(SearchLikePattern(Text(state)));
     double total = 0;
     for (auto _ : state) {
@@ -330,8 +339,9 @@ void BM_DetailFloor(benchmark::State &state)
     Catalogue();
     const int limit = int(state.range(0));
     TDetSearchQuery criteria;
-    criteria.AddName(DetailName());
     TDmPartsBase *dm = DmPartsBase();
+    criteria.AddName(DetailName(),
+                     dm->SearchColumns().Folded(QStringLiteral("detail"), QStringLiteral("name")));
     TFbQuery block(dm->Database(), dm->TrRead(), DetailFloorBlock(criteria, limit));
     criteria.Bind(block);
     // Once untimed, so that the first run does not pay for reading the file.

@@ -463,8 +463,9 @@ void TFrmPartsDetEnt::BtnEntSearchClick()
         if (!value.contains(u'*'))
             value = QString(u'*' + value + u'*');
         const bool pattern = HasWildcards(value);
-        conditions << QString(SearchFoldedColumn(QStringLiteral("name"))
-                              + (pattern ? QStringLiteral(" like :name") : QStringLiteral(" = :name")));
+        conditions << QString(
+            DmPartsBase()->SearchColumns().Folded(QStringLiteral("enterprise"), QStringLiteral("name"))
+            + (pattern ? QStringLiteral(" like :name") : QStringLiteral(" = :name")));
         params.append({QStringLiteral("name"), pattern ? WildcardLikePattern(value) : value});
     }
     QString sql = QStringLiteral("select id_ent, name, ent_num, addr1 from enterprise");

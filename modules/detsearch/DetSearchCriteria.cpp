@@ -82,10 +82,9 @@ void TDetSearchQuery::AddFullCode(const QString &value)
     Add(QString(u'(' + FullCodeExpression + u')'), value);
 }
 
-void TDetSearchQuery::AddName(const QString &value)
+void TDetSearchQuery::AddName(const QString &value, const QString &foldedName)
 {
-    AddCondition(SearchFoldedColumn(QStringLiteral("name")), QStringLiteral(" like "),
-                 SearchLikePattern(value));
+    AddCondition(foldedName, QStringLiteral(" like "), SearchLikePattern(value));
 }
 
 void TDetSearchQuery::AddDetails(const QList<qint32> &ids)

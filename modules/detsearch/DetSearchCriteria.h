@@ -6,9 +6,9 @@
 // character) as wildcards; every value reaches the database as a parameter.
 //
 //     TDetSearchQuery query;
-//     query.AddName(QStringLiteral("болт"));          // name, in upper case, like '%БОЛТ%'
+//     query.AddName(QStringLiteral("болт"), foldedName); // name, in upper case, like '%БОЛТ%'
 //     query.AddCode(TDetCode::Code1, QStringLiteral("21*"));
-//     TFbQuery q(db, tr, query.Sql(100));             // at most 100 rows
+//     TFbQuery q(db, tr, query.Sql(100));                // at most 100 rows
 //     query.Bind(q);
 #pragma once
 
@@ -52,8 +52,9 @@ public:
     // The full number computed from the row's pieces, compared likewise.
     void AddFullCode(const QString &value);
     // The upper-cased name matches the upper-cased value; a value without
-    // "*" matches anywhere in the name.
-    void AddName(const QString &value);
+    // "*" matches anywhere in the name. foldedName is the SQL of the name in
+    // upper case (TSearchColumns::Folded of detail.name).
+    void AddName(const QString &value, const QString &foldedName);
 
     // Only these details (id_detail); none for an empty list.
     void AddDetails(const QList<qint32> &ids);

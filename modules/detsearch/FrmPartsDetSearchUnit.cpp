@@ -497,7 +497,8 @@ void TFrmPartsDetSearch::Search()
 
     TDetSearchQuery criteria;
     if (const QString name = Text(FEdName); !name.isEmpty())
-        criteria.AddName(name);
+        criteria.AddName(
+            name, DmPartsBase()->SearchColumns().Folded(QStringLiteral("detail"), QStringLiteral("name")));
     for (int i = 0; i < DetCodeCount; ++i)
         if (FEdCode[i]->isEnabled() && !Text(FEdCode[i]).isEmpty())
             criteria.AddCode(TDetCode(i), Text(FEdCode[i]));

@@ -28,7 +28,8 @@ QString GroupCondition(const std::optional<QList<qint32>> &groups)
 // no single fetch runs the place query of more than one line. The pattern
 // parameter is as long as the pattern needs, so that a text longer than the
 // columns compares rather than failing on its length.
-QString SearchStatement(const std::optional<QList<qint32>> &groups, qsizetype patternLength)
+QString SearchStatement(TSearchColumns &columns, const std::optional<QList<qint32>> &groups,
+                        qsizetype patternLength)
 {
     return QString(
         QStringLiteral("execute block (pattern varchar(%1) character set win1251 = :pattern)")
@@ -43,9 +44,10 @@ QString SearchStatement(const std::optional<QList<qint32>> &groups, qsizetype pa
                          "  for select l.id_dicline, l.id_dicgroup, l.value_, l.value2, g.name"
                          "        from dicline l join dicgroup g on g.id_dicgroup = l.id_dicgroup"
                          "       where g.for_tree = 1 and (")
-        + SearchFoldedColumn(QStringLiteral("l.value_")) + QStringLiteral(" like :pattern or ")
-        + SearchFoldedColumn(QStringLiteral("l.value2")) + QStringLiteral(" like :pattern)")
-        + GroupCondition(groups)
+        + columns.Folded(QStringLiteral("dicline"), QStringLiteral("value_"), QStringLiteral("l"))
+        + QStringLiteral(" like :pattern or ")
+        + columns.Folded(QStringLiteral("dicline"), QStringLiteral("value2"), QStringLiteral("l"))
+        + QStringLiteral(" like :pattern)") + GroupCondition(groups)
         + QStringLiteral("       order by l.value_"
                          "      into :id_dicline, :id_dicgroup, :value_, :value2, :group_name"
                          "  do begin"
@@ -79,7 +81,7 @@ TCatalogPlaceReader::TCatalogPlaceReader(TDmPartsBase &dm, const QString &text,
     const bool fits = pattern.size() <= MaxSearchTextLength;
     FQuery = std::make_unique<TFbQuery>(
         dm.Database(), dm.TrRead(),
-        SearchStatement(fits ? groups : QList<qint32>(), fits ? pattern.size() : 0));
+        SearchStatement(dm.SearchColumns(), fits ? groups : QList<qint32>(), fits ? pattern.size() : 0));
     FQuery->ParamByName(QStringLiteral("pattern")).SetString(fits ? pattern : QString());
     FQuery->Exec();
     FName = FQuery->FieldIndex(QStringLiteral("value_"));

@@ -55,7 +55,7 @@ TEST(DetSearchCriteria, QueryKeepsValuesOutOfTheStatement)
     EXPECT_TRUE(query.IsEmpty());
     EXPECT_EQ(query.Sql(101), S("select first (101) * from detail order by name"));
     query.AddCode(TDetCode::Code1, S("O'B*"));
-    query.AddName(S("болт"));
+    query.AddName(S("болт"), S("upper(name)"));
     EXPECT_FALSE(query.IsEmpty());
     const QString sql = query.Sql(5);
     EXPECT_FALSE(sql.contains(u'\'' + S("O")));
@@ -64,7 +64,7 @@ TEST(DetSearchCriteria, QueryKeepsValuesOutOfTheStatement)
     EXPECT_TRUE(sql.contains(S(" like cast(:v1")));
 
     // A text longer than anything the database holds matches nothing.
-    query.AddName(QString(MaxSearchTextLength + 1, u'я'));
+    query.AddName(QString(MaxSearchTextLength + 1, u'я'), S("upper(name)"));
     EXPECT_TRUE(query.Sql(5).contains(S(" and 1 = 0")));
 }
 
