@@ -3,11 +3,13 @@
 #include "QuickFindDirect.h"
 
 #include <FbDatabase.h>
+#include <FbError.h>
 #include <FbTransaction.h>
 #include <GuiEdge.h>
 
 #include <exception>
 #include <memory>
+#include <mutex>
 
 // Lives on the search thread with the attachment.
 class TQuickFindDirectSearch::TWorker : public QObject {
@@ -27,8 +29,10 @@ public:
     // search(direct) through the attachment, in a read of its own.
     template<class Search> auto Read(Search search)
     {
-        if (!FDatabase.Connected())
+        if (!FDatabase.Connected()) {
+            const std::lock_guard lock(FAttaching);
             FDatabase.Connect();
+        }
         if (!FRead)
             FRead = std::make_unique<TFbTransaction>(FDatabase, TFbTransaction::Mode::Read);
         TQuickFindDirect direct(FDatabase, *FRead);
@@ -38,8 +42,19 @@ public:
         return found;
     }
 
+    // Stops the statement the search thread runs, if any; called from
+    // the user-interface thread.
+    void Stop()
+    {
+        const std::lock_guard lock(FAttaching);
+        FDatabase.CancelOperation();
+    }
+
 private:
     TFbDatabase FDatabase;
+    // Held while the attachment is opened, so Stop() never meets it half
+    // made.
+    std::mutex FAttaching;
     std::unique_ptr<TFbTransaction> FRead;
 };
 
@@ -62,15 +77,27 @@ TQuickFindDirectSearch::~TQuickFindDirectSearch()
 template<class T, class Job, class Answer> void TQuickFindDirectSearch::Run(Job job, Answer answer)
 {
     const int serial = ++FLatest;
+    // The search that runs now is outdated.
+    FWorker->Stop();
     QMetaObject::invokeMethod(FWorker, [this, serial, job = std::move(job), answer = std::move(answer)] {
         if (serial != FLatest)
             return;
         T found;
         std::exception_ptr error;
-        try {
-            found = FWorker->Read(job);
-        } catch (...) {
-            error = std::current_exception();
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            error = nullptr;
+            try {
+                found = FWorker->Read(job);
+                break;
+            } catch (const EFbError &failure) {
+                error = std::current_exception();
+                // Stopped for the search before, which was just ending: once more.
+                if (!failure.HasCode(FbCodes::Cancelled) || serial != FLatest)
+                    break;
+            } catch (...) {
+                error = std::current_exception();
+                break;
+            }
         }
         // Queued to this object: dropped when it is gone meanwhile.
         QMetaObject::invokeMethod(this, [this, serial, answer, found = std::move(found), error] {
@@ -78,6 +105,12 @@ template<class T, class Job, class Answer> void TQuickFindDirectSearch::Run(Job 
                 answer(found, error);
         });
     });
+}
+
+void TQuickFindDirectSearch::Cancel()
+{
+    ++FLatest;
+    FWorker->Stop();
 }
 
 void TQuickFindDirectSearch::Find(const QString &text, int limit)

@@ -2,7 +2,7 @@
 // ready, each search runs on a thread of its own with an attachment of its
 // own to the catalogue, so typing never waits for the database. Only the
 // last search asked for answers; one that a newer one overtook, or one
-// cancelled, is dropped.
+// cancelled, is dropped, and the statement it runs is stopped.
 #pragma once
 
 #include "QuickFindSource.h"
@@ -34,8 +34,9 @@ public:
     // Starts the search for the rows of kind only, at most limit of them;
     // answer runs on the user-interface thread.
     void FindGroup(TQuickFindKind kind, const QString &text, int limit, TGroupAnswer answer);
-    // Drops the answer to the last search asked for.
-    void Cancel() { ++FLatest; }
+    // Drops the answer to the last search asked for and stops its
+    // statement when it runs.
+    void Cancel();
 
 Q_SIGNALS:
     // The answer to the last Find, on the user-interface thread.

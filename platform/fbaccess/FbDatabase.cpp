@@ -513,6 +513,16 @@ bool TFbDatabase::Ping() const
     return !status.Failed();
 }
 
+void TFbDatabase::CancelOperation()
+{
+    if (!m_impl->attachment)
+        return;
+    // Straight, not through the call thread: the call to stop may be the
+    // one that thread is waiting in. Nothing to stop is no failure.
+    TStatus status;
+    m_impl->attachment->cancelOperation(&status, fb_cancel_raise);
+}
+
 void TFbDatabase::ExecuteImmediate(const QString &sql, TFbTransaction *transaction)
 {
     Firebird::IAttachment *attachment = m_impl->Attachment();

@@ -65,6 +65,12 @@ public:
     bool IsReadOnly() const;
     // Whether the connection still answers (false when not connected or lost).
     bool Ping() const;
+    // Called from another thread while this attachment runs a statement:
+    // asks the engine to stop it, and the call running it raises EFbError
+    // with FbCodes::Cancelled. Returns at once; does nothing when the
+    // attachment is idle or not connected. The caller keeps the attachment
+    // from being opened or closed meanwhile.
+    void CancelOperation();
 
     // Runs one statement that takes no parameters and returns no rows
     // (DDL, PSQL bodies: the text is passed unchanged). Without a

@@ -48,4 +48,5 @@ inline constexpr long IoError = 335544344; // isc_io_error (no such file, locked
 inline constexpr long LoginRefused = 335544472; // isc_login
 inline constexpr long ReadOnlyTrans = 335544361; // isc_read_only_trans
 inline constexpr long ReadOnlyDatabase = 335544765; // isc_read_only_database
+inline constexpr long Cancelled = 335544794; // isc_cancelled (TFbDatabase::CancelOperation)
 }

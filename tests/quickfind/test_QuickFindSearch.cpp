@@ -8,12 +8,14 @@
 #include <FbTestSample.h>
 #include <FbTransaction.h>
 #include <QuickFindDirect.h>
+#include <QuickFindDirectSearch.h>
 #include <QuickFindIndex.h>
 #include <QuickFindIndexer.h>
 #include <TestPrinters.h>
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -259,6 +261,45 @@ TEST(QuickFindIndexer, ADamagedIndexIsBuiltAgainNotRead)
         QuickFind(second.Source(), TQuickFindKind::Detail, TQuickFindQuery(S("втулк")), 5);
     ASSERT_FALSE(found.Hits.empty());
     EXPECT_TRUE(found.Hits.front().Name.startsWith(S("Втулка")));
+}
+
+// Esc, or a newer search, stops the statement of the one before: the next
+// answers at once instead of after it.
+TEST(QuickFindDirectSearch, AStoppedSearchMakesWayForTheNextAtOnce)
+{
+    TCatalogue db;
+    db.Database().ExecuteImmediate(
+        S("execute block as declare i integer = 0; begin while (i < 300000) do begin"
+          " insert into detail (id_detail, code1, code2, code3, code4, name, spare_part)"
+          " values (1000 + :i, '99', :i, '', '', 'Шайба', 0); i = i + 1; end end"));
+    TQuickFindDirectSearch search(db.Database());
+    const QString nowhere = S("нигде нет");
+    // Seconds until the answer to a search of kind came.
+    const auto answer = [&search](TQuickFindKind kind, const QString &text, bool *answered) {
+        QElapsedTimer clock;
+        clock.start();
+        search.FindGroup(kind, text, 10, [answered](const TQuickFindGroup &, const std::exception_ptr &) {
+            *answered = true;
+        });
+        return clock;
+    };
+    bool slowDone = false;
+    const QElapsedTimer alone = answer(TQuickFindKind::Detail, nowhere, &slowDone);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return slowDone; }, 300000));
+    const qint64 slowMs = alone.elapsed();
+
+    for (const bool esc : {true, false}) {
+        bool dropped = false;
+        answer(TQuickFindKind::Detail, nowhere, &dropped);
+        QTest::qWait(int(slowMs / 10));
+        if (esc)
+            search.Cancel();
+        bool found = false;
+        const QElapsedTimer next = answer(TQuickFindKind::Ent, S("камаз"), &found);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return found; }, 300000)) << esc;
+        EXPECT_LT(next.elapsed(), slowMs / 2) << esc;
+        EXPECT_FALSE(dropped) << esc;
+    }
 }
 
 } // namespace
