@@ -70,12 +70,22 @@ QString PrepLogFileName(const QString &name)
     return LogDir.isEmpty() ? name : LogDir + QLatin1Char('/') + name;
 }
 
-QString LogDateFormat()
+namespace {
+
+// The date part of LogDateFormat.
+QString LogDayFormat()
 {
     QString format = QLocale().dateFormat(QLocale::ShortFormat);
     if (!format.contains(QLatin1String("yyyy")))
         format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-    return format + QStringLiteral(" HH:mm:ss");
+    return format;
+}
+
+} // namespace
+
+QString LogDateFormat()
+{
+    return LogDayFormat() + QStringLiteral(" HH:mm:ss");
 }
 
 // TLogger ---------------------------------------------------------------------
@@ -328,7 +338,75 @@ void TLogSessions::CheckItem(const TLogItem &item)
         session->Ended = true;
 }
 
-TLogItem TLogData::ReadLine(const QByteArray &line)
+namespace {
+
+// Reads the lines of a log. Reading a date through the locale is by far the
+// dearest part of a record, so the reader remembers the last date text and
+// the last day read: the records of one second share their date text, those
+// of one day its date part, and only the time of day is read anew.
+class TLineReader {
+public:
+    TLogItem Read(const QByteArray &line);
+
+private:
+    QDateTime DateOf(const QString &text);
+    // The time of a date text ending in " HH:mm:ss", or an invalid one.
+    static QTime TimeOf(const QString &text);
+
+    const QLocale FLocale;
+    const QString FDayFormat = LogDayFormat();
+    const QString FDateFormat = FDayFormat + QStringLiteral(" HH:mm:ss");
+    QString FLastText;
+    QDateTime FLastDate;
+    QString FLastDayText;
+    QDate FLastDay;
+};
+
+// The length of " HH:mm:ss".
+constexpr qsizetype TimeLength = 9;
+
+QTime TLineReader::TimeOf(const QString &text)
+{
+    const qsizetype at = text.size() - TimeLength;
+    if (at < 1 || text[at] != u' ' || text[at + 3] != u':' || text[at + 6] != u':')
+        return {};
+    const auto number = [&text](qsizetype pos) {
+        const char16_t high = text[pos].unicode();
+        const char16_t low = text[pos + 1].unicode();
+        if (high < u'0' || high > u'9' || low < u'0' || low > u'9')
+            return -1;
+        return (high - u'0') * 10 + (low - u'0');
+    };
+    const int hour = number(at + 1);
+    const int minute = number(at + 4);
+    const int second = number(at + 7);
+    return QTime::isValid(hour, minute, second) ? QTime(hour, minute, second) : QTime();
+}
+
+QDateTime TLineReader::DateOf(const QString &text)
+{
+    if (text == FLastText)
+        return FLastDate;
+    QDateTime date;
+    const QTime time = TimeOf(text);
+    if (time.isValid()) {
+        const QStringView dayText = QStringView(text).chopped(TimeLength);
+        if (dayText != FLastDayText) {
+            FLastDayText = dayText.toString();
+            FLastDay = FLocale.toDate(FLastDayText, FDayFormat);
+        }
+        if (FLastDay.isValid())
+            date = QDateTime(FLastDay, time);
+    }
+    // Anything else is left to the locale.
+    if (!date.isValid())
+        date = FLocale.toDateTime(text, FDateFormat);
+    FLastText = text;
+    FLastDate = date.isValid() ? date : QDateTime();
+    return FLastDate;
+}
+
+TLogItem TLineReader::Read(const QByteArray &line)
 {
     QByteArrayList raw;
     ExtractArgs(line, raw);
@@ -349,9 +427,7 @@ TLogItem TLogData::ReadLine(const QByteArray &line)
     if (count >= 6)
         item.Short = fields[5];
     item.Full = fields[6];
-    const QDateTime date = QLocale().toDateTime(item.DateText, LogDateFormat());
-    if (date.isValid())
-        item.Date = date;
+    item.Date = DateOf(item.DateText);
     const QString type = item.TypeText.toLower();
     const QString *const words[] = {&TypeSession, &TypeInfo, &TypeError, &TypeWarning};
     for (int i = 0; i < 4; ++i) {
@@ -361,24 +437,82 @@ TLogItem TLogData::ReadLine(const QByteArray &line)
     return item;
 }
 
+// Bytes compared to tell that a followed file still holds what was read.
+constexpr qsizetype CheckedBytes = 256;
+
+std::optional<TLogData::TFileStamp> RegularFileStamp(const struct stat &info)
+{
+    if (!S_ISREG(info.st_mode))
+        return std::nullopt;
+    return TLogData::TFileStamp {static_cast<quint64>(info.st_dev), static_cast<quint64>(info.st_ino),
+                                 static_cast<qint64>(info.st_size),
+                                 static_cast<qint64>(info.st_mtim.tv_sec) * 1'000'000'000
+                                     + info.st_mtim.tv_nsec};
+}
+
+// The stamp of a regular file, or none.
+std::optional<TLogData::TFileStamp> StampOf(const QString &fileName)
+{
+    struct stat info { };
+    if (fileName.isEmpty() || ::stat(QFile::encodeName(fileName).constData(), &info) != 0)
+        return std::nullopt;
+    return RegularFileStamp(info);
+}
+
+std::optional<TLogData::TFileStamp> StampOf(int fd)
+{
+    struct stat info { };
+    if (::fstat(fd, &info) != 0)
+        return std::nullopt;
+    return RegularFileStamp(info);
+}
+
+// size bytes of fd at offset; fewer when the file ends before.
+QByteArray ReadAt(int fd, qint64 offset, qint64 size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t count =
+            ::pread(fd, bytes.data() + done, static_cast<size_t>(size - done), offset + done);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            break;
+        done += count;
+    }
+    bytes.truncate(done);
+    return bytes;
+}
+
+} // namespace
+
+TLogItem TLogData::ReadLine(const QByteArray &line)
+{
+    return TLineReader().Read(line);
+}
+
 void TLogData::Clear()
 {
     TTypedObjectList<TLogItem>::Clear();
     FSessions.reset();
+    FMark.reset();
 }
 
 void TLogData::LoadFromBytes(const QByteArray &data)
 {
     Clear();
+    TLineReader reader;
     for (const QByteArray &line : SplitLines(data))
-        AddNew(ReadLine(line));
+        AddNew(reader.Read(line));
 }
 
 void TLogData::LoadFromStrings(const QStringList &lines)
 {
     Clear();
+    TLineReader reader;
     for (const QString &line : lines)
-        AddNew(ReadLine(ToWin1251(line)));
+        AddNew(reader.Read(ToWin1251(line)));
 }
 
 bool TLogData::LoadFromStream(QIODevice *stream)
@@ -395,6 +529,76 @@ bool TLogData::LoadFromFile(const QString &fileName)
     if (!file.open(QIODevice::ReadOnly))
         return false;
     return LoadFromStream(&file);
+}
+
+bool TLogData::FileChanged(const QString &fileName) const
+{
+    const std::optional<TFileStamp> stamp = StampOf(fileName);
+    if (!stamp)
+        return FMark || Count() > 0;
+    return !FMark || !(FMark->Stamp == *stamp);
+}
+
+TLogUpdate TLogData::UpdateFromFile(const QString &fileName)
+{
+    // Anything but a regular file reads as a missing file; a FIFO is not
+    // even opened, which would block.
+    QFile file(fileName);
+    std::optional<TFileStamp> stamp;
+    if (StampOf(fileName) && file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        stamp = StampOf(file.handle());
+    if (!stamp) {
+        if (!FMark && Count() == 0)
+            return TLogUpdate::Unchanged;
+        Clear();
+        return TLogUpdate::Reloaded;
+    }
+    if (FMark && FMark->Stamp == *stamp)
+        return TLogUpdate::Unchanged;
+    if (FMark && OnlyGrew(file.handle(), *stamp)) {
+        const int before = Count();
+        ReadOn(file.handle(), FMark->End, *stamp);
+        return Count() > before ? TLogUpdate::Appended : TLogUpdate::Unchanged;
+    }
+    Clear();
+    FMark.emplace();
+    ReadOn(file.handle(), 0, *stamp);
+    return TLogUpdate::Reloaded;
+}
+
+bool TLogData::OnlyGrew(int fd, const TFileStamp &stamp) const
+{
+    const TReadMark &mark = *FMark;
+    // The same size at another time: written over in place.
+    return stamp.Device == mark.Stamp.Device && stamp.Inode == mark.Stamp.Inode && stamp.Size >= mark.End
+        && stamp.Size != mark.Stamp.Size && ReadAt(fd, 0, mark.First.size()) == mark.First
+        && ReadAt(fd, mark.End - mark.Last.size(), mark.Last.size()) == mark.Last;
+}
+
+void TLogData::ReadOn(int fd, qint64 from, const TFileStamp &stamp)
+{
+    TReadMark &mark = *FMark;
+    const QByteArray bytes = ReadAt(fd, from, stamp.Size - from);
+    const qsizetype complete = bytes.lastIndexOf('\n') + 1;
+    const QByteArray lines = bytes.left(complete);
+    // First covers the file from its start until it is full.
+    if (mark.First.size() == mark.End && mark.First.size() < CheckedBytes)
+        mark.First += lines.first(std::min(complete, CheckedBytes - mark.First.size()));
+    mark.Last = lines.size() >= CheckedBytes ? lines.right(CheckedBytes)
+                                             : QByteArray(mark.Last + lines).right(CheckedBytes);
+    mark.End = from + complete;
+    mark.Stamp = stamp;
+    AddLines(lines);
+}
+
+void TLogData::AddLines(const QByteArray &data)
+{
+    TLineReader reader;
+    for (const QByteArray &line : SplitLines(data)) {
+        const TLogItem *item = AddNew(reader.Read(line));
+        if (FSessions)
+            FSessions->CheckItem(*item);
+    }
 }
 
 TLogSessions &TLogData::GetLogSessions()

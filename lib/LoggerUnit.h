@@ -18,6 +18,7 @@
 #include <QStringList>
 
 #include <mutex>
+#include <optional>
 
 class QIODevice;
 
@@ -127,6 +128,9 @@ private:
     int FLast = -1;
 };
 
+// What UpdateFromFile did to the records.
+enum class TLogUpdate { Unchanged, Appended, Reloaded };
+
 // The records of one file in file order.
 class TLogData : public TTypedObjectList<TLogItem> {
 public:
@@ -135,6 +139,21 @@ public:
     bool LoadFromFile(const QString &fileName);
     bool LoadFromStream(QIODevice *stream);
     void LoadFromStrings(const QStringList &lines);
+
+    // Follows a file that is being written. The first call reads it whole,
+    // and so does a call after the file was cut, replaced or rewritten (its
+    // size unchanged but not its time, or its first bytes or the bytes before
+    // the end of what was read no longer the same). Otherwise only the
+    // records appended since are read and added behind the others, which
+    // stay as they are (and so do the sessions). Only records ended by a
+    // line break are read: one still being written waits for a later call.
+    // A missing file leaves no records. Clear and the LoadFrom... forget
+    // what was read, so the next call reads whole again.
+    TLogUpdate UpdateFromFile(const QString &fileName);
+    // Whether UpdateFromFile would find the file changed since it last read
+    // it: one look at the file's size, time and identity.
+    bool FileChanged(const QString &fileName) const;
+
     // The sessions, built on first call.
     TLogSessions &GetLogSessions();
     void Clear();
@@ -142,8 +161,34 @@ public:
     // One line of a log file, read.
     static TLogItem ReadLine(const QByteArray &line);
 
+    // What tells one state of a file from another.
+    struct TFileStamp {
+        quint64 Device = 0;
+        quint64 Inode = 0;
+        qint64 Size = 0;
+        qint64 Modified = 0; // ns
+        bool operator==(const TFileStamp &) const = default;
+    };
+
 private:
+    // How far UpdateFromFile read a file.
+    struct TReadMark {
+        TFileStamp Stamp;
+        // After the last complete record read.
+        qint64 End = 0;
+        // The file's first bytes and the bytes before End, as read.
+        QByteArray First;
+        QByteArray Last;
+    };
+
     void LoadFromBytes(const QByteArray &data);
+    // Adds the records of the lines, to the sessions too once they are built.
+    void AddLines(const QByteArray &data);
+    // Whether the file of fd, now as stamp, only grew since it was read.
+    bool OnlyGrew(int fd, const TFileStamp &stamp) const;
+    // Reads the complete records of [from, stamp.Size) and moves the mark.
+    void ReadOn(int fd, qint64 from, const TFileStamp &stamp);
 
     std::unique_ptr<TLogSessions> FSessions;
+    std::optional<TReadMark> FMark;
 };

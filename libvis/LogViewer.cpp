@@ -1,5 +1,6 @@
 #include "LogViewer.h"
 
+#include <BusyCursor.h>
 #include <GuiEdge.h>
 #include <KDialogs.h>
 #include <PaintedIcon.h>
@@ -22,13 +23,14 @@
 #include <set>
 #include <stdexcept>
 
-#include <sys/stat.h>
-
 namespace {
 
 // The pictures of the window, by number: sessions 1 (ended), 2
 // (interrupted), 3 (current); records SessionPicture + type, and 9 for the
 // end of a session.
+// Where a row of Sessions keeps its picture's number.
+constexpr int PictureRole = Qt::UserRole + 1;
+
 enum TPicture {
     piRefresh = 0,
     piEnded = 1,
@@ -117,6 +119,14 @@ public:
         beginResetModel();
         FRecords = std::move(records);
         endResetModel();
+    }
+    void AppendRecords(const QList<const TLogItem *> &records)
+    {
+        if (records.isEmpty())
+            return;
+        beginInsertRows(QModelIndex(), FRecords.size(), FRecords.size() + records.size() - 1);
+        FRecords += records;
+        endInsertRows();
     }
     const QList<const TLogItem *> &Records() const { return FRecords; }
     const TLogItem *Record(const QModelIndex &index) const
@@ -282,22 +292,15 @@ void TFrmLogViewer::SetFilename(const QString &fileName)
     Reload();
 }
 
-TFrmLogViewer::TFileStamp TFrmLogViewer::StampOf(const QString &fileName)
-{
-    struct stat info { };
-    if (fileName.isEmpty() || ::stat(QFile::encodeName(fileName).constData(), &info) != 0)
-        return {};
-    return {true, static_cast<qint64>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec,
-            static_cast<qint64>(info.st_size), static_cast<quint64>(info.st_ino)};
-}
-
 void TFrmLogViewer::Reload()
 {
     // The rows refer to the records about to be replaced.
     FModel->SetRecords({});
-    FStamp = StampOf(FFileName);
-    if (!FStamp.exists || !FData->LoadFromFile(FFileName))
+    {
+        const TBusyCursor busy;
         FData->Clear();
+        FData->UpdateFromFile(FFileName);
+    }
     RefreshSessions();
     // A logger's file is followed, also while it does not exist yet.
     if (FLogger)
@@ -308,46 +311,97 @@ void TFrmLogViewer::Reload()
 
 void TFrmLogViewer::CheckFile()
 {
-    if (!(StampOf(FFileName) == FStamp))
-        Reload();
+    if (!FData->FileChanged(FFileName))
+        return;
+    const int before = FData->Count();
+    TLogUpdate update = TLogUpdate::Unchanged;
+    {
+        const TBusyCursor busy;
+        update = FData->UpdateFromFile(FFileName);
+    }
+    switch (update) {
+    case TLogUpdate::Unchanged:
+        break;
+    case TLogUpdate::Appended:
+        ShowAppended(before);
+        break;
+    case TLogUpdate::Reloaded:
+        FModel->SetRecords({});
+        RefreshSessions();
+        break;
+    }
+}
+
+void TFrmLogViewer::ShowAppended(int first)
+{
+    FUpdating = true;
+    const bool selectionChanged = SyncSessions();
+    FUpdating = false;
+    if (selectionChanged)
+        RefreshView();
+    else
+        FModel->AppendRecords(ShownFrom(first));
+}
+
+int TFrmLogViewer::SessionPicture(const TLogSession &session) const
+{
+    if (session.Ended)
+        return ChSOk->isChecked() ? piEnded : -1;
+    if (session.Marker != FMarker || FMarker.isEmpty())
+        return ChSError->isChecked() ? piInterrupted : -1;
+    return ChSActive->isChecked() ? piCurrent : -1;
+}
+
+bool TFrmLogViewer::SyncSessions()
+{
+    QList<std::pair<const TLogSession *, int>> listed;
+    for (const TLogSession *session : FData->GetLogSessions()) {
+        const int picture = SessionPicture(*session);
+        if (picture >= 0)
+            listed.append({session, picture});
+    }
+    bool selectionChanged = false;
+    const auto drop = [this, &selectionChanged](int row) {
+        selectionChanged = selectionChanged || Sessions->topLevelItem(row)->isSelected();
+        delete Sessions->takeTopLevelItem(row);
+    };
+    std::set<QString> markers;
+    for (const auto &[session, picture] : listed)
+        markers.insert(session->Marker);
+    for (int row = Sessions->topLevelItemCount() - 1; row >= 0; --row) {
+        if (!markers.count(Sessions->topLevelItem(row)->data(0, Qt::UserRole).toString()))
+            drop(row);
+    }
+    // The rows left are in the order of the sessions; the others go between.
+    int row = 0;
+    for (const auto &[session, picture] : listed) {
+        QTreeWidgetItem *item = Sessions->topLevelItem(row);
+        if (!item || item->data(0, Qt::UserRole).toString() != session->Marker) {
+            item = new QTreeWidgetItem;
+            item->setData(0, Qt::UserRole, session->Marker);
+            Sessions->insertTopLevelItem(row, item);
+        }
+        if (item->text(0) != session->DateText)
+            item->setText(0, session->DateText);
+        if (item->data(0, PictureRole) != picture) {
+            item->setData(0, PictureRole, picture);
+            item->setIcon(0, Picture(picture));
+        }
+        ++row;
+    }
+    // Left over when the sessions came in another order.
+    while (Sessions->topLevelItemCount() > row)
+        drop(row);
+    // A log that was cut or replaced keeps showing its latest session.
+    if (selectionChanged && Sessions->selectedItems().isEmpty() && row > 0)
+        Sessions->topLevelItem(row - 1)->setSelected(true);
+    return selectionChanged;
 }
 
 void TFrmLogViewer::RefreshSessions()
 {
-    std::set<QString> selected;
-    for (const QTreeWidgetItem *item : Sessions->selectedItems())
-        selected.insert(item->data(0, Qt::UserRole).toString());
-    const bool anySelected = !selected.empty();
-
     FUpdating = true;
-    Sessions->clear();
-    bool restored = false;
-    for (const TLogSession *session : FData->GetLogSessions()) {
-        const bool current = session->Marker == FMarker && !FMarker.isEmpty();
-        int picture = piEnded;
-        if (session->Ended) {
-            if (!ChSOk->isChecked())
-                continue;
-        } else if (!current) {
-            if (!ChSError->isChecked())
-                continue;
-            picture = piInterrupted;
-        } else {
-            if (!ChSActive->isChecked())
-                continue;
-            picture = piCurrent;
-        }
-        auto *item = new QTreeWidgetItem(Sessions, {session->DateText});
-        item->setIcon(0, Picture(picture));
-        item->setData(0, Qt::UserRole, session->Marker);
-        if (selected.count(session->Marker)) {
-            item->setSelected(true);
-            restored = true;
-        }
-    }
-    // A log that was cut or replaced keeps showing its latest session.
-    if (anySelected && !restored && Sessions->topLevelItemCount() > 0)
-        Sessions->topLevelItem(Sessions->topLevelItemCount() - 1)->setSelected(true);
+    SyncSessions();
     FUpdating = false;
     RefreshView();
 }
@@ -369,7 +423,7 @@ QAction *TFrmLogViewer::TypeButton(TLogMessageType type) const
     return ChUnknown;
 }
 
-void TFrmLogViewer::RefreshView()
+QList<const TLogItem *> TFrmLogViewer::ShownFrom(int first) const
 {
     std::set<QString> sessions;
     for (const QTreeWidgetItem *item : Sessions->selectedItems())
@@ -379,14 +433,20 @@ void TFrmLogViewer::RefreshView()
         shown[type] = TypeButton(static_cast<TLogMessageType>(type))->isChecked();
 
     QList<const TLogItem *> records;
-    if (!sessions.empty()) {
-        for (const TLogItem *item : *FData) {
-            if (shown[item->MessageType] && sessions.count(item->Marker))
-                records << item;
-        }
+    if (sessions.empty())
+        return records;
+    for (int i = first; i < FData->Count(); ++i) {
+        const TLogItem *item = FData->Items(i);
+        if (shown[item->MessageType] && sessions.count(item->Marker))
+            records << item;
     }
+    return records;
+}
+
+void TFrmLogViewer::RefreshView()
+{
     FUpdating = true;
-    FModel->SetRecords(std::move(records));
+    FModel->SetRecords(ShownFrom(0));
     if (FModel->rowCount() > 0) {
         const QModelIndex last = FModel->index(FModel->rowCount() - 1, 1);
         List->selectionModel()->setCurrentIndex(

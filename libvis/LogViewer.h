@@ -1,7 +1,9 @@
 // "Просмотр журнала сообщений": browses a log file of the library's logger
 // by session and record type, shows a record's details, clears the log and
-// follows a log that is still being written (checked every 3 s: a file that
-// grew, was cut or was replaced is read again).
+// follows a log that is still being written (checked every 3 s: the records
+// appended to a file that grew are added to the lists, which keep their
+// selection and position; a file that was cut, replaced or rewritten is read
+// again whole).
 //
 // Records are shown through a model, so a log of several megabytes stays
 // quick to browse.
@@ -34,7 +36,11 @@ public:
     void SetFilename(const QString &fileName);
     const QString &FileName() const { return FFileName; }
 
+    // Reads the file whole and shows its records from the last one.
     void Reload();
+    // Shows what changed in the file since it was read: the records appended
+    // at the end of List, or the file read whole again. RefreshTimer runs it.
+    void CheckFile();
     void RefreshSessions();
     void RefreshView();
     void RefreshDetails();
@@ -61,25 +67,22 @@ public:
     QTimer *RefreshTimer = nullptr;
 
 private:
-    // What tells one state of the file from another.
-    struct TFileStamp {
-        bool exists = false;
-        qint64 modified = 0; // ns
-        qint64 size = 0;
-        quint64 inode = 0;
-        bool operator==(const TFileStamp &) const = default;
-    };
-    static TFileStamp StampOf(const QString &fileName);
-
+    // Brings Sessions up to the log data in place, so rows that stay keep
+    // their selection; when the selected rows all went, the last row is
+    // selected. Whether a selected row went.
+    bool SyncSessions();
+    // The picture of a session in Sessions, or -1 when it is not listed.
+    int SessionPicture(const TLogSession &session) const;
+    // The records from index first on that List shows.
+    QList<const TLogItem *> ShownFrom(int first) const;
+    void ShowAppended(int first);
     void ClearLog();
-    void CheckFile();
     QAction *TypeButton(TLogMessageType type) const;
 
     QString FFileName;
     std::unique_ptr<TLogData> FData;
     QString FMarker;
     TLogger *FLogger = nullptr;
-    TFileStamp FStamp;
     bool FUpdating = false;
     TLogRecordsModel *FModel = nullptr;
 };

@@ -1,6 +1,6 @@
-// The log viewer over a 5 MiB log: reading it again (what every change of a
-// followed log costs) and moving through its records, beside reading the
-// file into log data alone.
+// The log viewer over a 5 MiB log: reading it whole, following it while a
+// logger appends a record at a time, and moving through its records, beside
+// reading the file whole into log data alone ("x_floor": the ratio to that).
 #include <BenchFloor.h>
 #include <BenchMain.h>
 #include <KDialogs.h>
@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QScrollBar>
 #include <QTableView>
@@ -70,6 +71,73 @@ void BM_Viewer_Reload(benchmark::State &state)
     loadFloor.Report(state, "x_floor", total);
 }
 
+// A copy of the big log that a logger goes on writing.
+class TFollowedLog {
+public:
+    TFollowedLog()
+    {
+        QFile::copy(LogFile(), FileName);
+        FLogger.SetFileName(FileName);
+        FLogger.Init();
+    }
+    void AppendOne()
+    {
+        FLogger.Write(TMessageType::mtInfo, QStringLiteral("Ещё одна запись"), QStringLiteral("Подробно"));
+    }
+
+    QTemporaryDir Dir;
+    const QString FileName = Dir.filePath(QStringLiteral("followed.log"));
+
+private:
+    TLogger FLogger;
+};
+
+void BM_LogData_FollowOneRecord(benchmark::State &state)
+{
+    TFollowedLog log;
+    TLogData data;
+    data.UpdateFromFile(log.FileName);
+    double total = 0;
+    for (auto _ : state) {
+        log.AppendOne();
+        const auto start = std::chrono::steady_clock::now();
+        if (data.UpdateFromFile(log.FileName) != TLogUpdate::Appended)
+            state.SkipWithError("the record was not appended");
+        const double seconds = SecondsSince(start);
+        state.SetIterationTime(seconds);
+        total += seconds;
+    }
+    state.counters["records"] = double(data.Count());
+    loadFloor.Report(state, "x_floor", total);
+}
+
+// The viewer's timer tick after a record was appended, every record shown;
+// the repaint that follows is not counted.
+void BM_Viewer_FollowOneRecord(benchmark::State &state)
+{
+    TFollowedLog log;
+    TFrmLogViewer viewer;
+    viewer.resize(900, 560);
+    viewer.show();
+    viewer.SetFilename(log.FileName);
+    viewer.Sessions->selectAll();
+    QApplication::processEvents();
+    const qsizetype before = viewer.ShownRecords().size();
+    double total = 0;
+    for (auto _ : state) {
+        log.AppendOne();
+        const auto start = std::chrono::steady_clock::now();
+        viewer.CheckFile();
+        const double seconds = SecondsSince(start);
+        state.SetIterationTime(seconds);
+        total += seconds;
+        QApplication::processEvents();
+    }
+    if (viewer.ShownRecords().size() != before + qsizetype(state.iterations()))
+        state.SkipWithError("not every record was shown");
+    loadFloor.Report(state, "x_floor", total);
+}
+
 void BM_Viewer_PageDownThroughAllRecords(benchmark::State &state)
 {
     TFrmLogViewer viewer;
@@ -92,6 +160,8 @@ void BM_Viewer_PageDownThroughAllRecords(benchmark::State &state)
 
 BENCHMARK(BM_Floor_LoadLogData)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_Viewer_Reload)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_LogData_FollowOneRecord)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(1000);
+BENCHMARK(BM_Viewer_FollowOneRecord)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(1000);
 BENCHMARK(BM_Viewer_PageDownThroughAllRecords)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
 int main(int argc, char **argv)

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <functional>
 #include <thread>
 
 #include <sys/resource.h>
@@ -212,6 +214,207 @@ TEST_F(LoggerTest, ShortWriteIsCutBack)
     TLogData &data = *read;
     ASSERT_EQ(data.Count(), 3);
     EXPECT_EQ(S(data.Items(1)->Short), "next");
+}
+
+TEST_F(LoggerTest, DatesReadAsTheLocaleReadsThem)
+{
+    const QDateTime noon(QDate(2026, 5, 1), QTime(12, 0, 5));
+    const auto text = [](const QDateTime &date) { return QLocale().toString(date, LogDateFormat()); };
+    const struct {
+        QString text;
+        QDateTime date;
+    } cases[] = {
+        {text(noon), noon},
+        {text(noon), noon}, // the same text again
+        {text(noon.addSecs(1)), noon.addSecs(1)},
+        {text(noon.addSecs(12 * 3600 - 6)), noon.addSecs(12 * 3600 - 6)}, // 23:59:59
+        {text(noon.addDays(1)), noon.addDays(1)},
+        {text(noon).chopped(8) + QStringLiteral("25:00:00"), QDateTime()},
+        {text(noon).chopped(8) + QStringLiteral("9:00:00"),
+         QLocale().toDateTime(text(noon).chopped(8) + QStringLiteral("9:00:00"), LogDateFormat())},
+        {QStringLiteral("not a date"), QDateTime()},
+        {QString(), QDateTime()},
+    };
+    QStringList lines;
+    for (const auto &entry : cases)
+        lines << QStringLiteral("'m','%1','info','s','d','x',''").arg(entry.text);
+    TLogData data;
+    data.LoadFromStrings(lines);
+    ASSERT_EQ(data.Count(), int(std::size(cases)));
+    for (int i = 0; i < data.Count(); ++i) {
+        EXPECT_EQ(data.Items(i)->Date, cases[i].date) << S(cases[i].text);
+        EXPECT_EQ(data.Items(i)->Date.isValid(), cases[i].date.isValid()) << S(cases[i].text);
+    }
+}
+
+// Following a file: what UpdateFromFile reads, beside what reading the file
+// whole gives.
+class LogFollowTest : public LoggerTest {
+protected:
+    static QStringList Shorts(const TLogData &data)
+    {
+        QStringList texts;
+        for (const TLogItem *item : data)
+            texts << item->Short;
+        return texts;
+    }
+    QStringList ReadWhole()
+    {
+        TLogData whole;
+        whole.LoadFromFile(FFile);
+        return Shorts(whole);
+    }
+    void Append(const QByteArray &bytes)
+    {
+        QFile file(FFile);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+    std::unique_ptr<TLogger> Another()
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2)); // markers count milliseconds
+        auto logger = std::make_unique<TLogger>();
+        logger->SetFileName(FFile);
+        EXPECT_TRUE(logger->Init());
+        return logger;
+    }
+};
+
+TEST_F(LogFollowTest, OnlyTheAppendedRecordsAreReadAndAdded)
+{
+    TLogData data;
+    EXPECT_EQ(data.UpdateFromFile(FFile), TLogUpdate::Unchanged); // no file yet
+    EXPECT_FALSE(data.FileChanged(FFile));
+
+    auto logger = Open();
+    logger->Write(TMessageType::mtInfo, QStringLiteral("a"), QString());
+    EXPECT_TRUE(data.FileChanged(FFile));
+    EXPECT_EQ(data.UpdateFromFile(FFile), TLogUpdate::Reloaded);
+    ASSERT_EQ(Shorts(data), (QStringList {"Сеанс открыт", "a"}));
+    EXPECT_FALSE(data.FileChanged(FFile));
+    EXPECT_EQ(data.UpdateFromFile(FFile), TLogUpdate::Unchanged);
+    const TLogItem *first = data.Items(0);
+    ASSERT_EQ(data.GetLogSessions().Count(), 1);
+    const TLogSession *session = data.GetLogSessions().Items(0);
+
+    auto other = Another();
+    logger->Write(TMessageType::mtError, QStringLiteral("b"), QStringLiteral("Полный"));
+    EXPECT_EQ(data.UpdateFromFile(FFile), TLogUpdate::Appended);
+    EXPECT_EQ(Shorts(data), (QStringList {"Сеанс открыт", "a", "Сеанс открыт", "b"}));
+    EXPECT_EQ(data.Items(0), first);
+    EXPECT_EQ(data.Items(3)->MessageType, lmtError);
+    EXPECT_EQ(S(data.Items(3)->Full), "Полный");
+    // The sessions follow too.
+    ASSERT_EQ(data.GetLogSessions().Count(), 2);
+    EXPECT_EQ(data.GetLogSessions().Items(0), session);
+    EXPECT_EQ(data.GetLogSessions().Items(1)->Marker, QString::fromLatin1(other->Marker()));
+    EXPECT_FALSE(session->Ended);
+    logger.reset();
+    EXPECT_EQ(data.UpdateFromFile(FFile), TLogUpdate::Appended);
+    EXPECT_TRUE(session->Ended);
+    EXPECT_FALSE(data.GetLogSessions().Items(1)->Ended);
+    EXPECT_EQ(Shorts(data), ReadWhole());
+}
+
+TEST_F(LogFollowTest, ARecordBeingWrittenWaitsForItsLineBreak)
+{
+    auto logger = Open();
+    const QByteArray line =
+        ToWin1251(QStringLiteral("'%1','01.01.2026 10:00:00','info','message','','Запись по частям',''\r\n")
+                      .arg(QString::fromLatin1(logger->Marker())));
+    Append(line.first(20));
+    TLogData data;
+    EXPECT_EQ(data.UpdateFromFile(FFile), TLogUpdate::Reloaded);
+    EXPECT_EQ(Shorts(data), QStringList {"Сеанс открыт"});
+    Append(line.mid(20, 30));
+    EXPECT_TRUE(data.FileChanged(FFile));
+    EXPECT_EQ(data.UpdateFromFile(FFile), TLogUpdate::Unchanged);
+    EXPECT_FALSE(data.FileChanged(FFile));
+    Append(line.mid(50, line.size() - 51)); // all but the line feed
+    EXPECT_EQ(data.UpdateFromFile(FFile), TLogUpdate::Unchanged);
+    Append("\n");
+    EXPECT_EQ(data.UpdateFromFile(FFile), TLogUpdate::Appended);
+    EXPECT_EQ(Shorts(data), (QStringList {"Сеанс открыт", "Запись по частям"}));
+    logger->Write(TMessageType::mtInfo, QStringLiteral("после"), QString());
+    EXPECT_EQ(data.UpdateFromFile(FFile), TLogUpdate::Appended);
+    EXPECT_EQ(Shorts(data), ReadWhole());
+}
+
+TEST_F(LogFollowTest, AFileCutReplacedOrRewrittenIsReadWhole)
+{
+    // Rewrites the file in place, keeping its identity.
+    const auto rewrite = [this](const std::function<void(QByteArray &)> &change) {
+        QByteArray bytes = ReadAll(FFile);
+        change(bytes);
+        QFile file(FFile);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+        ASSERT_TRUE(file.resize(bytes.size()));
+        // A later time, whatever the clock's grain.
+        ASSERT_TRUE(
+            file.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+    };
+    const auto flip = [](QByteArray &bytes, qsizetype at) { bytes[at] = bytes[at] == 'A' ? 'B' : 'A'; };
+    const struct {
+        const char *name;
+        std::function<void(TLogger &)> change;
+    } cases[] = {
+        {"cut, then longer than before",
+         [](TLogger &logger) {
+             logger.Clear();
+             for (int i = 0; i < 5; ++i)
+                 logger.Write(TMessageType::mtInfo, QStringLiteral("после очистки %1").arg(i), QString());
+         }},
+        {"replaced",
+         [this](TLogger &logger) {
+             const QString other = FDir.filePath(QStringLiteral("other.log"));
+             TLogger writer;
+             writer.SetFileName(other);
+             writer.Init();
+             writer.Write(TMessageType::mtWarning, QStringLiteral("из другого файла"), QString());
+             writer.Write(TMessageType::mtWarning, QStringLiteral("и ещё"), QString());
+             writer.Close();
+             logger.Close();
+             ASSERT_TRUE(QFile::remove(FFile));
+             ASSERT_TRUE(QFile::rename(other, FFile));
+         }},
+        {"rewritten, the same size",
+         [&](TLogger &) { rewrite([&](QByteArray &bytes) { flip(bytes, bytes.size() / 2); }); }},
+        {"the last record changed, then grown",
+         [&](TLogger &logger) {
+             rewrite([&](QByteArray &bytes) { flip(bytes, bytes.size() - 5); });
+             logger.Write(TMessageType::mtInfo, QStringLiteral("дописано"), QString());
+         }},
+        {"the first record changed, then grown",
+         [&](TLogger &logger) {
+             rewrite([&](QByteArray &bytes) { flip(bytes, 3); });
+             logger.Write(TMessageType::mtInfo, QStringLiteral("дописано"), QString());
+         }},
+    };
+    for (const auto &entry : cases) {
+        SCOPED_TRACE(entry.name);
+        ASSERT_TRUE(QFile::remove(FFile) || !QFile::exists(FFile));
+        auto logger = Open();
+        // Longer than the bytes compared at its start and end.
+        for (int i = 0; i < 20; ++i)
+            logger->Write(TMessageType::mtInfo, QStringLiteral("запись %1").arg(i), QString());
+        TLogData data;
+        ASSERT_EQ(data.UpdateFromFile(FFile), TLogUpdate::Reloaded);
+        data.GetLogSessions();
+        entry.change(*logger);
+        EXPECT_EQ(data.UpdateFromFile(FFile), TLogUpdate::Reloaded);
+        EXPECT_EQ(Shorts(data), ReadWhole());
+        EXPECT_EQ(data.Items(0)->Marker, data.GetLogSessions().Items(0)->Marker);
+    }
+
+    // A file that went leaves no records.
+    TLogData data;
+    ASSERT_EQ(data.UpdateFromFile(FFile), TLogUpdate::Reloaded);
+    ASSERT_TRUE(QFile::remove(FFile));
+    EXPECT_TRUE(data.FileChanged(FFile));
+    EXPECT_EQ(data.UpdateFromFile(FFile), TLogUpdate::Reloaded);
+    EXPECT_EQ(data.Count(), 0);
+    EXPECT_EQ(data.UpdateFromFile(FFile), TLogUpdate::Unchanged);
 }
 
 TEST(LoggerDefault, FileNameFollowsLogDir)

@@ -2,6 +2,7 @@
 #include "LogViewer.h"
 
 #include <KDialogs.h>
+#include <KStrings.h>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -180,6 +183,72 @@ TEST_F(LogViewer, ALogBeingWrittenIsFollowedWhenItGrowsIsCutAndIsReplaced)
     EXPECT_TRUE(WaitForRecords(
         *viewer, [](const QStringList &s) { return s.contains(QStringLiteral("Из другого файла")); }));
     delete viewer;
+}
+
+TEST_F(LogViewer, AppendedRecordsAreAddedKeepingTheSelectionAndPosition)
+{
+    auto logger = NewLogger(fileName);
+    ASSERT_TRUE(logger->Init());
+    for (int i = 0; i < 100; ++i)
+        logger->Write(TMessageType::mtInfo, QStringLiteral("Запись %1").arg(i),
+                      QStringLiteral("Текст %1").arg(i));
+    TFrmLogViewer viewer;
+    viewer.resize(700, 400);
+    viewer.show();
+    viewer.SetLogger(logger.get());
+    viewer.ChSOk->setChecked(false);
+    viewer.SelectLastSessions(1);
+    const QList<const TLogItem *> before = viewer.ShownRecords();
+    ASSERT_EQ(before.size(), 101);
+    QAbstractItemModel *model = viewer.List->model();
+    viewer.List->setCurrentIndex(model->index(40, 1));
+    viewer.List->scrollTo(model->index(30, 1), QAbstractItemView::PositionAtTop);
+    const int scrolled = viewer.List->verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+    const QString details = viewer.Details->toPlainText();
+    EXPECT_TRUE(details.endsWith(QStringLiteral("Текст 39"))) << details.toStdString();
+
+    // Another program's session, and the current one going on.
+    auto other = NewLogger(fileName);
+    other->Init();
+    other->Write(TMessageType::mtError, "Чужая запись", "");
+    logger->Write(TMessageType::mtWarning, "Новая запись", "");
+    // A record half written waits for its end.
+    const QByteArray half = ToWin1251(QStringLiteral("'%1','','info','message','','Запись по частям'")
+                                          .arg(QString::fromLatin1(logger->Marker())));
+    const auto append = [this](const QByteArray &bytes) {
+        QFile file(fileName);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write(bytes);
+    };
+    append(half);
+    viewer.CheckFile();
+
+    const QList<const TLogItem *> after = viewer.ShownRecords();
+    ASSERT_EQ(after.size(), 102);
+    EXPECT_EQ(after.mid(0, 101), before);
+    EXPECT_EQ(after.last()->Short, "Новая запись");
+    EXPECT_EQ(viewer.List->currentIndex().row(), 40);
+    EXPECT_EQ(viewer.List->selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(viewer.List->verticalScrollBar()->value(), scrolled);
+    EXPECT_EQ(viewer.Details->toPlainText(), details);
+    // The new session is listed, not chosen.
+    ASSERT_EQ(viewer.Sessions->topLevelItemCount(), 2);
+    EXPECT_TRUE(viewer.Sessions->topLevelItem(0)->isSelected());
+    EXPECT_FALSE(viewer.Sessions->topLevelItem(1)->isSelected());
+
+    append(",''\r\n");
+    viewer.CheckFile();
+    EXPECT_EQ(Shorts(viewer).mid(101), (QStringList {"Новая запись", "Запись по частям"}));
+    EXPECT_EQ(viewer.List->currentIndex().row(), 40);
+
+    // The current session ends: with the ended sessions hidden it leaves the
+    // list, and the latest session is shown.
+    logger->Close();
+    viewer.CheckFile();
+    ASSERT_EQ(viewer.Sessions->topLevelItemCount(), 1);
+    EXPECT_TRUE(viewer.Sessions->topLevelItem(0)->isSelected());
+    EXPECT_EQ(Shorts(viewer), (QStringList {"Сеанс открыт", "Чужая запись"}));
 }
 
 } // namespace
