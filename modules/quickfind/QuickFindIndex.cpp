@@ -16,7 +16,7 @@
 namespace {
 
 // Raised whenever the layout of the file changes.
-constexpr quint32 FormatVersion = 3;
+constexpr quint32 FormatVersion = 4;
 
 std::string_view View(const QByteArray &bytes)
 {
@@ -38,9 +38,9 @@ std::span<const std::byte> Map(QFile &file)
     return std::as_bytes(std::span(mapped, std::size_t(file.size())));
 }
 
-// The first section: the catalogue's identity, its last-change date and
-// the number of rows read.
-constexpr std::size_t MetaCount = 3;
+// The first section: the catalogue's identity and its last-change date;
+// the kinds' tables follow in the order of TQuickFindKind.
+constexpr std::size_t MetaCount = 2;
 
 } // namespace
 
@@ -74,10 +74,12 @@ qint64 QuickFindIndexRows(const QString &path)
         return 0;
     try {
         TQuickFindFileReader reader(bytes, FormatVersion);
-        const TQuickFindStrings meta = TQuickFindStrings::Read(reader);
-        return meta.Size() == MetaCount
-            ? QByteArray(meta.At(2).data(), qsizetype(meta.At(2).size())).toLongLong()
-            : 0;
+        if (TQuickFindStrings::Read(reader).Size() != MetaCount)
+            return 0;
+        qint64 rows = 0;
+        for (int kind = 0; kind < QuickFindKindCount; ++kind)
+            rows += qint64(TQuickFindTable(reader).Size());
+        return rows;
     } catch (const EQuickFindFormat &) {
         return 0;
     }
@@ -121,13 +123,20 @@ struct TBatch {
     TQuickFindRows Rows;
 };
 
-// The details last: by far the most rows, they are read while the others
-// are sorted.
-constexpr std::array ReadOrder = {TQuickFindKind::Ent, TQuickFindKind::Item, TQuickFindKind::Detail};
+// The order of the tables in the file. The details, by far the most rows,
+// come first: they are sorted and written while the rest is read.
+constexpr std::array ReadOrder = {TQuickFindKind::Detail, TQuickFindKind::Item, TQuickFindKind::Ent};
+static_assert(int(ReadOrder[0]) == 0 && int(ReadOrder[1]) == 1 && int(ReadOrder[2]) == 2,
+              "Open reads the tables in the order of TQuickFindKind");
 
 // Reading and indexing the rows, which go on together, are most of the
-// work; sorting the details and writing the file the rest.
-constexpr int RowsShare = 90;
+// work; sorting and writing what is read last the rest.
+constexpr int RowsShare = 95;
+
+// Batches read ahead while the details are sorted and written, so the
+// reading never waits: all the catalogue items of a large catalogue (some
+// 260,000 rows, a few tens of megabytes at most).
+constexpr std::size_t QueuedBatches = 1024;
 
 } // namespace
 
@@ -153,15 +162,27 @@ bool BuildQuickFindIndex(TFbDatabase &database, TFbTransaction &transaction, con
     // one, how far the build is stays unknown until it ends.
     const qint64 expected = QuickFindIndexRows(path);
     report(expected > 0 ? 0 : -1);
+
+    TQuickFindFileWriter writer(part, FormatVersion);
+    TQuickFindStringsBuilder meta;
+    meta.Add(View(key.Identity.toUtf8()));
+    meta.Add(View(key.ChangeDate.toUtf8()));
+    meta.Write(writer);
     std::array<TQuickFindTableBuilder, QuickFindKindCount> tables;
-    qint64 done = 0;
-    std::array<bool, QuickFindKindCount> finished {};
-    const auto finish = [&](TQuickFindKind kind) {
-        if (!std::exchange(finished[int(kind)], true))
-            tables[int(kind)].Finish();
+    // Writes the tables of the kinds read before kind (all for none), in
+    // their order; a kind's rows come together, so those are complete.
+    std::size_t written = 0;
+    const auto writeBefore = [&](std::optional<TQuickFindKind> kind) {
+        for (; written < ReadOrder.size() && ReadOrder[written] != kind; ++written) {
+            TQuickFindTableBuilder &table = tables[int(ReadOrder[written])];
+            table.Finish();
+            table.Write(writer);
+            table = {};
+        }
     };
+
     {
-        TQuickFindBatchQueue<TBatch> queue(8);
+        TQuickFindBatchQueue<TBatch> queue(QueuedBatches);
         std::thread reader([&] {
             try {
                 for (const TQuickFindKind kind : ReadOrder) {
@@ -185,38 +206,23 @@ bool BuildQuickFindIndex(TFbDatabase &database, TFbTransaction &transaction, con
             }
         } stopReader {queue, reader};
 
-        std::optional<TQuickFindKind> current;
+        qint64 done = 0;
         while (std::optional<TBatch> batch = queue.Pop()) {
             if (cancel)
                 return false;
-            // A kind's rows come together: the last one's are complete.
-            if (current && *current != batch->Kind)
-                finish(*current);
-            current = batch->Kind;
+            writeBefore(batch->Kind);
             TQuickFindTableBuilder &table = tables[int(batch->Kind)];
-            done += qint64(batch->Rows.Size());
             for (std::size_t row = 0; row < batch->Rows.Size(); ++row)
                 table.Add(batch->Rows[row]);
+            done += qint64(batch->Rows.Size());
             if (expected > 0)
                 report(int(std::min<qint64>(done * RowsShare / expected, RowsShare)));
         }
-        if (cancel)
-            return false;
-        for (const TQuickFindKind kind : ReadOrder)
-            finish(kind);
     }
-
-    TQuickFindFileWriter writer(part, FormatVersion);
-    TQuickFindStringsBuilder meta;
-    meta.Add(View(key.Identity.toUtf8()));
-    meta.Add(View(key.ChangeDate.toUtf8()));
-    meta.Add(std::to_string(done));
-    meta.Write(writer);
-    for (const TQuickFindTableBuilder &table : tables)
-        table.Write(writer);
-    writer.Finish();
     if (cancel)
         return false;
+    writeBefore(std::nullopt);
+    writer.Finish();
     if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(path).constData()) != 0)
         throw std::runtime_error("the search index file cannot be put in place");
     report(100);

@@ -58,6 +58,55 @@ std::size_t PairOf(char first, char second)
     return std::size_t(quint8(first)) << 8 | quint8(second);
 }
 
+// How a shown number is kept: most are their number key with separators
+// put in, kept as where and which ("\1" then position and separator byte
+// pairs), which is shared by many; any other as it is ("\2" then the
+// number).
+constexpr char FormOfKey = '\1';
+constexpr char FormAsIs = '\2';
+
+bool IsSeparatorByte(char c)
+{
+    return c == ' ' || c == '-' || c == '.' || c == '/';
+}
+
+void SetNumberForm(std::string_view number, std::string_view key, std::string &form)
+{
+    form.assign(1, FormOfKey);
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < number.size(); ++i) {
+        if (k < key.size() && number[i] == key[k]) {
+            ++k;
+        } else if (IsSeparatorByte(number[i]) && i < 256) {
+            form.push_back(char(i));
+            form.push_back(number[i]);
+        } else {
+            k = key.size() + 1;
+            break;
+        }
+    }
+    if (k != key.size()) {
+        form.assign(1, FormAsIs);
+        form.append(number);
+    }
+}
+
+std::string NumberOfForm(std::string_view form, std::string_view key)
+{
+    if (form.empty() || form.front() != FormOfKey)
+        return std::string(form.empty() ? form : form.substr(1));
+    std::string number;
+    std::size_t k = 0;
+    for (std::size_t i = 1; i + 1 < form.size(); i += 2) {
+        const std::size_t at = quint8(form[i]);
+        while (number.size() < at && k < key.size())
+            number.push_back(key[k++]);
+        number.push_back(form[i + 1]);
+    }
+    number.append(key.substr(k));
+    return number;
+}
+
 // A row while the rows are sorted: the first 16 bytes of its number key,
 // as two numbers, decide most comparisons.
 struct TSortEntry {
@@ -141,13 +190,17 @@ void TQuickFindTableBuilder::Add(const TQuickFindRow &row)
     if (row.Parent)
         FParents.emplace_back(quint32(FIds.size()), *row.Parent);
     FIds.push_back(row.Id);
-    SetUtf8(row.Number, FScratch);
-    FNumbers.Add(FScratch);
-    FScratch.clear();
-    QuickFindAppendNumberKeyUtf8(row.Number, FScratch);
-    FKeys.Add(FScratch);
+    SetUtf8(row.Number, FNumber);
+    FKey.clear();
+    QuickFindAppendNumberKeyUtf8(row.Number, FKey);
+    FKeys.Add(FKey);
+    SetNumberForm(FNumber, FKey, FForm);
+    auto form = FFormIndex.find(FForm);
+    if (form == FFormIndex.end())
+        form = FFormIndex.emplace(FForm, FForms.Add(FForm)).first;
+    FNumberForms.push_back(form->second);
     FNames.push_back(name);
-    const std::string_view key = FScratch;
+    const std::string_view key = FKey;
     for (std::size_t i = 1; i < key.size(); ++i) {
         const std::size_t pair = PairOf(key[i - 1], key[i]);
         FPairs[pair / 64] |= quint64(1) << (pair % 64);
@@ -263,10 +316,12 @@ void TQuickFindTableBuilder::Write(TQuickFindFileWriter &writer) const
     for (const quint32 row : FOrder)
         keys.Add(FKeys.At(row));
     keys.Write(writer);
-    FNumbers.Write(writer);
+    FForms.Write(writer);
+    writer.Add(FNumberForms);
     FTexts.Write(writer);
     writer.Add(FNames);
-    writer.Add(FExtras);
+    // No row has an extra text: none are kept.
+    writer.Add(FParents.empty() ? std::vector<quint32>() : FExtras);
     TQuickFindStringsBuilder folds;
     for (const quint32 fold : FFoldOrder)
         folds.Add(FFolds.At(fold));
@@ -283,7 +338,8 @@ TQuickFindTable::TQuickFindTable(TQuickFindFileReader &reader)
     : FRows(reader.Next<quint32>()),
       FIds(reader.Next<qint32>()),
       FKeys(TQuickFindStrings::Read(reader)),
-      FNumbers(TQuickFindStrings::Read(reader)),
+      FForms(TQuickFindStrings::Read(reader)),
+      FNumberForms(reader.Next<quint32>()),
       FTexts(TQuickFindStrings::Read(reader)),
       FNames(reader.Next<quint32>()),
       FExtras(reader.Next<quint32>()),
@@ -296,10 +352,12 @@ TQuickFindTable::TQuickFindTable(TQuickFindFileReader &reader)
       FPairs(reader.Next<quint64>())
 {
     const std::size_t rows = FRows.size();
-    if (FIds.size() != rows || FKeys.Size() != rows || FNumbers.Size() != rows || FNames.size() != rows
-        || FExtras.size() != rows || FByNumber.size() != rows || FPairs.size() != QuickFindPairWords)
+    if (FIds.size() != rows || FKeys.Size() != rows || FNumberForms.size() != rows || FNames.size() != rows
+        || (FExtras.size() != rows && !FExtras.empty()) || FByNumber.size() != rows
+        || FPairs.size() != QuickFindPairWords)
         throw EQuickFindFormat("the tables of the search index differ in length");
     CheckBelow(FRows, rows);
+    CheckBelow(FNumberForms, FForms.Size());
     CheckBelow(FNames, FTexts.Size());
     CheckBelow(FExtras, FTexts.Size());
     CheckBelow(FByNumber, rows);
@@ -438,9 +496,10 @@ TQuickFindHit TQuickFindTable::Hit(quint32 ordinal) const
     const quint32 row = FRows[ordinal];
     TQuickFindHit hit;
     hit.Id = FIds[row];
-    hit.Number = FromUtf8(FNumbers.At(row));
+    hit.Number = FromUtf8(NumberOfForm(FForms.At(FNumberForms[row]), Key(ordinal)));
     hit.Name = FromUtf8(FTexts.At(FNames[row]));
-    hit.Extra = FromUtf8(FTexts.At(FExtras[row]));
+    if (!FExtras.empty())
+        hit.Extra = FromUtf8(FTexts.At(FExtras[row]));
     hit.NumberKey = FromUtf8(Key(ordinal));
     hit.Folded = FromUtf8(FFolds.At(FoldOf(ordinal)));
     return hit;

@@ -12,9 +12,12 @@
 //     ids          i32[rows]          the row's id
 //     number keys  strings[rows]      QuickFindNumberKey of the number, by
 //                                     ordinal (searched through at once)
-//     numbers      strings[rows]      as shown
+//     forms        strings[forms]     how numbers are shown: mostly their
+//                                     key with separators put in, shared
+//     numbers      u32[rows]          the row's form
 //     texts        strings[texts]     distinct names and extra texts
-//     name, extra  u32[rows] each     the row's texts
+//     name, extra  u32[rows] each     the row's texts (no extras when
+//                                     none has one)
 //     folds        strings[folds]     distinct folded names, sorted
 //     foldStarts   u32[folds + 1]
 //     byNumber     u32[rows]          ordinals by number key, then ordinal
@@ -33,6 +36,7 @@
 #include <QHash>
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // 64-bit words of the bitmap of byte pairs.
@@ -51,9 +55,12 @@ private:
 
     // The rows as they came.
     std::vector<qint32> FIds;
-    std::string FScratch;
     TQuickFindStringsBuilder FKeys;
-    TQuickFindStringsBuilder FNumbers;
+    // How each row's number is shown, and the distinct ways.
+    std::vector<quint32> FNumberForms;
+    TQuickFindStringsBuilder FForms;
+    std::unordered_map<std::string, quint32> FFormIndex;
+    std::string FNumber, FKey, FForm;
     std::vector<quint32> FNames;
     // (row, parent id) of the rows that have a parent.
     std::vector<std::pair<quint32, qint32>> FParents;
@@ -94,6 +101,7 @@ public:
     std::vector<quint32> Words(const std::vector<std::string> &words, std::string_view key, int n) const;
 
     TQuickFindHit Hit(quint32 ordinal) const;
+    std::size_t Size() const { return FRows.size(); }
 
 private:
     std::string_view Key(quint32 ordinal) const { return FKeys.At(ordinal); }
@@ -106,7 +114,8 @@ private:
     std::span<const quint32> FRows;
     std::span<const qint32> FIds;
     TQuickFindStrings FKeys;
-    TQuickFindStrings FNumbers;
+    TQuickFindStrings FForms;
+    std::span<const quint32> FNumberForms;
     TQuickFindStrings FTexts;
     std::span<const quint32> FNames;
     std::span<const quint32> FExtras;

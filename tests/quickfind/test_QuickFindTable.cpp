@@ -4,6 +4,7 @@
 // children, a damaged file).
 #include <QuickFindIndexFile.h>
 #include <QuickFindTable.h>
+#include <QuickFindText.h>
 
 #include <gtest/gtest.h>
 
@@ -95,6 +96,12 @@ TEST(QuickFindTable, NumbersAreFoundInsideOthersButNeverAcrossTwo)
     EXPECT_EQ(file.Ids(table.Inside("12345", 1)), std::vector<qint32> {3});
     EXPECT_EQ(file.Ids(table.Exact("12345", 10)), std::vector<qint32> {6});
     EXPECT_EQ(file.Ids(table.Prefix("12345", 10)), std::vector<qint32> {4});
+    // Numbers come back as written, with their separators and letter case.
+    for (const char *number : {"x-12345", "12345-Y", "Z12.345", "12345", "345C"}) {
+        const TQuickFindHit hit =
+            table.Hit(table.Exact(QuickFindNumberKey(S(number)).toStdString(), 1).front());
+        EXPECT_EQ(hit.Number, S(number));
+    }
     // No key has the pair "QQ".
     EXPECT_TRUE(table.Inside("QQQ", 10).empty());
     EXPECT_TRUE(table.Inside("45CX", 10).empty());
