@@ -4,7 +4,8 @@
 //   beside its floor, a full read of detail and dictree through the access
 //   layer ("ratio_to_read", goal <= 1.5);
 // - one keystroke's query on the index: a 5-character number prefix and two
-//   name words (goal: median <= 20 ms), and the same through the direct
+//   name words (goal: median <= 20 ms), and a number found nowhere (every
+//   number key searched through); the first two also through the direct
 //   queries the box uses before the index is ready.
 //
 // The catalogue is CATALOG_BENCH_DB when that file exists; otherwise one
@@ -159,6 +160,11 @@ void BM_KeystrokeIndex_TwoNameWords(benchmark::State &state)
     Keystroke(state, Catalogue().Index(), "болт м1");
 }
 
+void BM_KeystrokeIndex_NumberNowhere(benchmark::State &state)
+{
+    Keystroke(state, Catalogue().Index(), "98765-43210");
+}
+
 void BM_KeystrokeDirect_NumberPrefix(benchmark::State &state)
 {
     TFbTransaction read(Catalogue().Database(), TFbTransaction::Mode::Read);
@@ -183,6 +189,11 @@ BENCHMARK(BM_KeystrokeIndex_NumberPrefix)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_KeystrokeIndex_TwoNameWords)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_KeystrokeIndex_NumberNowhere)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Repetitions(9)
