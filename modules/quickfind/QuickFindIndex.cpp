@@ -185,9 +185,12 @@ bool BuildQuickFindIndex(TFbDatabase &database, TFbTransaction &transaction, con
         TQuickFindBatchQueue<TBatch> queue(QueuedBatches);
         std::thread reader([&] {
             try {
+                bool reading = true;
                 for (const TQuickFindKind kind : ReadOrder) {
+                    if (!reading)
+                        break;
                     ReadQuickFindRows(database, transaction, kind, [&](TQuickFindRows &&rows) {
-                        return !cancel && queue.Push({kind, std::move(rows)});
+                        return reading = !cancel && queue.Push({kind, std::move(rows)});
                     });
                 }
                 queue.Close();
