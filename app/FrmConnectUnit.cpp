@@ -24,6 +24,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSet>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -167,6 +168,7 @@ void TFrmConnect::BuildForm()
     EdPassword = new QLineEdit(this);
     named(EdPassword, "EdPassword");
     EdPassword->setEchoMode(QLineEdit::Password);
+    EdPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42")); // "*"
     EdPassword->installEventFilter(this);
     EdDatabase = combo("EdDatabase");
 
@@ -246,9 +248,25 @@ void TFrmConnect::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous()) {
+        CentreOnMainWindow();
         FormShow();
         BitBtn1->setFocus();
     }
+}
+
+void TFrmConnect::CentreOnMainWindow()
+{
+    const QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!owner)
+        return;
+    // The window manager maximises the main window some time after it was
+    // asked to, often after the dialog opens: centre on where it will be.
+    QRect area = owner->frameGeometry();
+    if (owner->isMaximized() && owner->screen())
+        area = owner->screen()->availableGeometry();
+    QRect frame = frameGeometry();
+    frame.moveCenter(area.center());
+    move(frame.topLeft());
 }
 
 void TFrmConnect::FormShow()

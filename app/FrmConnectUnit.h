@@ -60,6 +60,8 @@ public Q_SLOTS:
     void reject() override;
 
 private:
+    // Centred on the main window, also one that is still being maximised.
+    void CentreOnMainWindow();
     void FormCreate();
     void FormShow();
     void BitBtn1Click();

@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -186,6 +187,7 @@ TEST_F(FrmConnectTest, WithoutListAndSettingOffersTheDefaultConnection)
     EXPECT_EQ(Items(*form, "EdDatabase"), QStringList {QStringLiteral("Catalog.gdb")});
     EXPECT_EQ(Items(*form, "EdUsername"), QStringList {QStringLiteral("SYSDBA")});
     EXPECT_EQ(Password(*form), QStringLiteral("qopvently"));
+    EXPECT_EQ(Child<QLineEdit>(*form, "EdPassword")->displayText(), QString(9, u'*'));
     EXPECT_EQ(form->focusWidget(), Child<QWidget>(*form, "BitBtn1"));
     EXPECT_EQ(FindHelpContext(Child<QWidget>(*form, "EdServer")), 10); // F1 opens topic 10
 
@@ -200,6 +202,20 @@ TEST_F(FrmConnectTest, WithoutListAndSettingOffersTheDefaultConnection)
     EXPECT_EQ(order,
               (QStringList {"BitBtn1", "EdServer", "EdDatabase", "EdUsername", "EdPassword", "BitBtn2",
                             "BitBtn3", "Memo1"}));
+}
+
+TEST_F(FrmConnectTest, OpensCentredOnTheMainWindowThatIsStillBeingMaximised)
+{
+    // Asked to maximise, but the window manager has not answered yet: the
+    // window still has its restored size.
+    QWidget mainWindow;
+    mainWindow.setGeometry(0, 0, 300, 200);
+    mainWindow.setWindowState(Qt::WindowMaximized);
+    const auto form = MakeForm();
+    form->setParent(&mainWindow, form->windowFlags());
+    form->show();
+    const QPoint offset = form->frameGeometry().center() - mainWindow.screen()->availableGeometry().center();
+    EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << ", " << offset.y();
 }
 
 TEST_F(FrmConnectTest, WithoutADefaultPasswordTheDefaultConnectionIsStillOffered)
