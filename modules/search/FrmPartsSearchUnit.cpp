@@ -246,7 +246,7 @@ void TFrmPartsSearch::ShowItems(const QList<qint32> &items)
     std::vector<TPartsSearchPlace> found = FindCatalogPlacesOf(*DmPartsBase(), items);
     FResults->AppendPlaces(found);
     ShowStatus(0, QStringLiteral("Найдено мест: %1"));
-    FRes->resizeColumnToContents(TPartsSearchModel::NameColumn);
+    FitTextColumns();
 }
 
 void TFrmPartsSearch::RefreshDicGroups()
@@ -366,9 +366,9 @@ void TFrmPartsSearch::RunSearch(TBusyOperation &busy, const QString &text)
         ShowStatus(found.size(), running);
         busy.Refresh();
         if (!fitted && FResults->rowCount() > 0) {
-            // The names fit the first rows on show, once they are laid out
+            // The texts fit the first rows on show, once they are laid out
             // (the others are not measured).
-            FRes->resizeColumnToContents(TPartsSearchModel::NameColumn);
+            FitTextColumns();
             fitted = true;
         }
     }
@@ -376,7 +376,13 @@ void TFrmPartsSearch::RunSearch(TBusyOperation &busy, const QString &text)
     ShowStatus(0,
                busy.Stopped() ? QStringLiteral("Поиск остановлен. Найдено мест: %1")
                               : QStringLiteral("Найдено мест: %1"));
+    FitTextColumns();
+}
+
+void TFrmPartsSearch::FitTextColumns()
+{
     FRes->resizeColumnToContents(TPartsSearchModel::NameColumn);
+    FRes->resizeColumnToContents(TPartsSearchModel::ExtraColumn);
 }
 
 void TFrmPartsSearch::ShowStatus(std::size_t pending, const QString &status)

@@ -92,6 +92,9 @@ private:
 
     void RunSearch(TBusyOperation &busy, const QString &text);
     void ShowStatus(std::size_t pending, const QString &status);
+    // The name and the number fit the rows on show; the other columns keep
+    // their widths.
+    void FitTextColumns();
 
     void RefreshDicGroups();
     // The ticked categories, or none for a search in all of them.

@@ -445,6 +445,15 @@ TEST_F(FrmPartsSearchDemoTest, EmptyTextListsEveryPlace)
     TFrmPartsTreeFrame &frame = SettledFrame(view);
     ASSERT_NE(frame.FocusedNode(), nullptr);
     EXPECT_EQ(frame.FocusedNode()->Tag, chosen);
+    // the part numbers are not cut off
+    TypeSearch(view, QStringLiteral("сателлит"));
+    ASSERT_GT(view.Results().rowCount(), 0);
+    int widest = 0;
+    for (int row = 0; row < view.Results().rowCount(); ++row)
+        widest = std::max(widest,
+                          view.Res()->fontMetrics().horizontalAdvance(
+                              view.Results().index(row, TPartsSearchModel::ExtraColumn).data().toString()));
+    EXPECT_GT(view.Res()->columnWidth(TPartsSearchModel::ExtraColumn), widest);
 }
 
 } // namespace
