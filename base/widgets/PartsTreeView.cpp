@@ -1,6 +1,7 @@
 #include "PartsTreeView.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -55,6 +56,17 @@ void TPartsTreeView::mouseDoubleClickEvent(QMouseEvent *event)
     QTreeView::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton)
         Q_EMIT DoubleClicked();
+}
+
+void TPartsTreeView::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && currentIndex().isValid()) {
+        event->accept();
+        Q_EMIT DoubleClicked();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
 }
 
 void TPartsTreeView::drawRow(QPainter *painter, const QStyleOptionViewItem &option,

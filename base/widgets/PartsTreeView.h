@@ -2,7 +2,8 @@
 // lines between rows and between columns, expand buttons on top-level nodes
 // too and no connecting lines; a double click does not expand, and taking
 // the focus does not make a node current by itself. A double click anywhere
-// in the tree, on a row or below the last one, is told by DoubleClicked.
+// in the tree, on a row or below the last one, is told by DoubleClicked, and
+// so is Enter on the current node.
 #pragma once
 
 #include <QTreeView>
@@ -25,6 +26,7 @@ Q_SIGNALS:
 protected:
     void focusInEvent(QFocusEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void drawRow(QPainter *painter, const QStyleOptionViewItem &option,
                  const QModelIndex &index) const override;
 };

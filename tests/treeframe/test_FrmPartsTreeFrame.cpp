@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -354,6 +355,34 @@ TEST_F(FrmPartsTreeFrameTest, DoubleClickRunsAnEnabledBoundActionOrTogglesTheNod
     EXPECT_EQ(Outline(frame), QStringLiteral("1+(2+(3 5) 6)"));
     enabled = true;
     DoubleClick(frame, ClutchItem);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(CatItem().Value(), ClutchItem);
+    EXPECT_EQ(Outline(frame), QStringLiteral("1+(2+(3 5) 6)"));
+
+    Catalog->Actions().Remove(action);
+    Catalog->Actions().MakeTree();
+}
+
+TEST_F(FrmPartsTreeFrameTest, EnterOnTheCurrentNodeActsAsADoubleClick)
+{
+    TFrmPartsTreeFrame &frame = NewFrame();
+    // Nothing current: nothing.
+    QTest::keyClick(frame.Tree(), Qt::Key_Return);
+    EXPECT_EQ(Outline(frame), QStringLiteral("1+(2 6)"));
+    frame.Tree()->setCurrentIndex(IndexOf(frame, EngineItem));
+    QTest::keyClick(frame.Tree(), Qt::Key_Return);
+    EXPECT_EQ(Outline(frame), QStringLiteral("1+(2+(3 5) 6)"));
+
+    int runs = 0;
+    TPlexaAction *action = Catalog->Actions().AddNew(QStringLiteral("Test.TreeEnter"));
+    action->SetOnExec([&runs](TPlexa &, QObject *) {
+        ++runs;
+        return true;
+    });
+    action->Paths() << QStringLiteral("Двойной клик\\Дерево каталога");
+    Catalog->Actions().MakeTree();
+    frame.Tree()->setCurrentIndex(IndexOf(frame, ClutchItem));
+    QTest::keyClick(frame.Tree(), Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(CatItem().Value(), ClutchItem);
     EXPECT_EQ(Outline(frame), QStringLiteral("1+(2+(3 5) 6)"));
