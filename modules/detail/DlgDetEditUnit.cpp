@@ -68,6 +68,8 @@ void TDlgDetEdit::SetDetail(const QString &name, const QString &fullNumber, cons
     // An unchanged text raises no change, yet it still has to be checked.
     EdQuanChange();
     FEdQuan->selectAll();
+    // The quantity is what the dialog is for: typing replaces it at once.
+    FEdQuan->setFocus();
 }
 
 int TDlgDetEdit::Quantity() const

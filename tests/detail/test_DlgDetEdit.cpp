@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -34,6 +35,17 @@ TEST(DlgDetEdit, ShowsTheDetailReadOnlyAndTheQuantityForEditing)
     if (qEnvironmentVariableIsSet("CATALOG_SCREENSHOT_DIR"))
         dialog.grab().save(
             QDir(qEnvironmentVariable("CATALOG_SCREENSHOT_DIR")).filePath(QStringLiteral("DlgDetEdit.png")));
+}
+
+TEST(DlgDetEdit, OpensWithTheQuantityFocusedForTyping)
+{
+    TDlgDetEdit dialog;
+    dialog.SetDetail(QStringLiteral("Болт"), QStringLiteral("1-2-3"), QStringLiteral("3"));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    EXPECT_EQ(QApplication::focusWidget(), dialog.EdQuan());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12"));
+    EXPECT_EQ(dialog.EdQuan()->text(), QStringLiteral("12"));
 }
 
 TEST(DlgDetEdit, AQuantityThatIsNoPositiveIntegerBecomesOne)
