@@ -21,6 +21,7 @@
 #include <RegStorageUnit.h>
 #include <StoredSplitter.h>
 
+#include <QAbstractItemModel>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
@@ -132,6 +133,17 @@ TFrmPartsTree::TFrmPartsTree() : FPlugin(Plugin())
     SetHelpContext(Favourite, FavouritesHelpContext);
     connect(Favourite, &QTreeWidget::itemDoubleClicked, this,
             GuiEdge(this, &TFrmPartsTree::BtnFavFocusClick));
+    // Every change (a node added, deleted, moved or renamed) is stored at
+    // once, so a program that ends without stopping keeps the favourites.
+    QAbstractItemModel *favourites = Favourite->model();
+    const auto favouritesChanged = GuiEdge([this] {
+        if (FFavouritesLoaded)
+            SaveFavourites();
+    });
+    connect(favourites, &QAbstractItemModel::rowsInserted, this, favouritesChanged);
+    connect(favourites, &QAbstractItemModel::rowsRemoved, this, favouritesChanged);
+    connect(favourites, &QAbstractItemModel::rowsMoved, this, favouritesChanged);
+    connect(favourites, &QAbstractItemModel::dataChanged, this, favouritesChanged);
     auto *documents = new QWidget(splitter2);
     auto *docLayout = new QVBoxLayout(documents);
     docLayout->setContentsMargins(0, 0, 0, 0);
@@ -230,6 +242,7 @@ void TFrmPartsTree::RefreshView()
 
 void TFrmPartsTree::LoadFavourites()
 {
+    FFavouritesLoaded = false;
     std::vector<TFavouriteLine> lines;
     for (const QString &text : FPlugin.TreeFavourites().Value()) {
         if (std::optional<TFavouriteLine> line = ParseFavouriteLine(text))

@@ -4,7 +4,7 @@
 // the left the favourites above the documents of the current item.
 //
 // The favourites are read from "TreeFavourites" when the view is created
-// and written back when it is destroyed (the application stops).
+// and written back at every change and when the view is destroyed.
 #pragma once
 
 #include <PlexaView.h>

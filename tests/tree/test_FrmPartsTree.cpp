@@ -247,6 +247,36 @@ TEST_F(FrmPartsTreeTest, FavouritesAreSavedWhenTheViewGoes)
             "Картер[7]; Удалённая гильза[8]; Двигатель = мотор[2]; Новая папка[0](Гильза цилиндра[4])"));
 }
 
+TEST_F(FrmPartsTreeTest, EveryChangeOfTheFavouritesIsStoredAtOnce)
+{
+    Favourites().SetValue({QStringLiteral("0,0=Папка"), QStringLiteral("0,6=Сцепление")});
+    Start();
+    EXPECT_EQ(Favourites().Value(),
+              (QStringList {QStringLiteral("0,0=Папка"), QStringLiteral("0,6=Сцепление")}));
+
+    QTreeWidget &tree = Favourite();
+    tree.setCurrentItem(FavouriteNamed(QStringLiteral("Папка")));
+    FocusCatalogue(LinerItem);
+    Click(QStringLiteral("BtnAddFav"));
+    EXPECT_EQ(Favourites().Value(),
+              (QStringList {QStringLiteral("0,0=Папка"), QStringLiteral("1,4=Гильза цилиндра"),
+                            QStringLiteral("0,6=Сцепление")}));
+    FavouriteNamed(QStringLiteral("Папка"))->setText(0, QStringLiteral("Двигатель"));
+    EXPECT_EQ(Favourites().Value().first(), QStringLiteral("0,0=Двигатель"));
+    tree.setCurrentItem(FavouriteNamed(QStringLiteral("Гильза цилиндра")));
+    MouseMove(nullptr, true);
+    EXPECT_EQ(Favourites().Value(),
+              (QStringList {QStringLiteral("0,0=Двигатель"), QStringLiteral("0,6=Сцепление"),
+                            QStringLiteral("0,4=Гильза цилиндра")}));
+    tree.setCurrentItem(FavouriteNamed(QStringLiteral("Сцепление")));
+    Click(QStringLiteral("BtnDelFav"));
+    EXPECT_EQ(Favourites().Value(),
+              (QStringList {QStringLiteral("0,0=Двигатель"), QStringLiteral("0,4=Гильза цилиндра")}));
+    tree.clearSelection();
+    Click(QStringLiteral("BtnAddFolder"));
+    EXPECT_EQ(Favourites().Value().last(), QStringLiteral("0,0=Новая папка"));
+}
+
 TEST_F(FrmPartsTreeTest, AddingAFavouriteTakesTheFocusedCatalogueNode)
 {
     Start();
