@@ -324,6 +324,10 @@ void TFrmFindHotSpot::Search()
             TFrmFindHotSpot &form;
             ~Finally()
             {
+                // The groups open once, at the end: a node added under an
+                // open group lays out the whole tree again at the next
+                // yield, which made long lists take minutes.
+                form.FTreeView1->expandAll();
                 form.FTreeView1->setUpdatesEnabled(true);
                 form.FSearching = false;
             }
@@ -342,7 +346,6 @@ void TFrmFindHotSpot::Search()
             QTreeWidgetItem *node = NewNode(groupNode, pic->name, DrawingImage, pic->itemId);
             if (count == 1 || pic->itemId == FChosenItemId)
                 FTreeView1->setCurrentItem(node);
-            groupNode->setExpanded(true);
             Yield();
         }
     }
