@@ -20,6 +20,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSplitter>
@@ -151,6 +152,7 @@ void TFrmPartsDetail::CreateDetails()
     header->resizeSection(NameColumn, 350);
     header->resizeSection(NumberColumn, 150);
     header->setStretchLastSection(true);
+    FDetails->installEventFilter(this);
 }
 
 void TFrmPartsDetail::CreateOpt()
@@ -170,6 +172,27 @@ void TFrmPartsDetail::showEvent(QShowEvent *event)
 {
     TPlexaView_KeepAlive::showEvent(event);
     RunAtGuiEdge([this] { FormShow(); });
+}
+
+bool TFrmPartsDetail::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == FDetails && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<const QKeyEvent *>(event);
+        if ((key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            switch (key->key()) {
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                RunAtGuiEdge([this] { ChangeDetail(); });
+                return true;
+            case Qt::Key_Delete:
+                RunAtGuiEdge([this] { BtnDelClick(); });
+                return true;
+            default:
+                break;
+            }
+        }
+    }
+    return TPlexaView_KeepAlive::eventFilter(watched, event);
 }
 
 void TFrmPartsDetail::LoadDetails()

@@ -239,6 +239,33 @@ TEST_F(FrmPartsDetailTest, DeletingAsksFirst)
                             QStringLiteral("Ёмкость,7-7-7,1=17"), QStringLiteral("Шайба d=8,Г-1-2,12=16")}));
 }
 
+TEST_F(FrmPartsDetailTest, EnterChangesAndDeleteDeletesTheSelectedRow)
+{
+    Basket()->SetValue(ThreeDetails);
+    QWidget *view = ShowBasket();
+    Select(view, 0);
+    QStringList asked;
+    TDialogAnswererScope answer([&](const DialogRequest &request) {
+        if (auto *quantity =
+                request.dialog ? request.dialog->findChild<QLineEdit *>(QStringLiteral("EdQuan")) : nullptr) {
+            asked << quantity->text();
+            quantity->setText(QStringLiteral("3"));
+            return int(QDialog::Accepted);
+        }
+        asked << request.text;
+        return int(mrYes);
+    });
+    QTest::keyClick(List(view), Qt::Key_Return);
+    EXPECT_EQ(List(view)->item(0, 2)->text(), QStringLiteral("3"));
+    EXPECT_TRUE(Basket()->Value().contains(QStringLiteral("Амортизатор,1-1-1,3=18")));
+    QTest::keyClick(List(view), Qt::Key_Delete);
+    EXPECT_EQ(asked,
+              (QStringList {QStringLiteral("1"),
+                            QStringLiteral("Вы действительно хотите удалить деталь из списка?")}));
+    EXPECT_EQ(List(view)->rowCount(), 3);
+    EXPECT_FALSE(Basket()->Value().join(u'|').contains(QStringLiteral("Амортизатор")));
+}
+
 TEST_F(FrmPartsDetailTest, ClearingEmptiesTheBasketWithoutAsking)
 {
     Basket()->SetValue(QStringList(ThreeDetails) << QStringLiteral("запись не из корзины"));
