@@ -1,5 +1,6 @@
 #include "FrmPartsDetSearchUnit.h"
 
+#include "DetailReader.h"
 #include "PartsDetSearchPlugin.h"
 
 #include <BasketLine.h>
@@ -95,14 +96,6 @@ QString NoticeDates(const TFbQuery &query)
     if (!date2.IsNull())
         dates += QString(QStringLiteral("  до ") + locale.toString(date2.AsDate(), QLocale::ShortFormat));
     return dates;
-}
-
-QString FullNumber(const TFbQuery &query)
-{
-    TDetCodes codes;
-    for (int i = 0; i < DetCodeCount; ++i)
-        codes[i] = query.FieldByName(QStringLiteral("code%1").arg(i + 1)).AsString();
-    return QString(codes[0] + u'-' + codes[1] + u'-' + codes[2] + codes[3]);
 }
 
 QList<QStandardItem *> NewRow(const QStringList &texts)
@@ -529,11 +522,11 @@ void TFrmPartsDetSearch::ShowFound(const TDetSearchQuery &criteria, int limit)
         const TBatchUpdate batch(FDetTree);
         FDetModel->removeRows(0, FDetModel->rowCount());
         TDmPartsBase *dm = DmPartsBase();
-        TFbQuery details(dm->Database(), dm->TrRead(), criteria.Sql(qint64(limit) + 1));
-        criteria.Bind(details);
         TFbQuery places(dm->Database(), dm->TrRead(), PlacesSql);
+        const std::vector<TFoundDetail> details =
+            TDetailReader(dm->Database(), criteria, qint64(limit) + 1).Wait(busy);
         int added = 0;
-        for (details.Exec(); !details.Eof(); details.Next()) {
+        for (const TFoundDetail &detail : details) {
             if (added == limit) {
                 overflow = true;
                 break;
@@ -542,16 +535,16 @@ void TFrmPartsDetSearch::ShowFound(const TDetSearchQuery &criteria, int limit)
                 stopped = true;
                 break;
             }
-            const int idDetail = details.FieldByName(QStringLiteral("id_detail")).AsInteger();
-            const bool sparePart = details.FieldByName(QStringLiteral("spare_part")).AsInteger() != 0;
-            QList<QStandardItem *> row = NewRow(
-                {details.FieldByName(QStringLiteral("name")).AsString(), FullNumber(details),
-                 sparePart ? QStringLiteral("Да") : QStringLiteral("Нет"), QString(), QString(), QString()});
-            row.first()->setData(idDetail, TagRole);
+            QList<QStandardItem *> row =
+                NewRow({detail.Name, detail.FullNumber,
+                        detail.SparePart ? QStringLiteral("Да") : QStringLiteral("Нет"), QString(), QString(),
+                        QString()});
+            row.first()->setData(detail.Id, TagRole);
             FDetModel->appendRow(row);
-            AddPlaces(places, *row.first(), idDetail);
+            AddPlaces(places, *row.first(), detail.Id);
             ++added;
         }
+        stopped = stopped || busy.Stopped();
     }
     FLabel3->setVisible(overflow);
     if (overflow || stopped)

@@ -6,6 +6,7 @@
 #include <EnvPartsTreeUnit.h>
 #include <EnvUnit.h>
 #include <FbTestDatabase.h>
+#include <FbTestRepaints.h>
 #include <FbTestSample.h>
 #include <FrmPartsDetSearchUnit.h>
 #include <KDialogs.h>
@@ -26,6 +27,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -340,6 +342,50 @@ TEST_F(FrmPartsDetSearchTest, DatabaseErrorEndsTheSearchAndRestoresTheView)
     ASSERT_EQ(Messages.size(), 1);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(view.DetTree()->updatesEnabled());
+}
+
+// Reading a detail takes ms milliseconds: a computed column that waits.
+void SlowDetailRows(TFbTestDatabase &db, int ms)
+{
+    db.ExecScript(
+        QStringLiteral("set term ^ ;\n"
+                       "create function slow_read returns integer"
+                       " as declare variable t0 timestamp;"
+                       " begin"
+                       "  t0 = cast('now' as timestamp);"
+                       "  while (datediff(millisecond from t0 to cast('now' as timestamp)) < %1) do t0 = t0;"
+                       "  return 0;"
+                       " end^\n"
+                       "set term ; ^\n"
+                       "alter table detail add slowly computed by (slow_read());\n")
+            .arg(ms));
+    DmPartsBase()->TrRead().Commit();
+}
+
+TEST_F(FrmPartsDetSearchTest, ASlowDetailQueryKeepsTheWindowAliveAndEscStopsIt)
+{
+    SlowDetailRows(Db, 200);
+    TFrmPartsDetSearch &view = ShowView();
+    Type(view.EdName(), QStringLiteral("*"));
+    const TFbTestRepaints repaints;
+    QElapsedTimer clock;
+    clock.start();
+    view.BtnDetSearch()->click();
+    const qint64 took = clock.elapsed();
+    EXPECT_EQ(view.DetModel()->rowCount(), 3);
+    ASSERT_GE(took, 3 * 200);
+    // the window repainted as often as the window system asked, every 50 ms
+    EXPECT_GE(repaints.Paints(), took / 100);
+
+    // Esc while the details are read: the search ends at once, showing
+    // nothing and saying nothing.
+    clock.restart();
+    FbTestPressEscLater(view.DetTree());
+    view.BtnDetSearch()->click();
+    EXPECT_LT(clock.elapsed(), 3 * 200);
+    EXPECT_EQ(view.DetModel()->rowCount(), 0);
+    EXPECT_TRUE(Messages.isEmpty());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(FrmPartsDetSearchTest, LimitShowsAtMostThatManyDetails)
