@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -115,6 +116,14 @@ void ScrollBottom(QWidget *control)
         view->scrollToBottom();
     else if (auto *area = qobject_cast<QAbstractScrollArea *>(control))
         area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+}
+
+bool IsEnterKeyPress(const QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<const QKeyEvent *>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
 void SetTooltipColours(QWidget *field)

@@ -17,6 +17,7 @@
 
 class QAbstractItemView;
 class QComboBox;
+class QEvent;
 class QTreeView;
 class TChangesHandler;
 
@@ -41,6 +42,10 @@ void SelectionRestore(QAbstractItemView *view, const QList<int> &indexes);
 
 // Scrolls a list, text or other scrollable widget to its last line.
 void ScrollBottom(QWidget *control);
+
+// Whether event is a press of Enter, on the main keys or the keypad: what
+// a list takes as a double click on its current row.
+bool IsEnterKeyPress(const QEvent *event);
 
 // Gives a read-only field (a line edit, a text box) the colours of a
 // tooltip: information the user reads rather than types.

@@ -270,6 +270,7 @@ void TFrmPartsDetSearch::CreateDetTree()
             GuiEdge(this, &TFrmPartsDetSearch::SelectDetTreeItem));
     connect(FDetTree, &QTreeView::clicked, this, GuiEdge(this, &TFrmPartsDetSearch::SelectDetTreeItem));
     connect(FDetTree, &QTreeView::doubleClicked, this, GuiEdge(this, &TFrmPartsDetSearch::DetTreeDblClick));
+    FDetTree->installEventFilter(this);
     connect(FDetTree, &QWidget::customContextMenuRequested, this,
             GuiEdge(this, &TFrmPartsDetSearch::DetTreeContextMenu));
     connect(FDetTree->header(), &QHeaderView::sectionResized, this,
@@ -285,6 +286,10 @@ void TFrmPartsDetSearch::showEvent(QShowEvent *event)
 
 bool TFrmPartsDetSearch::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == FDetTree && IsEnterKeyPress(event)) {
+        RunAtGuiEdge([this] { DetTreeDblClick(); });
+        return true;
+    }
     if (event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         // Opening a field's drop-down or leaving the window does not leave

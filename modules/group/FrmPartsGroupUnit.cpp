@@ -69,6 +69,7 @@ TFrmPartsGroup::TFrmPartsGroup() : FPlugin(*PartsGroupPlugin)
 
     // Every double click counts, also one below the rows.
     FGroups->viewport()->installEventFilter(this);
+    FGroups->installEventFilter(this);
     connect(FEdFastSearch, &QComboBox::editTextChanged, this,
             GuiEdge(this, &TFrmPartsGroup::EdFastSearchChange));
     connect(FTimer1, &QTimer::timeout, this, GuiEdge(this, &TFrmPartsGroup::Timer1Timer));
@@ -133,7 +134,8 @@ void TFrmPartsGroup::showEvent(QShowEvent *event)
 
 bool TFrmPartsGroup::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == FGroups->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+    if ((watched == FGroups->viewport() && event->type() == QEvent::MouseButtonDblClick)
+        || (watched == FGroups && IsEnterKeyPress(event))) {
         RunAtGuiEdge([this] { GroupsDblClick(); });
         return true;
     }

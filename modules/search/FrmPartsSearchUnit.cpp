@@ -181,6 +181,7 @@ QWidget *TFrmPartsSearch::CreateResults()
     connect(FRes->selectionModel(), &QItemSelectionModel::currentChanged, this,
             GuiEdge(this, &TFrmPartsSearch::ResSelectItem));
     connect(FRes, &QTreeView::doubleClicked, this, GuiEdge(this, &TFrmPartsSearch::ResDblClick));
+    FRes->installEventFilter(this);
 
     FLabelStatus = new QLabel;
     FLabelStatus->setObjectName(QStringLiteral("LabelStatus"));
@@ -203,12 +204,13 @@ void TFrmPartsSearch::showEvent(QShowEvent *event)
 
 bool TFrmPartsSearch::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == FEdSearch && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            RunAtGuiEdge([this] { EdSearchKeyPress(); });
-            return true;
-        }
+    if (watched == FEdSearch && IsEnterKeyPress(event)) {
+        RunAtGuiEdge([this] { EdSearchKeyPress(); });
+        return true;
+    }
+    if (watched == FRes && IsEnterKeyPress(event)) {
+        RunAtGuiEdge([this] { ResDblClick(); });
+        return true;
     }
     return TPlexaView_KeepAlive::eventFilter(watched, event);
 }

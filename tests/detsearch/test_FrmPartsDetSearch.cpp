@@ -509,6 +509,8 @@ TEST_F(FrmPartsDetSearchTest, DoubleClickOpensThePlaceOrToggles)
     EXPECT_TRUE(view.DetTree()->isExpanded(liner->index()));
     view.DetTreeDblClick();
     EXPECT_FALSE(view.DetTree()->isExpanded(liner->index()));
+    QTest::keyClick(view.DetTree(), Qt::Key_Return); // Enter does the same
+    EXPECT_TRUE(view.DetTree()->isExpanded(liner->index()));
 
     DoubleClickEnabled = true;
     Focus(view, liner->child(0));

@@ -283,7 +283,11 @@ TEST_F(FrmPartsGroupTest, DoubleClickHandsTheNumberToTheDetailSearch)
     ASSERT_NE(view, nullptr);
     DoubleClickRow(view, 2); // a sub-group
     DoubleClickRow(view, 4); // a group
-    EXPECT_EQ(detSearch.Taken, (QStringList {QStringLiteral("1003"), QStringLiteral("16")}));
+    // Enter on the current row, as from the keyboard
+    List(view)->setCurrentCell(1, 0);
+    QTest::keyClick(List(view), Qt::Key_Return);
+    EXPECT_EQ(detSearch.Taken,
+              (QStringList {QStringLiteral("1003"), QStringLiteral("16"), QStringLiteral("1002")}));
     EXPECT_EQ(detSearch.Sender, List(view));
     EXPECT_FALSE(Group().Assigned());
 }

@@ -275,6 +275,9 @@ TEST_F(FrmPartsSearchTest, DoubleClickRunsTheTreeAction)
     DoubleClickRow(view, 0);
     DoubleClickRow(view, 1);
     EXPECT_EQ(runs, QList<int> {LinerItem2});
+    // Enter on the chosen result does the same
+    QTest::keyClick(view.Res(), Qt::Key_Return);
+    EXPECT_EQ(runs, (QList<int> {LinerItem2, LinerItem2}));
 
     action->SetOnExec({});
     action->SetOnCheckEnabled({});
