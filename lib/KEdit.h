@@ -43,8 +43,8 @@ void SelectionRestore(QAbstractItemView *view, const QList<int> &indexes);
 // Scrolls a list, text or other scrollable widget to its last line.
 void ScrollBottom(QWidget *control);
 
-// Whether event is a press of Enter, on the main keys or the keypad: what
-// a list takes as a double click on its current row.
+// Whether event is a press of Enter, on the main keys or the keypad, without
+// Ctrl, Shift or Alt: what a list takes as a double click on its current row.
 bool IsEnterKeyPress(const QEvent *event);
 
 // Gives a read-only field (a line edit, a text box) the colours of a
