@@ -1,5 +1,7 @@
 #include "PartsTreeView.h"
 
+#include <KEdit.h>
+
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -60,8 +62,7 @@ void TPartsTreeView::mouseDoubleClickEvent(QMouseEvent *event)
 
 void TPartsTreeView::keyPressEvent(QKeyEvent *event)
 {
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && currentIndex().isValid()) {
+    if (IsPlainEnter(*event) && currentIndex().isValid()) {
         event->accept();
         Q_EMIT DoubleClicked();
         return;

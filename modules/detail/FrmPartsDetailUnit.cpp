@@ -177,19 +177,14 @@ void TFrmPartsDetail::showEvent(QShowEvent *event)
 bool TFrmPartsDetail::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == FDetails && event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<const QKeyEvent *>(event);
-        if ((key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-            switch (key->key()) {
-            case Qt::Key_Return:
-            case Qt::Key_Enter:
-                RunAtGuiEdge([this] { ChangeDetail(); });
-                return true;
-            case Qt::Key_Delete:
-                RunAtGuiEdge([this] { BtnDelClick(); });
-                return true;
-            default:
-                break;
-            }
+        const auto &key = static_cast<const QKeyEvent &>(*event);
+        if (IsPlainEnter(key)) {
+            RunAtGuiEdge([this] { ChangeDetail(); });
+            return true;
+        }
+        if (key.key() == Qt::Key_Delete && key.modifiers() == Qt::NoModifier) {
+            RunAtGuiEdge([this] { BtnDelClick(); });
+            return true;
         }
     }
     return TPlexaView_KeepAlive::eventFilter(watched, event);
