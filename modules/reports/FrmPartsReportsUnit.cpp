@@ -5,6 +5,7 @@
 #include <GuiEdge.h>
 #include <HelpContext.h>
 #include <KDialogs.h>
+#include <KEdit.h>
 #include <PlexaAction.h>
 #include <PlexaUnit.h>
 #include <RegStorageUnit.h>
@@ -17,6 +18,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QSplitter>
@@ -49,6 +51,17 @@ TFrmPartsReports::TFrmPartsReports() : FPlugin(*PartsReportsPlugin)
 
     connect(FReports, &QTreeWidget::itemDoubleClicked, this,
             GuiEdge(this, &TFrmPartsReports::ReportsDblClick));
+    FReports->installEventFilter(this);
+}
+
+bool TFrmPartsReports::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == FReports && event->type() == QEvent::KeyPress
+        && IsPlainEnter(static_cast<const QKeyEvent &>(*event))) {
+        RunAtGuiEdge([this] { ReportsDblClick(FReports->currentItem()); });
+        return true;
+    }
+    return TPlexaView_KeepAlive::eventFilter(watched, event);
 }
 
 TFrmPartsReports::~TFrmPartsReports()

@@ -64,6 +64,8 @@ protected:
     // FormCreate: the list and the default report.
     void CreateOpt() override;
     void showEvent(QShowEvent *event) override;
+    // Enter on the report list runs the current report, as a double click.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *CreateLeftPanel();

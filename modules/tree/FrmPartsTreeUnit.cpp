@@ -26,6 +26,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -197,6 +198,8 @@ TFrmPartsTree::TFrmPartsTree() : FPlugin(Plugin())
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Splitter1);
+    // Last: the filter looks at the document list and the catalogue tree.
+    Favourite->installEventFilter(this);
 }
 
 TFrmPartsTree::~TFrmPartsTree()
@@ -392,6 +395,11 @@ void TFrmPartsTree::AddRootClick(QAction *sender)
 
 bool TFrmPartsTree::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == Favourite && event->type() == QEvent::KeyPress
+        && IsPlainEnter(static_cast<const QKeyEvent &>(*event))) {
+        RunAtGuiEdge([this] { BtnFavFocusClick(); });
+        return true;
+    }
     if (watched == DocList->viewport()) {
         if (event->type() == QEvent::MouseButtonRelease)
             RunAtGuiEdge([this] { DocListClick(); });

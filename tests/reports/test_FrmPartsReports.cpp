@@ -189,6 +189,20 @@ TEST_F(FrmPartsReportsTest, DoubleClickOnAGroupDoesNothingOnAReportShowsIt)
     EXPECT_TRUE(Texts(view).contains(QStringLiteral("Текст пробы")));
 }
 
+TEST_F(FrmPartsReportsTest, EnterOnAReportShowsItAsADoubleClickDoes)
+{
+    TFrmPartsReports *view = ShowManager();
+    ASSERT_TRUE(view);
+    QTreeWidget *tree = view->Reports();
+    tree->setCurrentItem(tree->topLevelItem(0));
+    QTest::keyClick(tree, Qt::Key_Return);
+    EXPECT_EQ(Runs, 0);
+    tree->setCurrentItem(tree->topLevelItem(0)->child(0));
+    QTest::keyClick(tree, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(Runs, 1);
+    EXPECT_EQ(view->CurrentReport(), Report.get());
+}
+
 TEST_F(FrmPartsReportsTest, ShowReportOpensTheClosedViewWithThatReport)
 {
     FController->ShowByClass(QStringLiteral("TFrmOther"));

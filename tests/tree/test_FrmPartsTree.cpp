@@ -379,6 +379,19 @@ TEST_F(FrmPartsTreeTest, GoingToAFavouriteFocusesItsItemInTheCatalogueTree)
     EXPECT_EQ(Tree().FocusedNode()->Tag, LinerItem);
 }
 
+TEST_F(FrmPartsTreeTest, EnterOnAFavouriteGoesToItsItem)
+{
+    Favourites().SetValue({QStringLiteral("0,0=Папка"), QStringLiteral("1,5=Головка")});
+    Start();
+    QTreeWidget &tree = Favourite();
+    tree.expandAll();
+    tree.setCurrentItem(FavouriteNamed(QStringLiteral("Головка")));
+    QTest::keyClick(&tree, Qt::Key_Return);
+    ASSERT_NE(Tree().FocusedNode(), nullptr);
+    EXPECT_EQ(Tree().FocusedNode()->Tag, HeadItem);
+    EXPECT_EQ(CatItem().Value(), HeadItem);
+}
+
 TEST_F(FrmPartsTreeTest, FavouriteLevelsExpandTheFavouritesTree)
 {
     Favourites().SetValue({QStringLiteral("0,0=А"), QStringLiteral("1,2=А1"), QStringLiteral("2,3=А11")});
