@@ -82,12 +82,6 @@ void TreeExpandToLevel(QTreeView *tree, int level)
     ExpandToLevel(tree, tree->rootIndex(), 0, level);
 }
 
-bool IsPlainEnter(const QKeyEvent &event)
-{
-    return event.type() == QEvent::KeyPress && (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter)
-        && (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-}
-
 QList<int> SelectionGet(const QAbstractItemView *view)
 {
     QList<int> rows;

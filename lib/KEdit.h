@@ -15,8 +15,6 @@
 #include <QStringList>
 #include <QWidget>
 
-class QKeyEvent;
-
 class QAbstractItemView;
 class QComboBox;
 class QEvent;
@@ -36,11 +34,6 @@ void AddRecentWhileTyping(QComboBox *combo, int max);
 // Expands every node whose depth (0 for the roots) plus 1 is below level and
 // collapses all others, each by itself, in one update bracket.
 void TreeExpandToLevel(QTreeView *tree, int level);
-
-// Whether the event is a press of Enter (the main or the keypad key)
-// without modifiers: what a list takes as opening its current item, as a
-// double click does.
-bool IsPlainEnter(const QKeyEvent &event);
 
 // The selected rows of a list, ascending; and selecting them again (rows
 // outside the list are skipped, other rows keep their state).

@@ -62,7 +62,7 @@ void TPartsTreeView::mouseDoubleClickEvent(QMouseEvent *event)
 
 void TPartsTreeView::keyPressEvent(QKeyEvent *event)
 {
-    if (IsPlainEnter(*event) && currentIndex().isValid()) {
+    if (IsEnterKeyPress(event) && currentIndex().isValid()) {
         event->accept();
         Q_EMIT DoubleClicked();
         return;

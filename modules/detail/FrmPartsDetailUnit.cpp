@@ -177,12 +177,12 @@ void TFrmPartsDetail::showEvent(QShowEvent *event)
 bool TFrmPartsDetail::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == FDetails && event->type() == QEvent::KeyPress) {
-        const auto &key = static_cast<const QKeyEvent &>(*event);
-        if (IsPlainEnter(key)) {
+        if (IsEnterKeyPress(event)) {
             RunAtGuiEdge([this] { ChangeDetail(); });
             return true;
         }
-        if (key.key() == Qt::Key_Delete && key.modifiers() == Qt::NoModifier) {
+        const auto *key = static_cast<const QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
             RunAtGuiEdge([this] { BtnDelClick(); });
             return true;
         }

@@ -18,7 +18,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QSplitter>
@@ -56,8 +55,7 @@ TFrmPartsReports::TFrmPartsReports() : FPlugin(*PartsReportsPlugin)
 
 bool TFrmPartsReports::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == FReports && event->type() == QEvent::KeyPress
-        && IsPlainEnter(static_cast<const QKeyEvent &>(*event))) {
+    if (watched == FReports && IsEnterKeyPress(event)) {
         RunAtGuiEdge([this] { ReportsDblClick(FReports->currentItem()); });
         return true;
     }

@@ -26,7 +26,6 @@
 #include <QEvent>
 #include <QFile>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -395,8 +394,7 @@ void TFrmPartsTree::AddRootClick(QAction *sender)
 
 bool TFrmPartsTree::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == Favourite && event->type() == QEvent::KeyPress
-        && IsPlainEnter(static_cast<const QKeyEvent &>(*event))) {
+    if (watched == Favourite && IsEnterKeyPress(event)) {
         RunAtGuiEdge([this] { BtnFavFocusClick(); });
         return true;
     }
