@@ -142,6 +142,8 @@ void TFrmPartsDetail::CreateDetails()
     FDetails->setSelectionBehavior(QAbstractItemView::SelectRows);
     FDetails->setSelectionMode(QAbstractItemView::SingleSelection);
     FDetails->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the list (the arrows move between its rows).
+    FDetails->setTabKeyNavigation(false);
     FDetails->setShowGrid(true);
     FDetails->setWordWrap(false);
     FDetails->verticalHeader()->hide();

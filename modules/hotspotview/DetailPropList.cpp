@@ -35,6 +35,8 @@ TDetailPropList::TDetailPropList(QWidget *parent) : QTableWidget(RowCount, 1, pa
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // Tab leaves the list (the arrows move between its rows).
+    setTabKeyNavigation(false);
     QFont bold = font();
     bold.setBold(true);
     for (int row = 0; row < RowCount; ++row) {

@@ -110,6 +110,7 @@ TDlgCatHSDet::TDlgCatHSDet(QWidget *parent)
     FDetList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FDetList->setSelectionBehavior(QAbstractItemView::SelectRows);
     FDetList->setSelectionMode(QAbstractItemView::SingleSelection);
+    FDetList->setTabKeyNavigation(false);
     FDetList->setShowGrid(true);
     FDetList->setWordWrap(false);
     FDetList->verticalHeader()->hide();

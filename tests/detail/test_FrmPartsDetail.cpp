@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -264,6 +265,18 @@ TEST_F(FrmPartsDetailTest, EnterChangesAndDeleteDeletesTheSelectedRow)
                             QStringLiteral("Вы действительно хотите удалить деталь из списка?")}));
     EXPECT_EQ(List(view)->rowCount(), 3);
     EXPECT_FALSE(Basket()->Value().join(u'|').contains(QStringLiteral("Амортизатор")));
+}
+
+TEST_F(FrmPartsDetailTest, TabLeavesTheList)
+{
+    Basket()->SetValue(ThreeDetails);
+    QWidget *view = ShowBasket();
+    view->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view->window()));
+    List(view)->setFocus();
+    Select(view, 0);
+    QTest::keyClick(List(view), Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), List(view));
 }
 
 TEST_F(FrmPartsDetailTest, ClearingEmptiesTheBasketWithoutAsking)

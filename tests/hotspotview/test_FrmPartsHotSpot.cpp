@@ -156,6 +156,18 @@ TEST_F(FrmPartsHotSpotTest, ThePartsListHasAPositionPerCalloutWithItsDetails)
     EXPECT_EQ(PanelValues(view), QStringList(9, QString()));
 }
 
+TEST_F(FrmPartsHotSpotTest, TabLeavesThePropertyPanel)
+{
+    TFrmPartsHotSpot &view = ShowItem(LinerItem);
+    view.window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.window()));
+    QTableWidget *panel = view.PropList();
+    panel->setFocus();
+    panel->setCurrentCell(0, 0);
+    QTest::keyClick(panel, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), panel);
+}
+
 TEST_F(FrmPartsHotSpotTest, APositionRowSelectsItsHotSpotAndLeavesThePanelEmpty)
 {
     TFrmPartsHotSpot &view = ShowItem(LinerItem);
