@@ -66,7 +66,7 @@ TBenchCatalogue &Catalogue()
 
 std::unique_ptr<TReport> Specification()
 {
-    auto report = std::make_unique<TReport>(TReportTemplate::FromFile(QStringLiteral(SPEC_TEMPLATE)),
+    auto report = std::make_unique<TReport>(TReportTemplate::FromFile(QStringLiteral(PARTS_LIST_TEMPLATE)),
                                             &Catalogue().Source);
     report->SetVariable(QStringLiteral("ID_DICTREE"), Item);
     return report;
@@ -78,7 +78,7 @@ TBenchFloor fillFloor;
 // The floor: the data band's query alone, every column of every row read.
 void Floor_SpecificationQuery(benchmark::State &state)
 {
-    const TReportTemplate spec = TReportTemplate::FromFile(QStringLiteral(SPEC_TEMPLATE));
+    const TReportTemplate spec = TReportTemplate::FromFile(QStringLiteral(PARTS_LIST_TEMPLATE));
     const QString sql = spec.Query(QStringLiteral("Query22"))->sql;
     double total = 0;
     for (auto _ : state) {

@@ -27,7 +27,7 @@ TDmHotSpotReports::TDmHotSpotReports(QObject *parent)
     : QObject(parent),
       FSource(DmPartsBase()->Database(), DmPartsBase()->TrRead()),
       FImage(new TReport(Template(QStringLiteral("Image")), &FSource, this)),
-      FSpec(new TReport(Template(QStringLiteral("Spec")), &FSource, this)),
+      FSpec(new TReport(Template(QStringLiteral("PartsList")), &FSource, this)),
       FImageAndSpec(
           new TCompositeReport(QStringLiteral("Иллюстрация и спецификация"), TReportZoom::TwoPages, this))
 {

@@ -2,7 +2,7 @@
 // several reports prepared in order into one document.
 //
 //     TFbReportDataSource source(database, readTransaction);
-//     TReport spec(TReportTemplate::FromFile(QStringLiteral(":/Spec.json")), &source);
+//     TReport spec(TReportTemplate::FromFile(QStringLiteral(":/PartsList.json")), &source);
 //     spec.SetVariable(QStringLiteral("ID_DICTREE"), item);
 //     const TPreparedReport pages = spec.Prepare();
 //
