@@ -10,11 +10,11 @@
 #include <FbTestDatabase.h>
 #include <FbTestRepaints.h>
 #include <FbTestServer.h>
+#include <FbTestSockets.h>
 #include <HelpContext.h>
 #include <KDialogs.h>
 #include <RegStorageUnit.h>
 #include <TestPrinters.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -31,9 +31,6 @@
 
 #include <memory>
 #include <vector>
-
-#include <netinet/in.h>
-#include <sys/socket.h>
 
 namespace {
 
@@ -128,51 +125,6 @@ protected:
     std::vector<std::unique_ptr<TFbTestDatabase>> databases;
     int attempts = 0;
 };
-
-// A listening socket whose queue is full: further connections get no answer,
-// as from a host that drops packets.
-class TSilentPort {
-public:
-    TSilentPort()
-    {
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        ::bind(m_listener, reinterpret_cast<sockaddr *>(&address), sizeof address);
-        ::listen(m_listener, 0);
-        ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length);
-        m_port = ntohs(address.sin_port);
-        m_filler = ::socket(AF_INET, SOCK_STREAM, 0);
-        ::connect(m_filler, reinterpret_cast<sockaddr *>(&address), sizeof address);
-    }
-    ~TSilentPort()
-    {
-        ::close(m_filler);
-        ::close(m_listener);
-    }
-    int Port() const { return m_port; }
-
-private:
-    int m_listener = -1;
-    int m_filler = -1;
-    int m_port = 0;
-};
-
-// A loopback port nobody listens on.
-int UnusedPort()
-{
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
-    ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
 
 } // namespace
 
@@ -412,8 +364,8 @@ TEST_F(FrmConnectTest, ServerErrorsShowTheirHintsAndPictures)
     EXPECT_EQ(form->StatusIndex(), LoginError);
     EXPECT_FALSE(Memo(*form).contains(QStringLiteral("wrong")));
 
-    EXPECT_FALSE(form->ConnectFields(QStringLiteral("127.0.0.1/%1").arg(UnusedPort()), path, server.User(),
-                                     server.Password()));
+    EXPECT_FALSE(form->ConnectFields(QStringLiteral("127.0.0.1/%1").arg(FbTestUnusedPort()), path,
+                                     server.User(), server.Password()));
     EXPECT_EQ(Memo(*form), TFrmConnect::HintText(10));
     EXPECT_EQ(form->StatusIndex(), ServerError);
 
@@ -424,7 +376,7 @@ TEST_F(FrmConnectTest, ServerErrorsShowTheirHintsAndPictures)
 
 TEST_F(FrmConnectTest, AHostThatDropsPacketsFailsWhileTheWindowRepaints)
 {
-    const TSilentPort silent;
+    const TFbTestSilentPort silent(TFbTestSilentPort::Kind::DropsPackets);
     const auto form = MakeForm();
     form->show();
     const TFbTestRepaints window;
@@ -439,24 +391,15 @@ TEST_F(FrmConnectTest, AHostThatDropsPacketsFailsWhileTheWindowRepaints)
 
 TEST_F(FrmConnectTest, AServerThatNeverAnswersTheAttachFailsAndDropsTheKeysPressedMeanwhile)
 {
-    // Connections are taken into the listener's queue, and nobody reads.
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    ::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address);
-    ::listen(listener, 8);
-    ::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length);
+    const TFbTestSilentPort silent(TFbTestSilentPort::Kind::Accepts);
 
     const auto form = MakeForm();
     form->show();
     const TFbTestRepaints window;
     FbTestPressEscLater(form.get());
-    EXPECT_FALSE(form->ConnectFields(QStringLiteral("127.0.0.1/%1").arg(ntohs(address.sin_port)),
+    EXPECT_FALSE(form->ConnectFields(QStringLiteral("127.0.0.1/%1").arg(silent.Port()),
                                      QStringLiteral("/x.fdb"), QStringLiteral("SYSDBA"),
                                      QStringLiteral("p")));
-    ::close(listener);
     EXPECT_EQ(Memo(*form), TFrmConnect::HintText(10));
     EXPECT_EQ(form->StatusIndex(), ServerError);
     EXPECT_GT(window.Paints(), 10);

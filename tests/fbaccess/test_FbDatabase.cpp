@@ -3,16 +3,12 @@
 #include "FbAccess.h"
 #include "FbTestDatabase.h"
 #include "FbTestServer.h"
-
-#include <unistd.h>
+#include "FbTestSockets.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFileInfo>
-
-#include <netinet/in.h>
-#include <sys/socket.h>
 
 namespace {
 
@@ -33,20 +29,6 @@ QVariant RemoteProtocol(TFbDatabase &db)
             "select mon$remote_protocol from mon$attachments where mon$attachment_id = current_connection"));
     q.Exec();
     return q.Fields(0).AsVariant();
-}
-
-// A loopback port nobody listens on.
-int ClosedPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
-    ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
 }
 
 TEST(FbDatabase, LocalFileOpensThroughTheEmbeddedEngine)
@@ -127,8 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, FbConnectError,
     ::testing::Values(
         ErrorCase {"NothingListening",
-                   [] { return QStringLiteral("127.0.0.1/%1:/tmp/catalog.fdb").arg(ClosedPort()); }, false,
-                   FbCodes::NetworkError},
+                   [] { return QStringLiteral("127.0.0.1/%1:/tmp/catalog.fdb").arg(FbTestUnusedPort()); },
+                   false, FbCodes::NetworkError},
         ErrorCase {"UnknownHost", [] { return QStringLiteral("no-such-host.invalid:/tmp/catalog.fdb"); },
                    false, FbCodes::NetworkError},
         ErrorCase {"MissingLocalFile", [] { return QStringLiteral("/nonexistent-folder/catalog.fdb"); },

@@ -6,8 +6,8 @@
 #include <FbTestDatabase.h>
 #include <FbTestRepaints.h>
 #include <FbTestServer.h>
+#include <FbTestSockets.h>
 #include <FbWaitLoop.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -20,9 +20,6 @@
 #include <chrono>
 #include <csignal>
 #include <thread>
-
-#include <netinet/in.h>
-#include <sys/socket.h>
 
 namespace {
 
@@ -99,32 +96,9 @@ TEST(FbServerWait, AStoppedServerKeepsTheWindowRepaintingUntilTheUserGivesUp)
     EXPECT_NO_THROW(db.Disconnect());
 }
 
-// A listener whose queue takes the connection that nobody then reads.
-class TSilentListener {
-public:
-    TSilentListener()
-    {
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        ::bind(m_fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
-        ::listen(m_fd, 8);
-        ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&address), &length);
-        m_port = ntohs(address.sin_port);
-    }
-    ~TSilentListener() { ::close(m_fd); }
-    int Port() const { return m_port; }
-
-private:
-    int m_fd = -1;
-    int m_port = 0;
-};
-
 TEST(FbServerWait, AnAttachThatIsNeverAnsweredFailsWithinTheProbeTime)
 {
-    const TSilentListener silent;
+    const TFbTestSilentPort silent(TFbTestSilentPort::Kind::Accepts);
     TPaintedWindow window;
     TFbDatabase db;
     db.SetDatabaseName(QStringLiteral("127.0.0.1/%1:/data/catalog.fdb").arg(silent.Port()));

@@ -1,5 +1,7 @@
 #include "FbTestServer.h"
 
+#include "FbTestSockets.h"
+
 #include <unistd.h>
 
 #include <QDir>
@@ -29,24 +31,6 @@ const QString Isql = QStringLiteral("/usr/bin/isql-fb");
 [[noreturn]] void Fail(const QString &what)
 {
     throw std::runtime_error(QString(QStringLiteral("test server: ") + what).toStdString());
-}
-
-// A port of 127.0.0.1 that nobody listens on at the moment.
-int FreePort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
-        || ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
-        if (fd >= 0)
-            ::close(fd);
-        Fail(QStringLiteral("no free port"));
-    }
-    ::close(fd);
-    return ntohs(address.sin_port);
 }
 
 bool Accepts(int port)
@@ -144,7 +128,7 @@ void TFbTestServer::Start()
     for (const QString &name : plugins.entryList(QDir::Files))
         QFile::link(plugins.filePath(name), root.Path(QStringLiteral("plugins/") + name));
 
-    m_port = FreePort();
+    m_port = FbTestUnusedPort();
     const QString security = root.Path(QStringLiteral("security3.fdb"));
     WriteFile(root.Path(QStringLiteral("firebird.conf")),
               QStringLiteral("RemoteServicePort = %1\n"
