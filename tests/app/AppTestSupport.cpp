@@ -10,13 +10,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-void StoreDefaultPassword(const QTemporaryDir &dir)
+void StoreDefaultPassword(const QTemporaryDir &dir, const QString &password)
 {
     qputenv("CATALOG_MACHINE_CONFIG_DIR", QFile::encodeName(dir.filePath(QStringLiteral("machine"))));
     TRegStorage machine;
     machine.SetRootKey(rkLocalMachines);
     machine.SetKey(QStringLiteral("\\Software\\VELT_Catalog_3"));
-    machine.Reg(QStringLiteral("DefaultPassword"), QString())->SetValue(TestDefaultPassword);
+    machine.Reg(QStringLiteral("DefaultPassword"), QString())->SetValue(password);
     machine.Save();
 }
 

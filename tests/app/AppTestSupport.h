@@ -15,8 +15,9 @@ class QTemporaryDir;
 inline const QString TestDefaultPassword = QStringLiteral("qopvently");
 
 // Points the computer's settings at the folder's "machine" and stores the
-// default password there; the test unsets CATALOG_MACHINE_CONFIG_DIR.
-void StoreDefaultPassword(const QTemporaryDir &dir);
+// default password there (an empty one: none); the test unsets
+// CATALOG_MACHINE_CONFIG_DIR.
+void StoreDefaultPassword(const QTemporaryDir &dir, const QString &password = TestDefaultPassword);
 
 // The program "Catalog" in the folder, with both key files beside it.
 std::unique_ptr<TInstallation> MakeInstallation(const QTemporaryDir &dir);

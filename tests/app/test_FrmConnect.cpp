@@ -172,11 +172,7 @@ TEST_F(FrmConnectTest, OpensCentredOnTheMainWindowThatIsStillBeingMaximised)
 
 TEST_F(FrmConnectTest, WithoutADefaultPasswordTheDefaultConnectionIsStillOffered)
 {
-    TRegStorage machine;
-    machine.SetRootKey(rkLocalMachines);
-    machine.SetKey(QStringLiteral("\\Software\\VELT_Catalog_3"));
-    machine.Reg(QStringLiteral("DefaultPassword"), QString())->SetValue(QString());
-    machine.Save();
+    StoreDefaultPassword(dir, QString());
     const auto form = MakeForm();
     form->show();
     EXPECT_EQ(Items(*form, "EdServer"), QStringList {QStringLiteral("localhost")});
