@@ -57,6 +57,18 @@ function(catalog_plugin name)
 endfunction()
 
 # catalog_test(<name> SOURCES ... [LIBS ...])
+# catalog_bench(<name> SOURCES ... [LIBS ...])
+# A benchmark program in bench/ of the build folder, with the benchmarks'
+# shared main; it finds the application folder and plugins/ beside it.
+function(catalog_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} bench_common)
+  set_target_properties(${name} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bench"
+    INSTALL_RPATH "$ORIGIN/../bin;$ORIGIN/../bin/plugins")
+endfunction()
+
 # A GoogleTest executable whose cases CTest discovers when it runs them.
 # Widgets run off-screen; each test gets a private HOME and XDG folders so
 # settings written by one test never leak into another or into the user's.
