@@ -21,12 +21,12 @@ TQuickFindCatalogKey ReadQuickFindCatalogKey(TFbDatabase &database, TFbTransacti
     if (!created.Eof())
         key.Identity += QString(u'|' + created.Fields(0).AsString());
 
+    // The marker is looked up as the database module writes it: on value_
+    // itself, through its index, not by reading every line of the catalogue
+    // at each start. The module gives all marker lines the same date.
     TFbQuery marker(database, transaction,
                     QString(QStringLiteral("select first 1 ") + QuickFindTextSql(QStringLiteral("value2"))
-                            + QStringLiteral(" from dicline where ")
-                            + QuickFindTextSql(QStringLiteral("value_")) + QStringLiteral(" = ")
-                            + QuickFindTextSql(QStringLiteral(":marker"))
-                            + QStringLiteral(" order by id_dicline")));
+                            + QStringLiteral(" from dicline where value_ = :marker")));
     marker.ParamByName(QStringLiteral("marker")).SetString(TDmPartsBase::ChangeMarkerText());
     marker.Exec();
     if (!marker.Eof())
