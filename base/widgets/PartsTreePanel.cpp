@@ -1,5 +1,6 @@
 #include "PartsTreePanel.h"
 
+#include "CatalogDoubleClick.h"
 #include "DmPartsBaseUnit.h"
 #include "EnvPartsTreeUnit.h"
 #include "PartsTreeIcons.h"
@@ -22,8 +23,6 @@
 #include <unordered_set>
 
 namespace {
-
-const QString DoubleClickPath = QStringLiteral("Двойной клик\\Дерево каталога");
 
 // Set while the nodes are rebuilt; the widget's own signals (expansions
 // made by the rebuild) are blocked meanwhile.
@@ -304,12 +303,8 @@ void TPartsTreePanel::TreeDblClick()
     const QModelIndex current = FTree->currentIndex();
     if (!current.isValid())
         return;
-    if (TPlexaActionNode *node = FApp.Actions().Tree().FindPath(DoubleClickPath)) {
-        node->RefreshState();
-        TPlexaAction *action = node->Action();
-        if (action && action->CheckEnabled() && action->Exec(FTree))
-            return;
-    }
+    if (RunCatalogDoubleClick(FApp, FTree))
+        return;
     const QModelIndex first = current.siblingAtColumn(0);
     if (FTree->isExpanded(first))
         FTree->collapse(first);

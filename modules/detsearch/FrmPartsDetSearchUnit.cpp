@@ -5,6 +5,7 @@
 
 #include <BasketLine.h>
 #include <BatchUpdate.h>
+#include <CatalogDoubleClick.h>
 #include <DmPartsBaseUnit.h>
 #include <EnvUnit.h>
 #include <FbQuery.h>
@@ -14,8 +15,6 @@
 #include <KDialogs.h>
 #include <KEdit.h>
 #include <PartsTreeView.h>
-#include <PlexaAction.h>
-#include <PlexaActionTree.h>
 #include <PlexaUnit.h>
 #include <RegStorageUnit.h>
 #include <SearchLikePattern.h>
@@ -45,8 +44,6 @@ constexpr int TagRole = Qt::UserRole + 1;
 constexpr int SpotRole = Qt::UserRole + 2;
 constexpr int OptionRole = Qt::UserRole + 3;
 constexpr int ColumnCount = 6;
-
-const QString DoubleClickPath = QStringLiteral("Двойной клик\\Дерево каталога");
 
 const std::array<QString, DetCodeCount> CodeCaptions {
     QStringLiteral("Модель"), QStringLiteral("Технологический номер"), QStringLiteral("Индекс"),
@@ -621,12 +618,8 @@ void TFrmPartsDetSearch::DetTreeDblClick()
     const QModelIndex current = FDetTree->currentIndex();
     if (!current.isValid())
         return;
-    if (TPlexaActionNode *node = FPlugin.App().Actions().Tree().FindPath(DoubleClickPath)) {
-        node->RefreshState();
-        TPlexaAction *action = node->Action();
-        if (action && action->CheckEnabled() && action->Exec(FDetTree))
-            return;
-    }
+    if (RunCatalogDoubleClick(FPlugin.App(), FDetTree))
+        return;
     const QModelIndex first = current.siblingAtColumn(0);
     FDetTree->setExpanded(first, !FDetTree->isExpanded(first));
 }

@@ -4,6 +4,7 @@
 #include "FrmPartsHotSpotUnit.h"
 
 #include <BasketLine.h>
+#include <CatalogDoubleClick.h>
 #include <EnvUnit.h>
 #include <PartsBaseUnit.h>
 #include <PartsEnvNames.h>
@@ -25,7 +26,7 @@ TPartsHotSpotViewPlugin::TPartsHotSpotViewPlugin(TPlexa &app, TStorage &storage)
     open->SetViewClassName(PlexaClassName<TFrmPartsHotSpot>());
     open->SetOnCheckEnabled(
         [](TPlexa &plexa) { return PartsHotSpotPlugin && PartsHotSpotPlugin->CheckEnvPicture(plexa); });
-    open->Paths() << QStringLiteral("Двойной клик\\Дерево каталога");
+    open->Paths() << CatalogDoubleClickPath();
 }
 
 bool TPartsHotSpotViewPlugin::ShowDetList(int hotSpotId) const

@@ -3,13 +3,13 @@
 #include "QuickFindDirectSearch.h"
 #include "QuickFindIndexer.h"
 
+#include <CatalogDoubleClick.h>
 #include <DmPartsBaseUnit.h>
 #include <EnvUnit.h>
 #include <FbQuery.h>
 #include <KBusy.h>
 #include <PartsEnvNames.h>
 #include <PlexaAction.h>
-#include <PlexaActionTree.h>
 #include <PlexaMenuPaths.h>
 #include <PlexaUnit.h>
 
@@ -21,12 +21,6 @@
 #include <utility>
 
 TPartsQuickFindPlugin *PartsQuickFindPlugin = nullptr;
-
-namespace {
-
-const QString DoubleClickPath = QStringLiteral("Двойной клик\\Дерево каталога");
-
-} // namespace
 
 TPartsQuickFindPlugin::TPartsQuickFindPlugin(TPlexa &app)
     : FApp(app),
@@ -167,14 +161,8 @@ void TPartsQuickFindPlugin::ChooseDetail(qint32 idDetail)
 void TPartsQuickFindPlugin::ChooseItem(qint32 idDicTree, bool open)
 {
     Publish(*FCatItem, idDicTree);
-    if (open) {
-        if (TPlexaActionNode *node = FApp.Actions().Tree().FindPath(DoubleClickPath)) {
-            node->RefreshState();
-            TPlexaAction *action = node->Action();
-            if (action && action->CheckEnabled() && action->Exec(FBox))
-                return;
-        }
-    }
+    if (open && RunCatalogDoubleClick(FApp, FBox))
+        return;
     FApp.Actions().Execute(QStringLiteral("PartsTree.Show"), FBox);
 }
 

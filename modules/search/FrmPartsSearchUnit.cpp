@@ -3,6 +3,7 @@
 #include "PartsSearchModel.h"
 #include "PartsSearchPlugin.h"
 
+#include <CatalogDoubleClick.h>
 #include <DmPartsBaseUnit.h>
 #include <EnvUnit.h>
 #include <FbAccess.h>
@@ -42,7 +43,6 @@ const int MarkHelpContext = 80;
 const int LeftPanelMinWidth = 150;
 const int GroupColumnWidth = 200;
 const int CategoryColumnWidth = 150;
-const QString DoubleClickPath = QStringLiteral("Двойной клик\\Дерево каталога");
 // Where a category keeps its tick while the check boxes are hidden.
 const int TickedRole = Qt::UserRole + 1;
 
@@ -453,6 +453,6 @@ void TFrmPartsSearch::ResDblClick()
 {
     if (!FRes->currentIndex().isValid())
         return;
-    if (TPlexaActionNode *node = FPlugin.App().Actions().Tree().FindPath(DoubleClickPath))
+    if (TPlexaActionNode *node = FPlugin.App().Actions().Tree().FindPath(CatalogDoubleClickPath()))
         node->Execute();
 }
