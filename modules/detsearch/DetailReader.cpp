@@ -1,8 +1,8 @@
 #include "DetailReader.h"
 
-#include <FbDatabase.h>
 #include <FbQuery.h>
 #include <FbTransaction.h>
+#include <FbWorkerAttachment.h>
 #include <KBusy.h>
 
 #include <chrono>
@@ -32,10 +32,9 @@ TFoundDetail ReadDetail(const TFbQuery &query)
 } // namespace
 
 struct TDetailReader::TState {
-    TFbDatabase Database;
-    // Held while the attachment opens or closes, so that a stop never
-    // meets it half made.
-    std::mutex Attaching;
+    explicit TState(const TFbDatabase &connection) : Attachment(connection) { }
+
+    TFbWorkerAttachment Attachment;
     std::mutex Mutex;
     std::condition_variable Finished;
     bool Done = false;
@@ -47,12 +46,9 @@ struct TDetailReader::TState {
     void Read(const TDetSearchQuery &query, qint64 rows)
     {
         try {
-            {
-                const std::lock_guard lock(Attaching);
-                Database.Connect();
-            }
-            TFbTransaction read(Database, TFbTransaction::Mode::Read);
-            TFbQuery details(Database, read, query.Sql(rows));
+            TFbDatabase &database = Attachment.Attached();
+            TFbTransaction read(database, TFbTransaction::Mode::Read);
+            TFbQuery details(database, read, query.Sql(rows));
             query.Bind(details);
             for (details.Exec(); !details.Eof(); details.Next()) {
                 const std::lock_guard lock(Mutex);
@@ -64,13 +60,7 @@ struct TDetailReader::TState {
             const std::lock_guard lock(Mutex);
             Error = std::current_exception();
         }
-        try {
-            const std::lock_guard lock(Attaching);
-            if (Database.Connected())
-                Database.Disconnect();
-        } catch (...) {
-            // The attachment closes with the object all the same.
-        }
+        Attachment.Detach();
         const std::lock_guard lock(Mutex);
         Done = true;
         Finished.notify_all();
@@ -82,15 +72,13 @@ struct TDetailReader::TState {
             const std::lock_guard lock(Mutex);
             Stop = true;
         }
-        const std::lock_guard lock(Attaching);
-        Database.CancelOperation();
+        Attachment.Cancel();
     }
 };
 
 TDetailReader::TDetailReader(const TFbDatabase &connection, const TDetSearchQuery &query, qint64 rows)
-    : FState(std::make_unique<TState>())
+    : FState(std::make_unique<TState>(connection))
 {
-    FState->Database.CopyConnectionParams(connection);
     FState->Thread = std::thread([state = FState.get(), query, rows] { state->Read(query, rows); });
 }
 

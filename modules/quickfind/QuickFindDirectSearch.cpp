@@ -2,40 +2,26 @@
 
 #include "QuickFindDirect.h"
 
-#include <FbDatabase.h>
 #include <FbError.h>
 #include <FbTransaction.h>
+#include <FbWorkerAttachment.h>
 #include <GuiEdge.h>
 
 #include <exception>
 #include <memory>
-#include <mutex>
 
 // Lives on the search thread with the attachment.
 class TQuickFindDirectSearch::TWorker : public QObject {
 public:
-    explicit TWorker(const TFbDatabase &connection) { FDatabase.CopyConnectionParams(connection); }
-    ~TWorker() override
-    {
-        FRead.reset();
-        try {
-            if (FDatabase.Connected())
-                FDatabase.Disconnect();
-        } catch (...) {
-            // The attachment closes with the object all the same.
-        }
-    }
+    explicit TWorker(const TFbDatabase &connection) : FAttachment(connection) { }
 
     // search(direct) through the attachment, in a read of its own.
     template<class Search> auto Read(Search search)
     {
-        if (!FDatabase.Connected()) {
-            const std::lock_guard lock(FAttaching);
-            FDatabase.Connect();
-        }
+        TFbDatabase &database = FAttachment.Attached();
         if (!FRead)
-            FRead = std::make_unique<TFbTransaction>(FDatabase, TFbTransaction::Mode::Read);
-        TQuickFindDirect direct(FDatabase, *FRead);
+            FRead = std::make_unique<TFbTransaction>(database, TFbTransaction::Mode::Read);
+        TQuickFindDirect direct(database, *FRead);
         auto found = search(direct);
         // The next search sees what was committed meanwhile.
         FRead->Commit();
@@ -44,17 +30,11 @@ public:
 
     // Stops the statement the search thread runs, if any; called from
     // the user-interface thread.
-    void Stop()
-    {
-        const std::lock_guard lock(FAttaching);
-        FDatabase.CancelOperation();
-    }
+    void Stop() { FAttachment.Cancel(); }
 
 private:
-    TFbDatabase FDatabase;
-    // Held while the attachment is opened, so Stop() never meets it half
-    // made.
-    std::mutex FAttaching;
+    TFbWorkerAttachment FAttachment;
+    // Gone before the attachment.
     std::unique_ptr<TFbTransaction> FRead;
 };
 
