@@ -1,5 +1,7 @@
 #include "KBusy.h"
 
+#include "UserInputEvent.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
@@ -8,29 +10,6 @@
 namespace {
 
 TBusyOperation *CurrentOperation = nullptr;
-
-bool IsInput(QEvent::Type type)
-{
-    switch (type) {
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::Shortcut:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::Wheel:
-    case QEvent::ContextMenu:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::TabletPress:
-    case QEvent::TabletRelease:
-    case QEvent::Drop:
-        return true;
-    default:
-        return false;
-    }
-}
 
 } // namespace
 
@@ -118,5 +97,5 @@ bool TBusyOperation::eventFilter(QObject *watched, QEvent *event)
     }
     if (widget && FStopButton && (widget == FStopButton || FStopButton->isAncestorOf(widget)))
         return false;
-    return IsInput(event->type());
+    return IsUserInputEvent(event->type());
 }

@@ -1,40 +1,13 @@
 #include "FbWaitLoop.h"
 
+#include <UserInputEvent.h>
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
 #include <QScopeGuard>
 
 #include <algorithm>
-
-namespace {
-
-bool IsUserInput(QEvent::Type type)
-{
-    switch (type) {
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-    case QEvent::Shortcut:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::Wheel:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::TabletPress:
-    case QEvent::TabletRelease:
-    case QEvent::ContextMenu:
-    case QEvent::Drop:
-    case QEvent::Close:
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
 
 TFbWaitLoop::TFbWaitLoop()
 {
@@ -103,5 +76,8 @@ bool TFbWaitLoop::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Timer)
         return watched != &FDeadline && !FInputAllowed;
-    return !FInputAllowed && IsUserInput(event->type());
+    // Closing a window waits too, and so do shortcut overrides.
+    const QEvent::Type type = event->type();
+    return !FInputAllowed
+        && (type == QEvent::ShortcutOverride || type == QEvent::Close || IsUserInputEvent(type));
 }
