@@ -156,6 +156,9 @@ void Run(TFbDatabase::Impl &database, const std::function<void()> &call)
         {
             std::lock_guard lock(state->mutex);
             state->wait = &wait;
+            // A call that ended just now found no wait to end.
+            if (state->done)
+                wait.Quit();
         }
         const TFbServerWait policy = FbServerWait();
         QDeadlineTimer ask(policy.askAfterMs);
