@@ -3,6 +3,7 @@
 #include "FbCallThread.h"
 #include "FbClient.h"
 #include "FbImpl.h"
+#include "FbRef.h"
 #include "FbText.h"
 #include "FbTransaction.h"
 #include "FbWaitLoop.h"
@@ -161,10 +162,10 @@ Firebird::IAttachment *AttachRemote(const TServerName &server, int limitMs,
         std::lock_guard lock(state->mutex);
         if (state->abandoned) {
             if (attachment) {
+                TFbRef<Firebird::IAttachment> held(attachment);
                 TStatus status;
-                attachment->detach(&status);
-                if (status.Failed())
-                    attachment->release();
+                held->detach(&status);
+                held.EndedBy(status);
             }
             return;
         }
@@ -207,11 +208,11 @@ Firebird::IAttachment *AttachRemote(const TServerName &server, int limitMs,
 
 class TDpb {
 public:
-    TDpb() : m_builder(FbClient::Util()->getXpbBuilder(&m_status, Firebird::IXpbBuilder::DPB, nullptr, 0))
+    TDpb()
+        : m_builder(FbChecked(
+            m_status, FbClient::Util()->getXpbBuilder(&m_status, Firebird::IXpbBuilder::DPB, nullptr, 0)))
     {
-        m_status.Check();
     }
-    ~TDpb() { m_builder->dispose(); }
 
     TDpb &Text(unsigned char tag, const QString &value)
     {
@@ -242,7 +243,7 @@ public:
 
 private:
     TStatus m_status;
-    Firebird::IXpbBuilder *m_builder;
+    TFbRef<Firebird::IXpbBuilder> m_builder;
 };
 
 // The attachment parameters every connection shares.
@@ -317,7 +318,7 @@ Firebird::IAttachment *TFbDatabase::Impl::Attachment() const
 {
     if (!attachment)
         FbClient::ThrowClientError(QStringLiteral("The database is not connected."));
-    return attachment;
+    return attachment.Get();
 }
 
 void TFbDatabase::Impl::ReleaseDependents()
@@ -340,14 +341,11 @@ void TFbDatabase::Impl::Close()
     if (!attachment)
         return;
     ReleaseDependents();
-    FbCall(this, [this] {
-        TStatus status;
-        attachment->detach(&status);
-        // A failed detach (a connection already lost) still ends it for us.
-        if (status.Failed())
-            attachment->release();
-    });
-    attachment = nullptr;
+    TStatus status;
+    FbCall(this, [this, &status] { attachment->detach(&status); });
+    // A failed detach (a connection already lost) still ends it for us.
+    attachment.EndedBy(status);
+    attachment.Reset();
     remote = false;
 }
 
@@ -406,7 +404,7 @@ void TFbDatabase::SetTag(int tag)
 }
 bool TFbDatabase::Connected() const
 {
-    return m_impl->attachment != nullptr;
+    return bool(m_impl->attachment);
 }
 bool TFbDatabase::IsRemoteName() const
 {
@@ -431,15 +429,15 @@ void TFbDatabase::Connect()
         return attachment;
     };
     if (!server.remote) {
-        m_impl->attachment = attach(dpb.Buffer(), dpb.Length());
+        m_impl->attachment.Reset(attach(dpb.Buffer(), dpb.Length()));
         return;
     }
     const int limit = m_impl->connectTimeout > 0 ? std::min(m_impl->connectTimeout, 5) : 5;
     const QByteArray dpbBytes(reinterpret_cast<const char *>(dpb.Buffer()), int(dpb.Length()));
-    m_impl->attachment = AttachRemote(server, limit * 1000, [attach, dpbBytes] {
+    m_impl->attachment.Reset(AttachRemote(server, limit * 1000, [attach, dpbBytes] {
         return attach(reinterpret_cast<const unsigned char *>(dpbBytes.constData()),
                       unsigned(dpbBytes.size()));
-    });
+    }));
     m_impl->remote = true;
     m_impl->serverName = server.host;
 }
@@ -456,12 +454,9 @@ void TFbDatabase::CreateDatabase(int pageSize)
     dpb.Int(isc_dpb_page_size, pageSize).Bytes(isc_dpb_set_db_charset, "WIN1251");
     TStatus status;
     const QByteArray name = m_impl->name.toUtf8();
-    m_impl->attachment =
-        FbClient::Dispatcher()->createDatabase(&status, name.constData(), dpb.Length(), dpb.Buffer());
-    if (status.Failed()) {
-        m_impl->attachment = nullptr;
-        status.Check();
-    }
+    m_impl->attachment = FbChecked(
+        status,
+        FbClient::Dispatcher()->createDatabase(&status, name.constData(), dpb.Length(), dpb.Buffer()));
 }
 
 void TFbDatabase::Disconnect()
@@ -479,12 +474,13 @@ void TFbDatabase::DropDatabase()
     m_impl->ReleaseDependents();
     TStatus status;
     attachment->dropDatabase(&status);
+    m_impl->attachment.EndedBy(status);
+    // A database that could not be dropped is left detached.
     if (status.Failed()) {
-        EFbError error = status.ToError();
+        const EFbError error = status.ToError();
         m_impl->Close();
         throw error;
     }
-    m_impl->attachment = nullptr;
 }
 
 bool TFbDatabase::IsReadOnly() const

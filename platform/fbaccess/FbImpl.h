@@ -8,6 +8,7 @@
 
 #include "FbDatabase.h"
 #include "FbQuery.h"
+#include "FbRef.h"
 #include "FbSqlText.h"
 #include "FbTransaction.h"
 
@@ -42,7 +43,7 @@ public:
     bool remote = false;
     QString serverName;
     Hook beforeDisconnect;
-    Firebird::IAttachment *attachment = nullptr;
+    TFbRef<Firebird::IAttachment> attachment;
     std::vector<TFbTransaction::Impl *> transactions;
     std::vector<TFbQuery::Impl *> queries;
 };
@@ -63,7 +64,7 @@ public:
 
     TFbDatabase *database;
     Mode mode;
-    Firebird::ITransaction *handle = nullptr;
+    TFbRef<Firebird::ITransaction> handle;
 };
 
 class TFbQuery::Impl {
@@ -113,26 +114,31 @@ public:
     std::vector<int> positionParam;
     std::vector<QVariant> paramValues;
 
-    Firebird::IStatement *statement = nullptr;
+    TFbRef<Firebird::IStatement> statement;
     unsigned statementType = 0;
-    Firebird::IMessageMetadata *inDescribed = nullptr;
-    Firebird::IMessageMetadata *inMeta = nullptr;
+    TFbRef<Firebird::IMessageMetadata> inDescribed;
+    TFbRef<Firebird::IMessageMetadata> inMeta;
     std::vector<Slot> inSlots;
     std::vector<std::byte> inBuffer;
-    Firebird::IMessageMetadata *outMeta = nullptr;
+    TFbRef<Firebird::IMessageMetadata> outMeta;
     std::vector<std::byte> outBuffer;
     std::vector<Column> columns;
     // Column by name: the server's names, and other spellings once used.
     mutable QHash<QString, int> columnIndex;
 
-    Firebird::IResultSet *cursor = nullptr;
+    TFbRef<Firebird::IResultSet> cursor;
     bool rowValid = false;
     bool eof = true;
     int rowsAffected = 0;
     mutable std::vector<std::optional<QByteArray>> blobCache;
 
 private:
+    // Fills the input message with the parameters' values, rebuilding its
+    // layout when a position's changed; BLOB values become new BLOBs.
     void BuildInput(Firebird::IAttachment *attachment, Firebird::ITransaction *handle);
+    Slot DescribedSlot(unsigned position) const;
+    void RebuildInputMessage(const std::vector<Slot> &slots);
+    const QVariant &ParamValue(size_t position) const { return paramValues[size_t(positionParam[position])]; }
     void ResetRow();
     // The database's side, none when the database is gone.
     TFbDatabase::Impl *Owner() const { return database ? &database->GetImpl() : nullptr; }

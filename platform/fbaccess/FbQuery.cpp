@@ -4,8 +4,11 @@
 #include "FbClient.h"
 #include "FbDatabase.h"
 #include "FbImpl.h"
+#include "FbRef.h"
 #include "FbText.h"
 #include "FbTransaction.h"
+
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cstring>
@@ -102,33 +105,33 @@ ISC_QUAD WriteBlob(Firebird::IAttachment *attachment, Firebird::ITransaction *tr
 {
     ISC_QUAD id {};
     TStatus status;
-    Firebird::IBlob *blob = attachment->createBlob(&status, transaction, &id, 0, nullptr);
-    status.Check();
-    for (qsizetype at = 0; at < bytes.size() && !status.Failed(); at += SegmentSize) {
-        const unsigned length = unsigned(std::min<qsizetype>(SegmentSize, bytes.size() - at));
-        blob->putSegment(&status, length, bytes.constData() + at);
-    }
-    if (status.Failed()) {
-        EFbError error = status.ToError();
-        blob->cancel(&status);
-        if (status.Failed())
-            blob->release();
-        throw error;
+    TFbRef<Firebird::IBlob> blob =
+        FbChecked(status, attachment->createBlob(&status, transaction, &id, 0, nullptr));
+    {
+        // A blob left half written is cancelled.
+        auto cancel = qScopeGuard([&blob] {
+            TStatus cancelled;
+            blob->cancel(&cancelled);
+            blob.EndedBy(cancelled);
+        });
+        for (qsizetype at = 0; at < bytes.size(); at += SegmentSize) {
+            const unsigned length = unsigned(std::min<qsizetype>(SegmentSize, bytes.size() - at));
+            blob->putSegment(&status, length, bytes.constData() + at);
+            status.Check();
+        }
+        cancel.dismiss();
     }
     blob->close(&status);
-    if (status.Failed()) {
-        EFbError error = status.ToError();
-        blob->release();
-        throw error;
-    }
+    blob.EndedBy(status);
+    status.Check();
     return id;
 }
 
 QByteArray ReadBlob(Firebird::IAttachment *attachment, Firebird::ITransaction *transaction, ISC_QUAD id)
 {
     TStatus status;
-    Firebird::IBlob *blob = attachment->openBlob(&status, transaction, &id, 0, nullptr);
-    status.Check();
+    TFbRef<Firebird::IBlob> blob =
+        FbChecked(status, attachment->openBlob(&status, transaction, &id, 0, nullptr));
     QByteArray bytes;
     char chunk[SegmentSize];
     for (;;) {
@@ -140,22 +143,106 @@ QByteArray ReadBlob(Firebird::IAttachment *attachment, Firebird::ITransaction *t
         }
         break;
     }
-    if (status.Failed()) {
-        EFbError error = status.ToError();
-        blob->release();
-        throw error;
-    }
+    status.Check();
+    // A blob that fails to close was read all the same.
     blob->close(&status);
-    if (status.Failed())
-        blob->release();
+    blob.EndedBy(status);
     return bytes;
 }
 
-void ReleaseMeta(Firebird::IMessageMetadata *&meta)
+using TSlot = TFbQuery::Impl::Slot;
+
+// A value sent as text: a string, bytes, or what converts to no number,
+// date or time. Its bytes go to text.
+bool SentAsText(const QVariant &value)
 {
-    if (meta)
-        meta->release();
-    meta = nullptr;
+    const int typeId = value.typeId();
+    return typeId == QMetaType::QString || typeId == QMetaType::QByteArray
+        || !(value.canConvert<qint64>() || typeId == QMetaType::QDate || typeId == QMetaType::QTime
+             || typeId == QMetaType::QDateTime);
+}
+
+// A text value goes as VARYING in the column's character set when the
+// column is text, else as Windows-1251 text (bytes: as octets) the server
+// converts.
+TSlot TextSlot(const QVariant &value, const TSlot &described, QByteArray &text)
+{
+    const bool bytes = value.typeId() == QMetaType::QByteArray;
+    text = bytes ? value.toByteArray() : FbEncodeText(value.toString());
+    const bool intoText = IsTextType(described.type);
+    const unsigned charset =
+        intoText ? described.charset : (bytes ? FbClient::CharsetOctets : FbClient::CharsetWin1251);
+    const unsigned room = intoText ? described.length : 0;
+    return {SQL_VARYING, 0, std::max<unsigned>({unsigned(text.size()), room, 1u}), 0, charset};
+}
+
+// A number, date or time goes in a type of its own the server converts.
+TSlot ScalarSlot(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return {SQL_DOUBLE, 0, sizeof(double), 0, 0};
+    case QMetaType::QDate:
+        return {SQL_TYPE_DATE, 0, sizeof(ISC_DATE), 0, 0};
+    case QMetaType::QTime:
+        return {SQL_TYPE_TIME, 0, sizeof(ISC_TIME), 0, 0};
+    case QMetaType::QDateTime:
+        return {SQL_TIMESTAMP, 0, sizeof(ISC_TIMESTAMP), 0, 0};
+    default:
+        return {SQL_INT64, 0, sizeof(ISC_INT64), 0, 0};
+    }
+}
+
+// The layout of one input position for its value: NULL and booleans as
+// the server describes them, a BLOB column as a new BLOB's id, then text or
+// a scalar.
+TSlot InputSlot(const QVariant &value, const TSlot &described, QByteArray &text)
+{
+    if (!value.isValid() || described.type == SQL_BOOLEAN)
+        return described;
+    if (described.type == SQL_BLOB)
+        return {SQL_BLOB, described.subType, sizeof(ISC_QUAD), 0, described.charset};
+    if (SentAsText(value))
+        return TextSlot(value, described, text);
+    return ScalarSlot(value);
+}
+
+// The bytes a BLOB parameter's value becomes.
+QByteArray BlobBytes(const QVariant &value)
+{
+    return value.typeId() == QMetaType::QByteArray ? value.toByteArray() : FbEncodeText(value.toString());
+}
+
+// Writes a value other than a BLOB into its place of the input message.
+void WriteValue(std::byte *data, unsigned type, const QVariant &value, const QByteArray &text)
+{
+    switch (type) {
+    case SQL_BOOLEAN:
+        Write<FB_BOOLEAN>(data, value.toBool() ? FB_TRUE : FB_FALSE);
+        break;
+    case SQL_VARYING:
+        Write<ISC_USHORT>(data, ISC_USHORT(text.size()));
+        std::memcpy(data + sizeof(ISC_USHORT), text.constData(), size_t(text.size()));
+        break;
+    case SQL_DOUBLE:
+        Write<double>(data, value.toDouble());
+        break;
+    case SQL_TYPE_DATE:
+        Write(data, EncodeDate(value.toDate()));
+        break;
+    case SQL_TYPE_TIME:
+        Write(data, EncodeTime(value.toTime()));
+        break;
+    case SQL_TIMESTAMP: {
+        const QDateTime when = value.toDateTime();
+        Write(data, ISC_TIMESTAMP {EncodeDate(when.date()), EncodeTime(when.time())});
+        break;
+    }
+    default:
+        Write<ISC_INT64>(data, value.toLongLong());
+        break;
+    }
 }
 
 } // namespace
@@ -216,21 +303,16 @@ void TFbQuery::Impl::Prepare()
     Firebird::ITransaction *handle = transaction->GetImpl().Handle();
     const QByteArray text = FbEncodeText(parsed.sql);
     TStatus status;
-    statement = FbCall(Owner(), [&] {
-        return attachment->prepare(&status, handle, 0, text.constData(), FbClient::SqlDialect,
-                                   Firebird::IStatement::PREPARE_PREFETCH_METADATA);
-    });
-    if (status.Failed()) {
-        statement = nullptr;
-        status.Check();
-    }
+    statement =
+        FbChecked(status, FbCall(Owner(), [&] {
+                      return attachment->prepare(&status, handle, 0, text.constData(), FbClient::SqlDialect,
+                                                 Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+                  }));
     try {
         statementType = statement->getType(&status);
         status.Check();
-        inDescribed = statement->getInputMetadata(&status);
-        status.Check();
-        outMeta = statement->getOutputMetadata(&status);
-        status.Check();
+        inDescribed = FbChecked(status, statement->getInputMetadata(&status));
+        outMeta = FbChecked(status, statement->getOutputMetadata(&status));
         const unsigned inCount = inDescribed->getCount(&status);
         status.Check();
         if (inCount != positionParam.size())
@@ -269,9 +351,9 @@ void TFbQuery::Impl::Prepare()
 void TFbQuery::Impl::Unprepare()
 {
     CloseCursor();
-    ReleaseMeta(inDescribed);
-    ReleaseMeta(inMeta);
-    ReleaseMeta(outMeta);
+    inDescribed.Reset();
+    inMeta.Reset();
+    outMeta.Reset();
     inSlots.clear();
     inBuffer.clear();
     outBuffer.clear();
@@ -281,9 +363,8 @@ void TFbQuery::Impl::Unprepare()
     if (statement) {
         TStatus status;
         FbCall(Owner(), [&] { statement->free(&status); });
-        if (status.Failed())
-            statement->release();
-        statement = nullptr;
+        statement.EndedBy(status);
+        statement.Reset();
     }
     rowsAffected = 0;
 }
@@ -293,9 +374,8 @@ void TFbQuery::Impl::CloseCursor()
     if (cursor) {
         TStatus status;
         FbCall(Owner(), [&] { cursor->close(&status); });
-        if (status.Failed())
-            cursor->release();
-        cursor = nullptr;
+        cursor.EndedBy(status);
+        cursor.Reset();
     }
     ResetRow();
 }
@@ -309,115 +389,61 @@ void TFbQuery::Impl::ResetRow()
 
 void TFbQuery::Impl::BuildInput(Firebird::IAttachment *attachment, Firebird::ITransaction *handle)
 {
-    TStatus status;
-    const unsigned count = unsigned(positionParam.size());
+    const size_t count = positionParam.size();
     std::vector<Slot> slots(count);
     std::vector<QByteArray> texts(count);
-    for (unsigned p = 0; p < count; ++p) {
-        const QVariant &value = paramValues[size_t(positionParam[p])];
-        Slot described;
-        described.type = inDescribed->getType(&status, p) & ~1u;
-        described.subType = inDescribed->getSubType(&status, p);
-        described.length = inDescribed->getLength(&status, p);
-        described.scale = inDescribed->getScale(&status, p);
-        described.charset = inDescribed->getCharSet(&status, p);
-        status.Check();
-        Slot &slot = slots[p];
-        const int typeId = value.typeId();
-        if (!value.isValid() || described.type == SQL_BOOLEAN) {
-            slot = described;
-        } else if (described.type == SQL_BLOB) {
-            slot = {SQL_BLOB, described.subType, sizeof(ISC_QUAD), 0, described.charset};
-        } else if (typeId == QMetaType::QString || typeId == QMetaType::QByteArray
-                   || !(value.canConvert<qint64>() || typeId == QMetaType::QDate || typeId == QMetaType::QTime
-                        || typeId == QMetaType::QDateTime)) {
-            const bool bytes = typeId == QMetaType::QByteArray;
-            texts[p] = bytes ? value.toByteArray() : FbEncodeText(value.toString());
-            const unsigned charset = IsTextType(described.type)
-                ? described.charset
-                : (bytes ? FbClient::CharsetOctets : FbClient::CharsetWin1251);
-            const unsigned room = IsTextType(described.type) ? described.length : 0;
-            slot = {SQL_VARYING, 0, std::max<unsigned>({unsigned(texts[p].size()), room, 1u}), 0, charset};
-        } else if (typeId == QMetaType::Double || typeId == QMetaType::Float) {
-            slot = {SQL_DOUBLE, 0, sizeof(double), 0, 0};
-        } else if (typeId == QMetaType::QDate) {
-            slot = {SQL_TYPE_DATE, 0, sizeof(ISC_DATE), 0, 0};
-        } else if (typeId == QMetaType::QTime) {
-            slot = {SQL_TYPE_TIME, 0, sizeof(ISC_TIME), 0, 0};
-        } else if (typeId == QMetaType::QDateTime) {
-            slot = {SQL_TIMESTAMP, 0, sizeof(ISC_TIMESTAMP), 0, 0};
-        } else {
-            slot = {SQL_INT64, 0, sizeof(ISC_INT64), 0, 0};
-        }
-    }
-
-    if (!inMeta || slots != inSlots) {
-        ReleaseMeta(inMeta);
-        Firebird::IMetadataBuilder *builder = inDescribed->getBuilder(&status);
-        status.Check();
-        for (unsigned p = 0; p < count && !status.Failed(); ++p) {
-            const Slot &slot = slots[p];
-            builder->setType(&status, p, slot.type | 1u);
-            builder->setSubType(&status, p, slot.subType);
-            builder->setLength(&status, p, slot.length);
-            builder->setScale(&status, p, slot.scale);
-            if (IsTextType(slot.type) || slot.type == SQL_BLOB)
-                builder->setCharSet(&status, p, slot.charset);
-        }
-        if (!status.Failed())
-            inMeta = builder->getMetadata(&status);
-        builder->release();
-        if (status.Failed()) {
-            inMeta = nullptr;
-            status.Check();
-        }
-        inSlots = slots;
-        inBuffer.assign(inMeta->getMessageLength(&status), std::byte {0});
-        status.Check();
-    }
-
-    for (unsigned p = 0; p < count; ++p) {
-        const QVariant &value = paramValues[size_t(positionParam[p])];
-        const Slot &slot = slots[p];
-        std::byte *data = inBuffer.data() + inMeta->getOffset(&status, p);
-        std::byte *null = inBuffer.data() + inMeta->getNullOffset(&status, p);
+    for (size_t p = 0; p < count; ++p)
+        slots[p] = InputSlot(ParamValue(p), DescribedSlot(unsigned(p)), texts[p]);
+    if (!inMeta || slots != inSlots)
+        RebuildInputMessage(slots);
+    TStatus status;
+    for (size_t p = 0; p < count; ++p) {
+        const QVariant &value = ParamValue(p);
+        std::byte *data = inBuffer.data() + inMeta->getOffset(&status, unsigned(p));
+        std::byte *null = inBuffer.data() + inMeta->getNullOffset(&status, unsigned(p));
         status.Check();
         Write<ISC_SHORT>(null, value.isValid() ? 0 : -1);
         if (!value.isValid())
             continue;
-        switch (slot.type) {
-        case SQL_BLOB: {
-            const QByteArray bytes = value.typeId() == QMetaType::QByteArray ? value.toByteArray()
-                                                                             : FbEncodeText(value.toString());
-            Write(data, FbCall(Owner(), [&] { return WriteBlob(attachment, handle, bytes); }));
-            break;
-        }
-        case SQL_BOOLEAN:
-            Write<FB_BOOLEAN>(data, value.toBool() ? FB_TRUE : FB_FALSE);
-            break;
-        case SQL_VARYING:
-            Write<ISC_USHORT>(data, ISC_USHORT(texts[p].size()));
-            std::memcpy(data + sizeof(ISC_USHORT), texts[p].constData(), size_t(texts[p].size()));
-            break;
-        case SQL_DOUBLE:
-            Write<double>(data, value.toDouble());
-            break;
-        case SQL_TYPE_DATE:
-            Write(data, EncodeDate(value.toDate()));
-            break;
-        case SQL_TYPE_TIME:
-            Write(data, EncodeTime(value.toTime()));
-            break;
-        case SQL_TIMESTAMP: {
-            const QDateTime when = value.toDateTime();
-            Write(data, ISC_TIMESTAMP {EncodeDate(when.date()), EncodeTime(when.time())});
-            break;
-        }
-        default:
-            Write<ISC_INT64>(data, value.toLongLong());
-            break;
-        }
+        if (slots[p].type == SQL_BLOB)
+            Write(data, FbCall(Owner(), [&] { return WriteBlob(attachment, handle, BlobBytes(value)); }));
+        else
+            WriteValue(data, slots[p].type, value, texts[p]);
     }
+}
+
+TFbQuery::Impl::Slot TFbQuery::Impl::DescribedSlot(unsigned position) const
+{
+    TStatus status;
+    Slot described;
+    described.type = inDescribed->getType(&status, position) & ~1u;
+    described.subType = inDescribed->getSubType(&status, position);
+    described.length = inDescribed->getLength(&status, position);
+    described.scale = inDescribed->getScale(&status, position);
+    described.charset = inDescribed->getCharSet(&status, position);
+    status.Check();
+    return described;
+}
+
+void TFbQuery::Impl::RebuildInputMessage(const std::vector<Slot> &slots)
+{
+    inMeta.Reset();
+    TStatus status;
+    const TFbRef<Firebird::IMetadataBuilder> builder = FbChecked(status, inDescribed->getBuilder(&status));
+    for (unsigned p = 0; p < unsigned(slots.size()); ++p) {
+        const Slot &slot = slots[p];
+        builder->setType(&status, p, slot.type | 1u);
+        builder->setSubType(&status, p, slot.subType);
+        builder->setLength(&status, p, slot.length);
+        builder->setScale(&status, p, slot.scale);
+        if (IsTextType(slot.type) || slot.type == SQL_BLOB)
+            builder->setCharSet(&status, p, slot.charset);
+        status.Check();
+    }
+    inMeta = FbChecked(status, builder->getMetadata(&status));
+    inSlots = slots;
+    inBuffer.assign(inMeta->getMessageLength(&status), std::byte {0});
+    status.Check();
 }
 
 void TFbQuery::Impl::Exec()
@@ -428,25 +454,22 @@ void TFbQuery::Impl::Exec()
     Firebird::ITransaction *handle = transaction->GetImpl().Handle();
     if (!positionParam.empty())
         BuildInput(attachment, handle);
-    Firebird::IMessageMetadata *in = positionParam.empty() ? nullptr : inMeta;
+    Firebird::IMessageMetadata *in = positionParam.empty() ? nullptr : inMeta.Get();
     void *inData = positionParam.empty() ? nullptr : inBuffer.data();
     TStatus status;
     rowsAffected = 0;
     const bool select =
         statementType == isc_info_sql_stmt_select || statementType == isc_info_sql_stmt_select_for_upd;
     if (select) {
-        cursor =
-            FbCall(Owner(), [&] { return statement->openCursor(&status, handle, in, inData, outMeta, 0); });
-        if (status.Failed()) {
-            cursor = nullptr;
-            status.Check();
-        }
+        cursor = FbChecked(status, FbCall(Owner(), [&] {
+                               return statement->openCursor(&status, handle, in, inData, outMeta.Get(), 0);
+                           }));
         eof = false;
         Fetch();
         return;
     }
     FbCall(Owner(), [&] {
-        statement->execute(&status, handle, in, inData, columns.empty() ? nullptr : outMeta,
+        statement->execute(&status, handle, in, inData, columns.empty() ? nullptr : outMeta.Get(),
                            columns.empty() ? nullptr : outBuffer.data());
     });
     status.Check();
@@ -624,7 +647,7 @@ void TFbQuery::Prepare()
 }
 bool TFbQuery::Prepared() const
 {
-    return m_impl->statement != nullptr;
+    return bool(m_impl->statement);
 }
 int TFbQuery::ParamCount() const
 {
@@ -677,7 +700,7 @@ bool TFbQuery::Eof() const
 }
 bool TFbQuery::Open() const
 {
-    return m_impl->cursor != nullptr;
+    return bool(m_impl->cursor);
 }
 void TFbQuery::Close()
 {

@@ -4,6 +4,7 @@
 #include "FbClient.h"
 #include "FbDatabase.h"
 #include "FbImpl.h"
+#include "FbRef.h"
 
 #include <algorithm>
 
@@ -39,7 +40,7 @@ Firebird::ITransaction *TFbTransaction::Impl::Handle()
 {
     if (!handle)
         Start();
-    return handle;
+    return handle.Get();
 }
 
 void TFbTransaction::Impl::Start()
@@ -50,9 +51,8 @@ void TFbTransaction::Impl::Start()
         FbClient::ThrowClientError(QStringLiteral("The transaction is active already."));
     Firebird::IAttachment *attachment = database->GetImpl().Attachment();
     TStatus status;
-    Firebird::IXpbBuilder *tpb =
-        FbClient::Util()->getXpbBuilder(&status, Firebird::IXpbBuilder::TPB, nullptr, 0);
-    status.Check();
+    const TFbRef<Firebird::IXpbBuilder> tpb =
+        FbChecked(status, FbClient::Util()->getXpbBuilder(&status, Firebird::IXpbBuilder::TPB, nullptr, 0));
     if (mode == Mode::Read) {
         tpb->insertTag(&status, isc_tpb_read);
         tpb->insertTag(&status, isc_tpb_read_committed);
@@ -65,16 +65,11 @@ void TFbTransaction::Impl::Start()
         tpb->insertTag(&status, isc_tpb_wait);
         tpb->insertInt(&status, isc_tpb_lock_timeout, WriteLockTimeout);
     }
-    if (!status.Failed())
-        handle = FbCall(&database->GetImpl(), [&] {
-            return attachment->startTransaction(&status, tpb->getBufferLength(&status),
-                                                tpb->getBuffer(&status));
-        });
-    tpb->dispose();
-    if (status.Failed()) {
-        handle = nullptr;
-        status.Check();
-    }
+    status.Check();
+    handle = FbChecked(status, FbCall(&database->GetImpl(), [&] {
+                           return attachment->startTransaction(&status, tpb->getBufferLength(&status),
+                                                               tpb->getBuffer(&status));
+                       }));
 }
 
 void TFbTransaction::Impl::End(bool commit)
@@ -89,15 +84,14 @@ void TFbTransaction::Impl::End(bool commit)
         // A failed commit leaves the transaction active: the caller may retry
         // or roll back.
         status.Check();
-    } else {
-        FbCall(Owner(), [&] { handle->rollback(&status); });
-        if (status.Failed()) {
-            handle->release();
-            handle = nullptr;
-            status.Check();
-        }
+        handle.EndedBy(status);
+        return;
     }
-    handle = nullptr;
+    FbCall(Owner(), [&] { handle->rollback(&status); });
+    handle.EndedBy(status);
+    // A failed rollback ends the transaction for us all the same.
+    handle.Reset();
+    status.Check();
 }
 
 void TFbTransaction::Impl::Abandon()
@@ -108,9 +102,8 @@ void TFbTransaction::Impl::Abandon()
         database->GetImpl().CloseCursorsOf(this);
     TStatus status;
     FbCall(Owner(), [&] { handle->rollback(&status); });
-    if (status.Failed())
-        handle->release();
-    handle = nullptr;
+    handle.EndedBy(status);
+    handle.Reset();
 }
 
 TFbTransaction::TFbTransaction(TFbDatabase &database, Mode mode)
@@ -133,7 +126,7 @@ TFbTransaction::Mode TFbTransaction::GetMode() const
 }
 bool TFbTransaction::Active() const
 {
-    return m_impl->handle != nullptr;
+    return bool(m_impl->handle);
 }
 void TFbTransaction::StartTransaction()
 {
