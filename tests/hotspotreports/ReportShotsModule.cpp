@@ -2,10 +2,11 @@
 // once the program runs it opens the drawing view on the catalogue's item
 // whose drawing has the most callouts, opens the view's print menu, chooses
 // "Иллюстрация и спецификация" there and photographs the screen (ImageMagick's
-// import) with the menu open, with the preview at whole page and at two
-// pages, and exports the report to PDF; then it leaves through "Exit". The
-// files go to the folder named by REPORT_SHOTS_DIR: print-menu.png,
-// preview-whole-page.png, preview-two-pages.png and report.pdf.
+// import) with the drawing view alone, with the menu open, with the preview
+// at whole page and at two pages, and exports the report to PDF; then it
+// leaves through "Exit". The files go to the folder named by
+// REPORT_SHOTS_DIR: drawing-view.png, print-menu.png, preview-whole-page.png,
+// preview-two-pages.png and report.pdf.
 #include <DmPartsBaseUnit.h>
 #include <EnvUnit.h>
 #include <FbAccess.h>
@@ -54,6 +55,7 @@ private:
             window->move(0, 0);
             window->resize(window->screen()->availableSize());
             Settle(1000);
+            Shoot(QStringLiteral("drawing-view.png"));
             QMenu *menu = print->menu();
             menu->popup(print->mapToGlobal(QPoint(0, print->height())));
             Settle(700);

@@ -4,8 +4,8 @@
 # Runs a copy of the application folder with the driver module
 # (ReportShots.so) among its plug-ins on the local DATABASE; the driver
 # opens the drawing view, its print menu and the composite report, and
-# writes print-menu.png, preview-whole-page.png and preview-two-pages.png
-# into SHOTS_DIR.
+# writes drawing-view.png, print-menu.png, preview-whole-page.png and
+# preview-two-pages.png into SHOTS_DIR.
 set -eu
 app="$1"
 driver="$2"
