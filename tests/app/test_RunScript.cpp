@@ -1,6 +1,8 @@
 // scripts/run on copies of the scripts over a stand-in project whose build
 // "makes" the program as a small shell script: which build folder it uses,
-// and that it fails when no program comes out of the build.
+// that the demo reaches the program through its connection list rather than
+// with a password in clear, and that it fails when no program comes out of
+// the build.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -10,13 +12,23 @@
 
 namespace {
 
-// bin/Catalog writes its arguments to the file in $RUN_MARK.
+// The stand-in program: "/REGDB FILE" adds the line the real one would
+// (its password protected) to Catalog.dbs beside it and counts the
+// registrations in $RUN_MARK.regdb; otherwise it writes its arguments to
+// the file in $RUN_MARK.
+const QByteArray StandInProgram =
+    "#!/bin/sh\n"
+    "if [ \"$1\" = /REGDB ]; then\n"
+    "  printf ',%s,SYSDBA,{m1}sealed\\r\\n' \"$2\" >>\"$(dirname \"$0\")/Catalog.dbs\"\n"
+    "  echo once >>\"$RUN_MARK.regdb\"\n"
+    "  exit 0\n"
+    "fi\n"
+    "echo \"$@\" >\"$RUN_MARK\"\n";
 const QByteArray MakesTheProgram =
     "cmake_minimum_required(VERSION 3.25)\n"
     "project(standin NONE)\n"
-    "file(WRITE \"${CMAKE_BINARY_DIR}/bin/Catalog\" \"#!/bin/sh\\necho \\\"$@\\\" > "
-    "\\\"$RUN_MARK\\\"\\n\")\n"
-    "file(CHMOD \"${CMAKE_BINARY_DIR}/bin/Catalog\" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)\n";
+    "file(COPY \"${CMAKE_SOURCE_DIR}/standin/Catalog\" DESTINATION \"${CMAKE_BINARY_DIR}/bin\"\n"
+    "     FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)\n";
 const QByteArray MakesNothing = "cmake_minimum_required(VERSION 3.25)\nproject(standin NONE)\n";
 
 class RunScriptTest : public ::testing::Test {
@@ -32,6 +44,16 @@ protected:
         }
         QFile demo(Root.filePath(QStringLiteral("demo.fdb")));
         ASSERT_TRUE(demo.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(QDir(Root.path()).mkpath(QStringLiteral("standin")));
+        QFile program(Root.filePath(QStringLiteral("standin/Catalog")));
+        ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+        program.write(StandInProgram);
+    }
+
+    QByteArray ReadFile(const QString &name) const
+    {
+        QFile file(Root.filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     void WriteProject(const QByteArray &text)
@@ -72,17 +94,25 @@ protected:
     QTemporaryDir Root;
 };
 
-TEST_F(RunScriptTest, AnExistingBuildOfTheSameConfigurationServes)
+TEST_F(RunScriptTest, AnExistingBuildOfTheSameConfigurationServesAndTheDemoIsRegisteredOnce)
 {
     WriteProject(MakesTheProgram);
     ConfigureBuild();
-    EXPECT_EQ(Run(), 0);
+    for (int run = 0; run < 2; ++run) {
+        EXPECT_EQ(Run(), 0);
+        // The program starts on the line of its connection list: the
+        // password in the form only the computer's key reveals.
+        EXPECT_EQ(
+            ReadFile(QStringLiteral("ran")).trimmed(),
+            QString(u',' + Root.filePath(QStringLiteral("demo.fdb")) + QStringLiteral(",SYSDBA,{m1}sealed"))
+                .toUtf8());
+    }
+    EXPECT_EQ(ReadFile(QStringLiteral("ran.regdb")), QByteArray("once\n"));
     EXPECT_FALSE(QDir(Root.filePath(QStringLiteral("build-run"))).exists()) << "a second tree was built";
-    QFile ran(Root.filePath(QStringLiteral("ran")));
-    ASSERT_TRUE(ran.open(QIODevice::ReadOnly));
-    EXPECT_EQ(ran.readAll().trimmed(),
-              QString(u',' + Root.filePath(QStringLiteral("demo.fdb")) + QStringLiteral(",SYSDBA,qopvently"))
-                  .toUtf8());
+    // The installation's default password the registration takes.
+    EXPECT_TRUE(
+        ReadFile(QStringLiteral("build/machine/bedrock/HKEY_LOCAL_MACHINE.reg"))
+            .contains("[HKEY_LOCAL_MACHINE\\Software\\VELT_Catalog_3]\n\"DefaultPassword\"=\"qopvently\""));
 }
 
 TEST_F(RunScriptTest, FailsWhenTheProgramIsNotBuilt)
