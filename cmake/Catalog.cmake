@@ -69,6 +69,21 @@ function(catalog_bench name)
     INSTALL_RPATH "$ORIGIN/../bin;$ORIGIN/../bin/plugins")
 endfunction()
 
+# catalog_test_helper(<test> <helper> SOURCE <file> DEFINE <macro>)
+# A program a test runs as a second process: built beside the tests, linked
+# with Bedrock, its path given to the test as the macro.
+function(catalog_test_helper test helper)
+  cmake_parse_arguments(ARG "" "SOURCE;DEFINE" "" ${ARGN})
+  add_executable(${helper} "${ARG_SOURCE}")
+  target_link_libraries(${helper} PRIVATE Bedrock)
+  set_target_properties(${helper} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests"
+    BUILD_WITH_INSTALL_RPATH OFF
+    BUILD_RPATH "${CATALOG_APP_DIR}")
+  add_dependencies(${test} ${helper})
+  target_compile_definitions(${test} PRIVATE ${ARG_DEFINE}="$<TARGET_FILE:${helper}>")
+endfunction()
+
 # A GoogleTest executable whose cases CTest discovers when it runs them.
 # Widgets run off-screen; each test gets a private HOME and XDG folders so
 # settings written by one test never leak into another or into the user's.

@@ -14,6 +14,7 @@
 #include <QtDebug>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <vector>
@@ -62,6 +63,43 @@ QString TStorageItem_Strings::JoinLines(const QStringList &lines)
     for (const QString &line : lines)
         text += line + QLatin1String("\r\n");
     return text;
+}
+
+QStringList TStorageItem_Strings::MergeLines(const QStringList &base, const QStringList &ours,
+                                             const QStringList &theirs)
+{
+    // Lines count as a multiset: each side's change of a line's count is
+    // applied to base, and a change both sides made counts once.
+    const auto counts = [](const QStringList &lines) {
+        QHash<QString, int> result;
+        for (const QString &line : lines)
+            ++result[line];
+        return result;
+    };
+    const QHash<QString, int> baseCount = counts(base);
+    const QHash<QString, int> ourCount = counts(ours);
+    const QHash<QString, int> theirCount = counts(theirs);
+    QHash<QString, int> left;
+    for (const QHash<QString, int> *side : {&ourCount, &theirCount}) {
+        for (auto it = side->cbegin(); it != side->cend(); ++it) {
+            const int was = baseCount.value(it.key());
+            const int ourChange = ourCount.value(it.key()) - was;
+            const int theirChange = theirCount.value(it.key()) - was;
+            left[it.key()] = ourChange == theirChange ? was + ourChange
+                                                      : std::max(0, was + ourChange + theirChange);
+        }
+    }
+    // Their order first, then the lines only this side has, in its order.
+    QStringList merged;
+    for (const QStringList *side : {&theirs, &ours}) {
+        for (const QString &line : *side) {
+            if (int &count = left[line]; count > 0) {
+                --count;
+                merged.append(line);
+            }
+        }
+    }
+    return merged;
 }
 
 QStringList TStorageItem_Strings::SplitLines(const QString &text)
@@ -466,13 +504,32 @@ bool TRegStorage::LoadItem(TStorageItem *item)
 bool TRegStorage::SaveItem(TStorageItem *item)
 {
     TRegKey *key = WorkKey();
-    const std::optional<TRegValue> value = StoredForm(item);
+    std::optional<TRegValue> value = StoredForm(item);
     if (!value && !item->IsDefault())
         return false;
     // A value this storage did not change stays as the file has it now:
     // another process may have saved it meanwhile.
-    if (const auto synced = FSynced.constFind(item); synced != FSynced.cend() && SameData(*synced, value))
+    const auto synced = FSynced.constFind(item);
+    if (synced != FSynced.cend() && SameData(*synced, value))
         return true;
+    if (auto *list = dynamic_cast<TStorageItem_Strings *>(item); list && synced != FSynced.cend()) {
+        const TRegValue *stored = key->Value(item->Name());
+        const std::optional<TRegValue> onDisk = stored ? std::optional(*stored) : std::nullopt;
+        const auto lines = [list](const std::optional<TRegValue> &form) -> std::optional<QStringList> {
+            if (!form)
+                return list->Def();
+            if (form->type != TRegValue::String)
+                return std::nullopt;
+            return TStorageItem_Strings::SplitLines(form->text);
+        };
+        const std::optional<QStringList> base = lines(*synced);
+        const std::optional<QStringList> theirs = lines(onDisk);
+        if (!SameData(*synced, onDisk) && base && theirs) {
+            list->SetValue(TStorageItem_Strings::MergeLines(*base, list->Value(), *theirs));
+            value = StoredForm(item);
+            Q_EMIT ItemMerged(item);
+        }
+    }
     FRegistry->synced.emplace_back(item, value);
     if (!value) {
         if (key->DeleteValue(item->Name()))

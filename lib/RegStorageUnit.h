@@ -150,6 +150,12 @@ public:
     // Sets the default list, then the value list, from text.
     void SetDefText(const QString &text) { SetDef(SplitLines(text)); }
 
+    // A list this program changed from base, and another program changed to
+    // theirs meanwhile: theirs with this side's removals and additions (lines
+    // count as a multiset, a change both sides made counts once), in their
+    // order and then this side's.
+    static QStringList MergeLines(const QStringList &base, const QStringList &ours,
+                                  const QStringList &theirs);
     // Every line followed by CR LF; an empty list gives the empty string.
     static QString JoinLines(const QStringList &lines);
     // Lines end at CR, LF or CR LF; a break at the very end adds no empty
@@ -221,6 +227,11 @@ public:
     virtual void Open() { }
     virtual void Close() { }
 
+Q_SIGNALS:
+    // A list item took in the lines another program saved meanwhile: what
+    // shows or edits its own copy of the list reads the value again.
+    void ItemMerged(TStorageItem *item);
+
 protected:
     // Saves (when SaveOnDestroy) and closes, reporting failures to the log
     // instead of throwing. A back end calls it first in its destructor, while
@@ -253,7 +264,8 @@ enum TRootKey { rkCurrentUser = 0, rkLocalMachines = 1 };
 // Open reads the file (under a lock shared with other processes), Close
 // writes it back atomically when a value changed. Only values this storage
 // changed since it last read or wrote them are written: what another
-// process saved meanwhile in the same file is kept. A file that cannot be
+// process saved meanwhile in the same file is kept; a list both changed is
+// merged line by line (TStorageItem_Strings::MergeLines). A file that cannot be
 // read or parsed is never overwritten: loading then gives the defaults and
 // reports the fault (parse errors) after Close, and saving reports it
 // instead of writing.

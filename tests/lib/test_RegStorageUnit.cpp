@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -412,6 +413,76 @@ TEST_F(RegStorageTest, TwoProgramsKeepEachOthersChanges)
     third.width->SetValue(250);
     third.storage.Save();
     EXPECT_FALSE(QString::fromUtf8(ReadAll(userFile)).contains(QStringLiteral("LeftPanelWidth")));
+}
+
+TEST(StorageStrings, MergeKeepsWhatBothSidesAddedAndRemoved)
+{
+    const struct {
+        QStringList base, ours, theirs, merged;
+    } cases[] = {
+        {{"a", "b"}, {"a", "b", "c"}, {"a", "b"}, {"a", "b", "c"}},
+        {{"a", "b"}, {"a", "b", "c"}, {"a", "b", "d"}, {"a", "b", "d", "c"}},
+        {{"a", "b", "c"}, {"a", "c"}, {"b", "c", "d"}, {"c", "d"}},
+        // The same line added on both sides, or removed on both, counts once.
+        {{"a"}, {"a", "x"}, {"x", "a"}, {"x", "a"}},
+        {{"a", "b"}, {"b"}, {"b"}, {"b"}},
+        // Duplicates are counted: one of two removed here, a third added there.
+        {{"a", "a"}, {"a"}, {"a", "a", "a", "b"}, {"a", "a", "b"}},
+        // A changed line (a new quantity) on one side, a new line on the other.
+        {{"Болт,1-2,1=5"}, {"Болт,1-2,3=5"}, {"Болт,1-2,1=5", "Гайка,3-4,1=6"},
+         {"Гайка,3-4,1=6", "Болт,1-2,3=5"}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TStorageItem_Strings::MergeLines(c.base, c.ours, c.theirs), c.merged)
+            << c.base.join(u' ').toStdString() << " / " << c.ours.join(u' ').toStdString() << " / "
+            << c.theirs.join(u' ').toStdString();
+}
+
+// Another program on the same settings file changes the list "Details".
+void RunEditor(const QStringList &edits)
+{
+    QProcess editor;
+    editor.start(QStringLiteral(REGSTORAGE_EDITOR), QStringList {kKey} + edits);
+    ASSERT_TRUE(editor.waitForFinished(30000));
+    ASSERT_EQ(editor.exitCode(), 0) << editor.readAllStandardError().toStdString();
+}
+
+TEST_F(RegStorageTest, ListChangedByTwoProgramsKeepsBothSidesLines)
+{
+    const QString sleeve = QStringLiteral("Гильза цилиндра,740-1002021,1=11");
+    const QString block = QStringLiteral("Блок цилиндров правый,740-1002012,1=12");
+    const QString old = QStringLiteral("Прокладка,740-1003213,2=13");
+    const QString kept = QStringLiteral("Болт,1-2-3,4=7");
+    RunEditor({QLatin1Char('+') + old, QLatin1Char('+') + kept});
+
+    TRegStorage storage;
+    storage.SetSaveOnDestroy(false);
+    storage.SetKey(kKey);
+    TStorageItem_Strings *details = storage.Reg(QStringLiteral("Details"), QStringList());
+    storage.Load();
+    QList<TStorageItem *> merged;
+    QObject::connect(&storage, &TStorage::ItemMerged, [&merged](TStorageItem *item) { merged << item; });
+
+    // The other program adds a line and removes one after this one read the
+    // list; this one then adds its own line.
+    RunEditor({QLatin1Char('+') + block, QLatin1Char('-') + old});
+    details->EditValue().append(sleeve);
+    storage.SaveChanged();
+    const QStringList both {kept, block, sleeve};
+    EXPECT_EQ(details->Value(), both) << "what is shown follows the merged list";
+    EXPECT_EQ(merged, QList<TStorageItem *> {details});
+
+    // Its removal after the merge is a removal from the merged list.
+    RunEditor({QLatin1Char('+') + old});
+    details->EditValue().removeOne(block);
+    storage.SaveChanged();
+
+    TRegStorage reader;
+    reader.SetSaveOnDestroy(false);
+    reader.SetKey(kKey);
+    TStorageItem_Strings *read = reader.Reg(QStringLiteral("Details"), QStringList());
+    reader.Load();
+    EXPECT_EQ(read->Value(), (QStringList {kept, sleeve, old}));
 }
 
 TEST_F(RegStorageTest, SaveOnChangeWritesSoonAfterTheChange)
