@@ -4,6 +4,7 @@
 #include "ConnectionLine.h"
 #include "ConnectionList.h"
 #include "Installation.h"
+#include "PasswordProtection.h"
 #include "ServerProbe.h"
 
 #include <FbError.h>
@@ -39,6 +40,20 @@ const QString kSettingName = QStringLiteral("ConnectionsList");
 
 // How long the "connected" picture stays before the dialog closes.
 constexpr int kConnectedPauseMs = 500;
+
+// A connection line with its password in the clear; none when the text is
+// no connection or its password cannot be opened.
+std::optional<TConnectionLine> Revealed(const QString &text, const TPasswordProtection &protection)
+{
+    std::optional<TConnectionLine> line = TConnectionLine::Parse(text);
+    if (!line)
+        return std::nullopt;
+    const std::optional<QString> password = protection.Reveal(line->Password);
+    if (!password)
+        return std::nullopt;
+    line->Password = *password;
+    return line;
+}
 
 // The name of an exception's class, for errors that are not the database's.
 QString KindName(const std::exception &error)
@@ -100,6 +115,10 @@ QString TFrmConnect::HintText(int number)
     case 12:
         return QStringLiteral(
             "Не удалось войти в базу данных используя указанные имя пользователя и пароль.");
+    case 13: // "Авто" found no line with a password it could read
+        return QStringLiteral("Среди последних используемых БД нет ни одной с сохранённым паролем, "
+                              "подключаться автоматически не к чему. Заполните поля и нажмите кнопку "
+                              "Подключиться.");
     default:
         return QStringLiteral("Воспользуйтесь кнопкой Авто для автоматического подключения к одной из "
                               "последних используемых БД или заполните поля и нажмите кнопку Подключиться.");
@@ -445,22 +464,26 @@ bool TFrmConnect::ConnectFields(const QString &server, const QString &database, 
 
 bool TFrmConnect::ConnectLine(const QString &text)
 {
-    const auto line = TConnectionLine::Parse(text);
-    if (!line)
-        return false;
-    const auto password = FInstallation.Protection().Reveal(line->Password);
-    if (!password)
-        return false;
-    return ConnectFields(line->Server, line->Database, line->User, *password);
+    const std::optional<TConnectionLine> line = Revealed(text, FInstallation.Protection());
+    return line && ConnectFields(line->Server, line->Database, line->User, line->Password);
 }
 
 bool TFrmConnect::AutoConnect()
 {
     // A copy: a success rewrites the list.
     const QStringList lines = FConnectionsList->Value();
-    for (const QString &line : lines) {
-        if (ConnectLine(line))
+    bool tried = false;
+    for (const QString &text : lines) {
+        const std::optional<TConnectionLine> line = Revealed(text, FInstallation.Protection());
+        if (!line)
+            continue;
+        tried = true;
+        if (ConnectFields(line->Server, line->Database, line->User, line->Password))
             return true;
+    }
+    if (!tried) {
+        SetHint(13);
+        ShowStatus(ConnectPictures::OtherError);
     }
     return false;
 }

@@ -85,8 +85,8 @@ QStringList TStorageItem_Strings::MergeLines(const QStringList &base, const QStr
             const int was = baseCount.value(it.key());
             const int ourChange = ourCount.value(it.key()) - was;
             const int theirChange = theirCount.value(it.key()) - was;
-            left[it.key()] = ourChange == theirChange ? was + ourChange
-                                                      : std::max(0, was + ourChange + theirChange);
+            left[it.key()] =
+                ourChange == theirChange ? was + ourChange : std::max(0, was + ourChange + theirChange);
         }
     }
     // Their order first, then the lines only this side has, in its order.

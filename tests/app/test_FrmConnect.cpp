@@ -326,12 +326,19 @@ TEST_F(FrmConnectTest, AutoTriesTheListInOrder)
     const auto form = MakeForm();
     form->show();
 
-    form->ConnectionsList()->SetValue({});
-    Child<QPushButton>(*form, "BitBtn3")->click();
-    EXPECT_NE(form->result(), QDialog::Accepted);
-    EXPECT_TRUE(form->isVisible());
-    EXPECT_TRUE(ControlsEnabled(*form));
-    EXPECT_EQ(attempts, 0);
+    // Nothing to try: an empty list, a line without a password, a damaged
+    // protected password. The dialog says so instead of "connecting".
+    for (const QStringList &lines : {QStringList(), QStringList {QStringLiteral(",/x.fdb,SYSDBA,")},
+                                     QStringList {QStringLiteral(",/x.fdb,SYSDBA,{u1}AAAA")}}) {
+        form->ConnectionsList()->SetValue(lines);
+        Child<QPushButton>(*form, "BitBtn3")->click();
+        EXPECT_NE(form->result(), QDialog::Accepted);
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_TRUE(ControlsEnabled(*form));
+        EXPECT_EQ(attempts, 0);
+        EXPECT_EQ(form->StatusIndex(), OtherError) << lines.join(u' ').toStdString();
+        EXPECT_EQ(Memo(*form), TFrmConnect::HintText(13));
+    }
 
     const QString good = QString(u',' + path + QStringLiteral(",SYSDBA,p"));
     form->ConnectionsList()->SetValue(

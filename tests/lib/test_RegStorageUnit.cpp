@@ -429,7 +429,9 @@ TEST(StorageStrings, MergeKeepsWhatBothSidesAddedAndRemoved)
         // Duplicates are counted: one of two removed here, a third added there.
         {{"a", "a"}, {"a"}, {"a", "a", "a", "b"}, {"a", "a", "b"}},
         // A changed line (a new quantity) on one side, a new line on the other.
-        {{"Болт,1-2,1=5"}, {"Болт,1-2,3=5"}, {"Болт,1-2,1=5", "Гайка,3-4,1=6"},
+        {{"Болт,1-2,1=5"},
+         {"Болт,1-2,3=5"},
+         {"Болт,1-2,1=5", "Гайка,3-4,1=6"},
          {"Гайка,3-4,1=6", "Болт,1-2,3=5"}},
     };
     for (const auto &c : cases)
