@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // "(YY-MM-DD hh-mm-ss zzz)" of the current local time.
@@ -92,8 +93,12 @@ public:
     bool Refresh() override;
     // Deletes every matching file; afterwards count and size show what is left.
     void DelFiles();
+    // Expires when the folder entry is destroyed: what shows the entry
+    // without owning it can tell.
+    std::weak_ptr<const void> Lifetime() const { return FLifetime; }
 
 private:
+    std::shared_ptr<const void> FLifetime = std::make_shared<int>();
     std::uint64_t FTotalSize = 0;
     int FFileCount = 0;
     bool FDontCreateList = false;

@@ -94,6 +94,7 @@ std::optional<int> IntegerOf(const QString &text)
 
 TFrmSchedule::TFrmSchedule(QWidget *parent) : TDockForm(parent)
 {
+    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Параметры задания"));
 
     EdName = new QLineEdit(this);

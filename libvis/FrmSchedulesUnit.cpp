@@ -56,6 +56,7 @@ QPushButton *NewButton(QWidget *parent, const char *name, const char *caption)
 
 TFrmSchedules::TFrmSchedules(QWidget *parent) : TDockForm(parent)
 {
+    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Запланированные задания"));
     resize(820, 460);
 

@@ -14,6 +14,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 enum TColumn { colDescription, colPath, colBinding, colFiles, colSize, colCount };
@@ -82,9 +84,13 @@ TFrmTempDirs::TFrmTempDirs(QWidget *parent) : QWidget(parent, Qt::Window)
     connect(AOpen, &QAction::triggered, this, GuiEdge(this, &TFrmTempDirs::OpenSelected));
     connect(BitBtn1, &QPushButton::clicked, AOpen, &QAction::trigger);
     connect(ListView1, &QTreeWidget::itemDoubleClicked, AOpen, &QAction::trigger);
-    connect(ADel, &QAction::triggered, this, GuiEdge([this] { DeleteFiles(SelectedRows()); }));
+    connect(ADel, &QAction::triggered, this, GuiEdge([this] {
+                DropDestroyed();
+                DeleteFiles(SelectedRows());
+            }));
     connect(BitBtn2, &QPushButton::clicked, ADel, &QAction::trigger);
     connect(BitBtn3, &QPushButton::clicked, this, GuiEdge([this] {
+                DropDestroyed();
                 QList<int> all;
                 for (int row = 0; row < FDirs.size(); ++row)
                     all << row;
@@ -96,9 +102,12 @@ TFrmTempDirs::TFrmTempDirs(QWidget *parent) : QWidget(parent, Qt::Window)
 
 void TFrmTempDirs::Add(TTempDir *folder)
 {
-    if (!folder || FDirs.contains(folder))
+    DropDestroyed();
+    if (!folder || std::any_of(FDirs.cbegin(), FDirs.cend(), [folder](const TShown &shown) {
+            return shown.Folder == folder;
+        }))
         return;
-    FDirs << folder;
+    FDirs << TShown {folder, folder->Lifetime()};
     auto *item = new QTreeWidgetItem(ListView1);
     item->setTextAlignment(colBinding, Qt::AlignCenter);
     item->setTextAlignment(colFiles, Qt::AlignRight | Qt::AlignVCenter);
@@ -112,15 +121,26 @@ void TFrmTempDirs::Clear()
     ListView1->clear();
 }
 
+void TFrmTempDirs::DropDestroyed()
+{
+    for (qsizetype row = FDirs.size() - 1; row >= 0; --row) {
+        if (FDirs.at(row).Alive.expired()) {
+            FDirs.removeAt(row);
+            delete ListView1->takeTopLevelItem(static_cast<int>(row));
+        }
+    }
+}
+
 void TFrmTempDirs::RefreshInfo()
 {
+    DropDestroyed();
     for (int row = 0; row < FDirs.size(); ++row)
         RefreshItem(row);
 }
 
 void TFrmTempDirs::RefreshItem(int row)
 {
-    TTempDir *folder = FDirs.at(row);
+    TTempDir *folder = FDirs.at(row).Folder;
     folder->Refresh();
     QTreeWidgetItem *item = ListView1->topLevelItem(row);
     item->setText(colDescription, folder->Description());
@@ -146,21 +166,22 @@ QList<int> TFrmTempDirs::SelectedRows() const
 
 void TFrmTempDirs::OpenSelected()
 {
+    DropDestroyed();
     const QList<int> rows = SelectedRows();
     if (rows.isEmpty())
         return;
     if (rows.size() > 1 && !ShowYesNoDialog(QStringLiteral("Выбрано более одного элемента. Продолжить?")))
         return;
     for (const int row : rows) {
-        if (!FDirs.at(row)->Path().isEmpty())
-            ExecuteFile(FDirs.at(row)->Path());
+        if (!FDirs.at(row).Folder->Path().isEmpty())
+            ExecuteFile(FDirs.at(row).Folder->Path());
     }
 }
 
 void TFrmTempDirs::DeleteFiles(const QList<int> &rows)
 {
     for (const int row : rows) {
-        FDirs.at(row)->DelFiles();
+        FDirs.at(row).Folder->DelFiles();
         RefreshItem(row);
     }
 }

@@ -1,11 +1,13 @@
 // "Временные файлы": a window that shows a program's temporary folders with
 // the number and size of their files, opens them in the file browser and
-// deletes their files. The folders belong to the program and must outlive
-// the window or be taken out with Clear.
+// deletes their files. The folders belong to the program: a folder destroyed
+// while the window shows it drops out of the list.
 #pragma once
 
 #include <QList>
 #include <QWidget>
+
+#include <memory>
 
 class QAction;
 class QPushButton;
@@ -35,10 +37,17 @@ public:
     QTimer *Timer1 = nullptr;
 
 private:
+    struct TShown {
+        TTempDir *Folder;
+        std::weak_ptr<const void> Alive;
+    };
+
+    // Takes out the rows of folders destroyed since they were added.
+    void DropDestroyed();
     void RefreshItem(int row);
     QList<int> SelectedRows() const;
     void OpenSelected();
     void DeleteFiles(const QList<int> &rows);
 
-    QList<TTempDir *> FDirs;
+    QList<TShown> FDirs;
 };

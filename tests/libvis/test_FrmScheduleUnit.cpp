@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimeEdit>
 #include <QTimer>
@@ -186,6 +187,23 @@ TEST(FrmSchedules, AddingAndApplyingPlanTheTimerAgain)
     EXPECT_EQ(scheduler.Schedules().Count(), 0);
     EXPECT_EQ(form.SchList->topLevelItemCount(), 0);
     EXPECT_EQ(form.ScheduleForm()->Schedule(), nullptr);
+}
+
+TEST(FrmSchedules, ClosingEitherFloatingFormDestroysIt)
+{
+    TScheduler scheduler(nullptr, [] { return Now; });
+    QPointer<TFrmSchedules> list = new TFrmSchedules;
+    list->SetScheduler(&scheduler);
+    QPointer<TFrmSchedule> docked = list->ScheduleForm();
+    QPointer<TFrmSchedule> floating = new TFrmSchedule;
+    for (QWidget *form : {static_cast<QWidget *>(list), static_cast<QWidget *>(floating)}) {
+        form->show();
+        EXPECT_TRUE(form->close());
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(list.isNull());
+    EXPECT_TRUE(docked.isNull());
+    EXPECT_TRUE(floating.isNull());
 }
 
 } // namespace

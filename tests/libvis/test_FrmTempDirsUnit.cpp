@@ -115,6 +115,33 @@ TEST_F(FrmTempDirs, ClearingDeletesOnlyInsideTheFolderAndNeverFollowsLinks)
     EXPECT_TRUE(QFile::exists(outside + "/keep.mht"));
 }
 
+TEST_F(FrmTempDirs, AFolderDestroyedWhileShownDropsOutOfTheList)
+{
+    WriteFile(temp + "/a.mht", 10);
+    AddDir("Первая", root.path(), "none");
+    TTempDir *gone = AddDir("Удалённая", temp, "*.mht");
+    AddDir("Третья", outside);
+    form->ListView1->selectAll();
+    dirs.Remove(gone);
+
+    // Every path that reaches the folders: the refresh (the timer's too),
+    // clearing the selection, clearing all and adding.
+    form->BitBtn4->click();
+    ASSERT_EQ(form->ListView1->topLevelItemCount(), 2);
+    EXPECT_EQ(Row(*form, 0).at(0), "Первая");
+    EXPECT_EQ(Row(*form, 1).at(0), "Третья");
+    TTempDir *second = dirs.AddNew("Вторая", temp, "*.mht");
+    form->Add(second);
+    dirs.Remove(second);
+    form->ListView1->selectAll();
+    form->ADel->trigger();
+    dirs.Remove(dirs.First());
+    form->BitBtn3->click();
+    ASSERT_EQ(form->ListView1->topLevelItemCount(), 1);
+    EXPECT_EQ(Row(*form, 0).at(0), "Третья");
+    EXPECT_TRUE(QFile::exists(temp + "/a.mht"));
+}
+
 TEST_F(FrmTempDirs, OpeningSeveralFoldersAsksOnceThenOpensEach)
 {
     const TOpened opened;
