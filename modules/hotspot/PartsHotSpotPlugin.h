@@ -33,8 +33,10 @@ public:
     int GetPicByItem(int itemId) const;
     // The drawing (id_pic) of a dictionary line (id_dicline).
     int GetPicByDicline(int lineId) const;
-    // A catalogue item (id_dictree) that shows a dictionary line.
-    int GetItemByDicline(int lineId) const;
+    // A catalogue item (id_dictree) that shows a dictionary line. Where the
+    // line stands at several places, the one nearest nearItem wins: under its
+    // root, below the deepest ancestor they share (none: the first found).
+    int GetItemByDicline(int lineId, int nearItem = 0) const;
 
     // Reads drawing picId and decodes its picture (GIF, JPEG, Windows bitmap
     // or TIFF) into target, which then has the picture's size. False when

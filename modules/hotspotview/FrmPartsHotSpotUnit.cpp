@@ -549,7 +549,7 @@ void TFrmPartsHotSpot::DoHotSpotLink(THotSpot *hotSpot)
         return;
     }
     const int line = hotSpot->line;
-    FPlugin.CatItem().SetValue(PartsHotSpotPlugin->GetItemByDicline(line));
+    FPlugin.CatItem().SetValue(PartsHotSpotPlugin->GetItemByDicline(line, FPlugin.CatItem().Value()));
     ShowPic(PartsHotSpotPlugin->GetPicByDicline(line));
     FTreeFrame->Nudge();
 }

@@ -107,6 +107,29 @@ TEST_F(PartsHotSpotPluginTest, LooksUpDrawingsAndItems)
     EXPECT_EQ(Plugin().GetItemByDicline(4711), 0);
 }
 
+TEST_F(PartsHotSpotPluginTest, ALineAtSeveralPlacesGoesToTheOneNearest)
+{
+    // The liner stands below the block (4) and below the head (8), both in
+    // the engine (2) of the one model (1); a second model (9) gets a place of
+    // its own (10) and a clutch (11).
+    Change(QStringLiteral("insert into dictree (id_dictree, id_dicline, id_parent) values (9, 1, null)"));
+    Change(QStringLiteral("insert into dictree (id_dictree, id_dicline, id_parent) values (10, 4, 9)"));
+    Change(QStringLiteral("insert into dictree (id_dictree, id_dicline, id_parent) values (11, 6, 9)"));
+    const struct {
+        int near, expected;
+    } cases[] = {
+        {HeadItem, LinerItem2}, // below the current item
+        {3, LinerItem}, // the block
+        {11, 10}, // under the current item's own model
+        {LinerItem2, LinerItem2},
+        {10, 10},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Plugin().GetItemByDicline(LinerLine, c.near), c.expected) << c.near;
+    EXPECT_EQ(Plugin().GetItemByDicline(HeadLine, 11), HeadItem);
+    EXPECT_EQ(Plugin().GetItemByDicline(4711, HeadItem), 0);
+}
+
 TEST_F(PartsHotSpotPluginTest, CheckEnvPictureNeedsAnAssignedItemWithADrawing)
 {
     // An item of key 0 with a drawing: only the Assigned flag tells it from none.

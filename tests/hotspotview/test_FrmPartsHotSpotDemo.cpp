@@ -6,13 +6,18 @@
 #include <DemoCatalogueFiles.h>
 #include <DetailPropList.h>
 #include <DmPartsBaseUnit.h>
+#include <EnvUnit.h>
 #include <FbQuery.h>
 #include <FrmPartsHotSpotUnit.h>
 #include <HotSpotViewUnit.h>
+#include <PartsHotSpotPlugin.h>
 
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+
+#include <array>
+#include <utility>
 
 namespace {
 
@@ -49,6 +54,59 @@ protected:
                 count += QColor(line[x]) == colour;
         }
         return count;
+    }
+
+    // The vehicle a catalogue item belongs to: its ancestor just below the
+    // demo's one root.
+    static int ModelOf(int item)
+    {
+        TDmPartsBase *dm = DmPartsBase();
+        TFbQuery query(dm->Database(), dm->TrRead(),
+                       QStringLiteral("select id_parent from dictree where id_dictree = :id"));
+        int below = item;
+        for (;;) {
+            query.ParamByName(QStringLiteral("id")).SetInteger(item);
+            query.Exec();
+            if (query.Eof() || query.FieldByName(QStringLiteral("ID_PARENT")).IsNull())
+                return below;
+            below = item;
+            item = query.FieldByName(QStringLiteral("ID_PARENT")).AsInteger();
+            query.Close();
+        }
+    }
+
+    // A link on a drawing of one vehicle whose line also stands under
+    // another vehicle, found there first; and the item that shows the drawing.
+    static std::pair<int, int> LinkToALineOfSeveralModels()
+    {
+        TDmPartsBase *dm = DmPartsBase();
+        TFbQuery query(
+            dm->Database(), dm->TrRead(),
+            QStringLiteral("select dt.id_dictree, h.id_spot, h.id_dicline from dictree dt"
+                           " join picture p on p.id_dicline = dt.id_dicline"
+                           " join hot_spot h on h.id_pic = p.id_pic"
+                           " where h.id_dicline is not null"
+                           " and (select count(*) from dictree t where t.id_dicline = h.id_dicline) > 1"
+                           " order by dt.id_dictree, h.id_spot"));
+        QList<std::array<int, 3>> links;
+        for (query.Exec(); !query.Eof(); query.Next())
+            links.append({query.FieldByName(QStringLiteral("ID_DICTREE")).AsInteger(),
+                          query.FieldByName(QStringLiteral("ID_SPOT")).AsInteger(),
+                          query.FieldByName(QStringLiteral("ID_DICLINE")).AsInteger()});
+        query.Close();
+        TFbQuery places(dm->Database(), dm->TrRead(),
+                        QStringLiteral("select id_dictree from dictree where id_dicline = :line"));
+        for (const auto &[item, spot, line] : links) {
+            // The first place the server gives is under another vehicle.
+            QList<int> models;
+            places.ParamByName(QStringLiteral("line")).SetInteger(line);
+            for (places.Exec(); !places.Eof(); places.Next())
+                models << ModelOf(places.FieldByName(QStringLiteral("ID_DICTREE")).AsInteger());
+            places.Close();
+            if (models.size() > 1 && models.first() != ModelOf(item) && models.contains(ModelOf(item)))
+                return {item, spot};
+        }
+        return {0, 0};
     }
 
 private:
@@ -91,6 +149,17 @@ TEST_F(FrmPartsHotSpotDemoTest, AnAssemblyOpensWithItsCalloutsAndLinksAndACallou
     EXPECT_EQ(view.PropList()->Value(TDetailPropList::NameRow), QString(u"    " + row->text(0)));
     EXPECT_TRUE(view.PropList()->Value(TDetailPropList::FullNumberRow).startsWith(u"    "));
     EXPECT_GT(view.PropList()->Value(TDetailPropList::FullNumberRow).size(), 6);
+}
+
+TEST_F(FrmPartsHotSpotDemoTest, ALinkGoesToTheLinkedLineUnderTheSameVehicle)
+{
+    const auto [item, spot] = LinkToALineOfSeveralModels();
+    ASSERT_NE(item, 0) << "the demo has a link to a line that stands under several vehicles";
+    TFrmPartsHotSpot &view = ShowItem(item);
+    ClickHotSpot(*view.HotSpotView(), spot);
+    const int target = PartsHotSpotPlugin->CatItem().Value();
+    EXPECT_NE(target, item);
+    EXPECT_EQ(ModelOf(target), ModelOf(item));
 }
 
 } // namespace
