@@ -168,7 +168,7 @@ void TFrmPartsDoc::RefreshView()
     LoadDocList();
     if (FDocList->topLevelItemCount() == 0)
         return;
-    const QString chosen = ChosenDocName();
+    const QString chosen = FPlugin.TakeChosenAsked() ? ChosenDocName() : QString();
     int index = 0;
     for (int i = 0; !chosen.isEmpty() && i < FDocList->topLevelItemCount(); ++i)
         if (FDocList->topLevelItem(i)->text(0) == chosen) {

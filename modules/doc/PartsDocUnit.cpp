@@ -10,6 +10,8 @@
 #include <PlexaModule.h>
 #include <PlexaViewRegistration.h>
 
+#include <QAction>
+
 TPartsDocPlugin *PartsDocPlugin = nullptr;
 
 TPartsDocPlugin::TPartsDocPlugin(TPlexa &app, TStorage &storage)
@@ -22,8 +24,12 @@ TPartsDocPlugin::TPartsDocPlugin(TPlexa &app, TStorage &storage)
 static const TPlexaModuleRegistrar registrar(QStringLiteral("PartsDoc"), Catalog, [](TPlexa &app) {
     Q_INIT_RESOURCE(PartsDoc);
     RegisterMhtUrlSchemes();
-    RegisterShowView<TFrmPartsDoc>(
+    TPlexaAction *show = RegisterShowView<TFrmPartsDoc>(
         app, QStringLiteral("PartsDoc.Show"), QStringLiteral("PartsDoc"),
         {HelpMenuPath(QStringLiteral("Документы(priority=4000;image=PartsDoc.Show)"))});
     PartsDocPlugin = app.Plugins().AddNew<TPartsDocPlugin>(app, Catalog->Storage());
+    show->SetOnExec([plugin = PartsDocPlugin](TPlexa &, QObject *sender) {
+        plugin->SetChosenAsked(sender && !qobject_cast<QAction *>(sender));
+        return true;
+    });
 });

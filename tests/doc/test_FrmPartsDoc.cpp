@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -75,16 +76,17 @@ protected:
     }
 
     // The view shown through its action, reading the test's folder.
-    QWidget *ShowDocuments()
+    // Runs the show action as sender does (none: the menu).
+    QWidget *ShowDocuments(QObject *sender = nullptr)
     {
         if (FView)
             FView->setProperty("DocumentFolder", FDocs.path());
-        EXPECT_TRUE(Catalog->Actions().Execute(QStringLiteral("PartsDoc.Show"), nullptr));
+        EXPECT_TRUE(Catalog->Actions().Execute(QStringLiteral("PartsDoc.Show"), sender));
         if (!FView) {
             FView =
                 Catalog->Views().Find(*Catalog->ViewClasses().FindByClass(QStringLiteral("TFrmPartsDoc")));
             FView->setProperty("DocumentFolder", FDocs.path());
-            EXPECT_TRUE(Catalog->Actions().Execute(QStringLiteral("PartsDoc.Show"), nullptr));
+            EXPECT_TRUE(Catalog->Actions().Execute(QStringLiteral("PartsDoc.Show"), sender));
         }
         return FView;
     }
@@ -325,14 +327,26 @@ TEST_F(FrmPartsDocTest, TheDocumentChosenInTheCatalogueIsOpened)
     auto *doc = dynamic_cast<TEnvInteger *>(Catalog->Env().Find(QStringLiteral("Doc")));
     doc->SetValue(id);
     doc->SetAssigned(true);
-    ShowDocuments();
+    // The catalogue view's document list asks for the view.
+    QTreeWidget docList;
+    ShowDocuments(&docList);
+    ASSERT_NE(Listed().first(), Usage);
     EXPECT_EQ(Focused(), Usage);
     EXPECT_EQ(Title()->text(), Usage);
     EXPECT_TRUE(WaitForPage(Usage));
 
+    // The menu later, with "Doc" still set: the first document.
+    QAction menu;
+    ShowDocuments(&menu);
+    EXPECT_EQ(Focused(), Listed().first());
+    ShowDocuments(&docList);
+    EXPECT_EQ(Focused(), Usage);
+    ShowDocuments();
+    EXPECT_EQ(Focused(), Listed().first());
+
     // A chosen document that is not in the folder: the first one.
     QFile::remove(FDocs.filePath(QString(Usage + QStringLiteral(".mht"))));
-    ShowDocuments();
+    ShowDocuments(&docList);
     EXPECT_EQ(Focused(), Listed().first());
     doc->SetAssigned(false);
 }
