@@ -9,6 +9,7 @@
 #include <HelpContext.h>
 #include <KDialogs.h>
 #include <KEdit.h>
+#include <PartsBaseUnit.h>
 #include <QuickSearchMask.h>
 #include <RegStorageUnit.h>
 #include <SearchLikePattern.h>
@@ -81,6 +82,11 @@ TFrmPartsDetail::TFrmPartsDetail()
     QWidget *leftPanel = CreateLeftPanel();
     CreateDetails();
     FSplitter1 = new TStoredSplitter(leftPanel, FDetails, *PartsDetailPlugin->LeftPanelWidth(), this);
+    // Lines another instance saved meanwhile were merged into the basket.
+    connect(&Catalog->Storage(), &TStorage::ItemMerged, this, GuiEdge([this](TStorageItem *item) {
+        if (item == PartsDetailPlugin->Details())
+            CreateOpt();
+    }));
     FSplitter1->setObjectName(QStringLiteral("Splitter1"));
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -13,6 +13,7 @@
 #include <HelpContext.h>
 #include <KDialogs.h>
 #include <KEdit.h>
+#include <PartsBaseUnit.h>
 #include <PartsTreeIcons.h>
 #include <PartsTreeNodes.h>
 #include <PartsTreePanel.h>
@@ -143,6 +144,11 @@ TFrmPartsTree::TFrmPartsTree() : FPlugin(Plugin())
     connect(favourites, &QAbstractItemModel::rowsInserted, this, favouritesChanged);
     connect(favourites, &QAbstractItemModel::rowsRemoved, this, favouritesChanged);
     connect(favourites, &QAbstractItemModel::rowsMoved, this, favouritesChanged);
+    // Favourites another instance saved meanwhile were merged into the list.
+    connect(&Catalog->Storage(), &TStorage::ItemMerged, this, GuiEdge([this](TStorageItem *item) {
+        if (item == &FPlugin.TreeFavourites() && FFavouritesLoaded && DmPartsBase()->Connected())
+            LoadFavourites();
+    }));
     connect(favourites, &QAbstractItemModel::dataChanged, this, favouritesChanged);
     auto *documents = new QWidget(splitter2);
     auto *docLayout = new QVBoxLayout(documents);

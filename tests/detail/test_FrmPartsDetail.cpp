@@ -200,6 +200,39 @@ TEST_F(FrmPartsDetailTest, ChangingAQuantityToOneStoresItAndCancellingKeepsIt)
     EXPECT_TRUE(Basket()->Value().contains(QStringLiteral("Шайба d=8,Г-1-2,12=16")));
 }
 
+TEST_F(FrmPartsDetailTest, LinesAnotherInstanceSavedMeanwhileShowUpAndSurviveTheNextChange)
+{
+    Basket()->SetValue(ThreeDetails);
+    Catalog->Storage().SaveChanged();
+    QWidget *view = ShowBasket();
+    const QString sleeve = QStringLiteral("Гильза цилиндра,740-1002021,1=11");
+    {
+        TRegStorage other;
+        other.SetSaveOnDestroy(false);
+        other.SetKey(Catalog->Storage().Key());
+        TStorageItem_Strings *basket = RegBasket(other);
+        other.Load();
+        basket->EditValue().append(sleeve);
+        other.SaveChanged();
+    }
+
+    // This instance deletes a row: its save takes in the other's line, and
+    // the list shows it, so the next change keeps it.
+    TDialogAnswererScope yes([](const DialogRequest &) { return int(mrYes); });
+    Select(view, 0);
+    Button(view, "BtnDel")->click();
+    Catalog->Storage().SaveChanged();
+    EXPECT_EQ(Shown(view),
+              (QStringList {QStringLiteral("болт М8, крепления, крышки|5320-3101-012А|2|15"),
+                            QStringLiteral("Гильза цилиндра|740-1002021|1|11"),
+                            QStringLiteral("Ёмкость|7-7-7|1|17"), QStringLiteral("Шайба d=8|Г-1-2|12|16")}));
+    Select(view, 0);
+    Button(view, "BtnDel")->click();
+    Catalog->Storage().SaveChanged();
+    EXPECT_TRUE(Basket()->Value().contains(sleeve));
+    EXPECT_EQ(List(view)->rowCount(), 3);
+}
+
 TEST_F(FrmPartsDetailTest, WithoutASelectionDeleteAndChangeDoNothing)
 {
     Basket()->SetValue(ThreeDetails);
