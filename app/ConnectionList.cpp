@@ -3,15 +3,19 @@
 #include <KStrings.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace ConnectionList {
 
 QStringList ReadFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.exists())
+    // A missing file is an empty list, and so is a link to a list not
+    // written yet (as installed, the name beside the executable links to
+    // the computer's settings folder).
+    if (!QFileInfo::exists(path))
         return {};
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw EConnectionList("the connection list cannot be read: " + QFile::encodeName(path).toStdString());
     const QString text = FromWin1251(file.readAll());

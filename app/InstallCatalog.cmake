@@ -12,12 +12,19 @@ set(desktop "${root}${CMAKE_INSTALL_PREFIX}/share/applications/velt-catalog.desk
 configure_file("${CATALOG_DESKTOP_TEMPLATE}" "${desktop}" @ONLY)
 message(STATUS "Installing: ${desktop}")
 
-# A launcher on the PATH of the prefix.
-set(launcher "${root}${CMAKE_INSTALL_PREFIX}/bin/velt-catalog")
-file(MAKE_DIRECTORY "${root}${CMAKE_INSTALL_PREFIX}/bin")
-file(RELATIVE_PATH target "${CMAKE_INSTALL_PREFIX}/bin" "${app_dir}/Catalog")
-file(CREATE_LINK "${target}" "${launcher}" SYMBOLIC)
-message(STATUS "Installing: ${launcher} -> ${target}")
+# The installation's connection list, to which "Catalog /REGDB" adds
+# databases, is named beside the executable but kept with the computer's
+# settings (and the key that protects its passwords), so the application
+# folder stays as installed. A list that is there already stays.
+set(list_dir "${CATALOG_MACHINE_CONFIG_DIR}/VELT_Catalog_3")
+set(list_link "${root}${app_dir}/Catalog.dbs")
+execute_process(COMMAND "${CMAKE_COMMAND}" -E make_directory "${root}${list_dir}")
+if(IS_SYMLINK "${list_link}" OR NOT EXISTS "${list_link}")
+  file(CREATE_LINK "${list_dir}/Catalog.dbs" "${list_link}" SYMBOLIC)
+  message(STATUS "Installing: ${list_link} -> ${list_dir}/Catalog.dbs")
+else()
+  message(STATUS "Up-to-date: ${list_link} (a connection list of its own)")
+endif()
 
 # The computer's settings: the catalogue's key with the default password,
 # unless the file holds that key already (an administrator's value stays).

@@ -114,3 +114,16 @@ function(catalog_test name)
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
 endfunction()
+
+# catalog_install_command(<command> <program>)
+# A command on the PATH of the prefix: bin/<command>, a relative link to
+# <program> of the application folder.
+function(catalog_install_command command program)
+  install(CODE "
+    set(app_dir \"\${CMAKE_INSTALL_PREFIX}/${CATALOG_INSTALL_DIR}\")
+    set(bin_dir \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin\")
+    file(MAKE_DIRECTORY \"\${bin_dir}\")
+    file(RELATIVE_PATH target \"\${CMAKE_INSTALL_PREFIX}/bin\" \"\${app_dir}/${program}\")
+    file(CREATE_LINK \"\${target}\" \"\${bin_dir}/${command}\" SYMBOLIC)
+    message(STATUS \"Installing: \${bin_dir}/${command} -> \${target}\")")
+endfunction()

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace {
@@ -173,4 +174,21 @@ TEST_F(ConnectionListTest, RegisterDatabaseAddsAProtectedLocalLineOnTop)
                      EConnectionList);
     }
     EXPECT_EQ(ConnectionList::ReadFile(file), lines);
+}
+
+TEST_F(ConnectionListTest, RegisterDatabaseWritesThroughTheInstallationsLinkToTheComputersSettings)
+{
+    // As installed: the name beside the executable links to a list in the
+    // computer's settings folder, which /REGDB creates there.
+    ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("etc"))));
+    const QString link = Path(QStringLiteral("Catalog.dbs"));
+    ASSERT_TRUE(QFile::link(Path(QStringLiteral("etc/Catalog.dbs")), link));
+    EXPECT_TRUE(ConnectionList::ReadFile(link).isEmpty());
+    ConnectionList::RegisterDatabase(link, QStringLiteral("/a.fdb"), QStringLiteral("p"), protection);
+    ConnectionList::RegisterDatabase(link, QStringLiteral("/b.fdb"), QStringLiteral("p"), protection);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    const QStringList lines = ConnectionList::ReadFile(Path(QStringLiteral("etc/Catalog.dbs")));
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines.at(0).startsWith(QStringLiteral(",/b.fdb,SYSDBA,{m1}")));
+    EXPECT_EQ(ConnectionList::ReadFile(link), lines);
 }
