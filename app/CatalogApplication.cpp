@@ -11,7 +11,11 @@ TCatalogApplication::TCatalogApplication(int &argc, char **argv) : QApplication(
 {
     Q_INIT_RESOURCE(Catalog);
     setWindowIcon(QIcon(QStringLiteral(":/Catalog/velt-catalog.svg")));
-    setApplicationName(QStringLiteral("ВЕЛТ Каталог"));
+    // The application's name is the class of its windows (X11's WM_CLASS),
+    // which docks and task bars match with the desktop entry's
+    // StartupWMClass: plain "Catalog", as the executable is named. The
+    // program's title "ВЕЛТ Каталог" is what its windows and the entry show.
+    setApplicationName(QStringLiteral("Catalog"));
     setDesktopFileName(QStringLiteral("velt-catalog"));
     // The program ends when the main window closes, not with the last
     // window (a help window may stay open until then).
