@@ -1,7 +1,5 @@
 #include "QuickFindCatalogKey.h"
 
-#include "QuickFindSql.h"
-
 #include <DmPartsBaseUnit.h>
 #include <FbDatabase.h>
 #include <FbQuery.h>
@@ -10,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <QStringList>
 
 TQuickFindCatalogKey ReadQuickFindCatalogKey(TFbDatabase &database, TFbTransaction &transaction)
 {
@@ -21,16 +20,26 @@ TQuickFindCatalogKey ReadQuickFindCatalogKey(TFbDatabase &database, TFbTransacti
     if (!created.Eof())
         key.Identity += QString(u'|' + created.Fields(0).AsString());
 
-    // The marker is looked up as the database module writes it: on value_
-    // itself, through its index, not by reading every line of the catalogue
-    // at each start. The module gives all marker lines the same date.
-    TFbQuery marker(database, transaction,
-                    QString(QStringLiteral("select first 1 ") + QuickFindTextSql(QStringLiteral("value2"))
-                            + QStringLiteral(" from dicline where value_ = :marker")));
-    marker.ParamByName(QStringLiteral("marker")).SetString(TDmPartsBase::ChangeMarkerText());
-    marker.Exec();
-    if (!marker.Eof())
-        key.ChangeDate = marker.Fields(0).AsString();
+    // One statement, one pass over each table; the tables read by a build
+    // count towards its rows.
+    TFbQuery content(
+        database, transaction,
+        QStringLiteral(
+            "select 1, count(*), coalesce(max(rdb$record_version), 0) from detail"
+            " union all select 1, count(*), coalesce(max(rdb$record_version), 0) from dictree"
+            " union all select 0, count(*), coalesce(max(rdb$record_version), 0) from dicline"
+            " where value_ is distinct from :marker"
+            " union all select 0, count(*), coalesce(max(rdb$record_version), 0) from dicgroup"
+            " union all select 1, count(*), coalesce(max(rdb$record_version), 0) from enterprise"));
+    content.ParamByName(QStringLiteral("marker")).SetString(TDmPartsBase::ChangeMarkerText());
+    QStringList tables;
+    for (content.Exec(); !content.Eof(); content.Next()) {
+        const qint64 rows = content.Fields(1).AsInt64();
+        if (content.Fields(0).AsInteger() == 1)
+            key.Rows += rows;
+        tables << QString::number(rows) + u'/' + content.Fields(2).AsString();
+    }
+    key.Content = tables.join(u' ');
     return key;
 }
 

@@ -1,5 +1,13 @@
 // What a local search index is built for: one catalogue (its database name
-// and the date its file was created) as it stood at its last-change date.
+// and the date its file was created) with the content it had.
+//
+// The content is told by the rows of the indexed tables and, for each, the
+// newest record version among them (the number of the transaction that last
+// wrote a row): any insert, change or delete moves one of the two. The line
+// of the last-change marker is left out: the program writes it whenever it
+// closes, and the marker says nothing about what a catalogue tool changed
+// without moving the rest. Reading it is one pass over each table on the
+// server, well under a second on a million details.
 #pragma once
 
 #include <QString>
@@ -9,10 +17,16 @@ class TFbTransaction;
 
 struct TQuickFindCatalogKey {
     QString Identity;
-    // The value of the last-change marker; empty when there is none.
-    QString ChangeDate;
+    // The rows and newest record version of each indexed table.
+    QString Content;
+    // The rows a build reads (details, tree items and manufacturers): how far
+    // a build is. Not part of the key.
+    qint64 Rows = 0;
 
-    bool operator==(const TQuickFindCatalogKey &other) const = default;
+    bool operator==(const TQuickFindCatalogKey &other) const
+    {
+        return Identity == other.Identity && Content == other.Content;
+    }
 };
 
 // The key of the connected catalogue. Raises EFbError.

@@ -1,31 +1,15 @@
 #include "QuickFindIndex.h"
 
-#include "QuickFindBatchQueue.h"
-
 #include <QByteArray>
 
-#include <algorithm>
-#include <array>
-#include <cstdio>
-#include <optional>
-#include <stdexcept>
 #include <string>
-#include <thread>
-#include <utility>
 
 namespace {
-
-// Raised whenever the layout of the file changes.
-constexpr quint32 FormatVersion = 4;
 
 std::string_view View(const QByteArray &bytes)
 {
     return {bytes.constData(), std::size_t(bytes.size())};
 }
-
-} // namespace
-
-namespace {
 
 // The file mapped; empty when it cannot be.
 std::span<const std::byte> Map(QFile &file)
@@ -38,51 +22,42 @@ std::span<const std::byte> Map(QFile &file)
     return std::as_bytes(std::span(mapped, std::size_t(file.size())));
 }
 
-// The first section: the catalogue's identity and its last-change date;
+// The first section: the catalogue's identity and content (a key's);
 // the kinds' tables follow in the order of TQuickFindKind.
 constexpr std::size_t MetaCount = 2;
 
 } // namespace
 
-std::unique_ptr<TQuickFindIndex> TQuickFindIndex::Open(const QString &path, const TQuickFindCatalogKey &key)
+TQuickFindIndex::TQuickFindIndex(std::span<const std::byte> bytes)
 {
-    std::unique_ptr<TQuickFindIndex> index(new TQuickFindIndex(path));
-    const std::span<const std::byte> bytes = Map(index->FFile);
-    if (bytes.empty())
-        return nullptr;
-    try {
-        TQuickFindFileReader reader(bytes, FormatVersion);
-        const TQuickFindStrings meta = TQuickFindStrings::Read(reader);
-        if (meta.Size() != MetaCount || meta.At(0) != View(key.Identity.toUtf8())
-            || meta.At(1) != View(key.ChangeDate.toUtf8()))
-            return nullptr;
-        for (int kind = 0; kind < QuickFindKindCount; ++kind)
-            index->FTables.emplace_back(reader);
-        if (!reader.AtEnd())
-            return nullptr;
-    } catch (const EQuickFindFormat &) {
-        return nullptr;
-    }
-    return index;
+    TQuickFindFileReader reader(bytes, QuickFindIndexVersion);
+    const TQuickFindStrings meta = TQuickFindStrings::Read(reader);
+    if (meta.Size() != MetaCount)
+        throw EQuickFindFormat("the index names no catalogue");
+    FKey.Identity = QString::fromUtf8(meta.At(0).data(), qsizetype(meta.At(0).size()));
+    FKey.Content = QString::fromUtf8(meta.At(1).data(), qsizetype(meta.At(1).size()));
+    for (int kind = 0; kind < QuickFindKindCount; ++kind)
+        FTables.emplace_back(reader);
+    if (!reader.AtEnd())
+        throw EQuickFindFormat("the index goes on after its tables");
 }
 
-qint64 QuickFindIndexRows(const QString &path)
+std::unique_ptr<TQuickFindIndex> TQuickFindIndex::Open(const QString &path, const TQuickFindCatalogKey &key)
 {
-    QFile file(path);
-    const std::span<const std::byte> bytes = Map(file);
+    auto file = std::make_unique<QFile>(path);
+    const std::span<const std::byte> bytes = Map(*file);
     if (bytes.empty())
-        return 0;
+        return nullptr;
+    std::unique_ptr<TQuickFindIndex> index;
     try {
-        TQuickFindFileReader reader(bytes, FormatVersion);
-        if (TQuickFindStrings::Read(reader).Size() != MetaCount)
-            return 0;
-        qint64 rows = 0;
-        for (int kind = 0; kind < QuickFindKindCount; ++kind)
-            rows += qint64(TQuickFindTable(reader).Size());
-        return rows;
+        index = std::make_unique<TQuickFindIndex>(bytes);
     } catch (const EQuickFindFormat &) {
-        return 0;
+        return nullptr;
     }
+    if (!(index->Key() == key))
+        return nullptr;
+    index->FFile = std::move(file);
+    return index;
 }
 
 std::vector<TQuickFindHit> TQuickFindIndex::Candidates(TQuickFindKind kind, TQuickFindRank rank,
@@ -114,120 +89,4 @@ std::vector<TQuickFindHit> TQuickFindIndex::Candidates(TQuickFindKind kind, TQui
     for (const quint32 ordinal : ordinals)
         hits.push_back(table.Hit(ordinal));
     return hits;
-}
-
-namespace {
-
-struct TBatch {
-    TQuickFindKind Kind;
-    TQuickFindRows Rows;
-};
-
-// The order of the tables in the file. The details, by far the most rows,
-// come first: they are sorted and written while the rest is read.
-constexpr std::array ReadOrder = {TQuickFindKind::Detail, TQuickFindKind::Item, TQuickFindKind::Ent};
-static_assert(int(ReadOrder[0]) == 0 && int(ReadOrder[1]) == 1 && int(ReadOrder[2]) == 2,
-              "Open reads the tables in the order of TQuickFindKind");
-
-// Reading and indexing the rows, which go on together, are most of the
-// work; sorting and writing what is read last the rest.
-constexpr int RowsShare = 95;
-
-// Batches read ahead while the details are sorted and written, so the
-// reading never waits: all the catalogue items of a large catalogue (some
-// 260,000 rows, a few tens of megabytes at most).
-constexpr std::size_t QueuedBatches = 1024;
-
-} // namespace
-
-bool BuildQuickFindIndex(TFbDatabase &database, TFbTransaction &transaction, const TQuickFindCatalogKey &key,
-                         const QString &path, const TQuickFindProgress &progress,
-                         const std::atomic_bool &cancel)
-{
-    const QString part = path + QStringLiteral(".part");
-    QFile::remove(part);
-    struct TRemovePart {
-        const QString &file;
-        ~TRemovePart() { QFile::remove(file); }
-    } removePart {part};
-
-    int reported = -1;
-    const auto report = [&](int percent) {
-        if (percent != reported && progress)
-            progress(percent);
-        reported = percent;
-    };
-    // The rows are not counted first (that takes a tenth of the reading):
-    // the catalogue's last index tells about how many to expect. Without
-    // one, how far the build is stays unknown until it ends.
-    const qint64 expected = QuickFindIndexRows(path);
-    report(expected > 0 ? 0 : -1);
-
-    TQuickFindFileWriter writer(part, FormatVersion);
-    TQuickFindStringsBuilder meta;
-    meta.Add(View(key.Identity.toUtf8()));
-    meta.Add(View(key.ChangeDate.toUtf8()));
-    meta.Write(writer);
-    std::array<TQuickFindTableBuilder, QuickFindKindCount> tables;
-    // Writes the tables of the kinds read before kind (all for none), in
-    // their order; a kind's rows come together, so those are complete.
-    std::size_t written = 0;
-    const auto writeBefore = [&](std::optional<TQuickFindKind> kind) {
-        for (; written < ReadOrder.size() && ReadOrder[written] != kind; ++written) {
-            TQuickFindTableBuilder &table = tables[int(ReadOrder[written])];
-            table.Finish();
-            table.Write(writer);
-            table = {};
-        }
-    };
-
-    {
-        TQuickFindBatchQueue<TBatch> queue(QueuedBatches);
-        std::thread reader([&] {
-            try {
-                bool reading = true;
-                for (const TQuickFindKind kind : ReadOrder) {
-                    if (!reading)
-                        break;
-                    ReadQuickFindRows(database, transaction, kind, [&](TQuickFindRows &&rows) {
-                        return reading = !cancel && queue.Push({kind, std::move(rows)});
-                    });
-                }
-                queue.Close();
-            } catch (...) {
-                queue.Close(std::current_exception());
-            }
-        });
-        // However this ends, the reader stops and is waited for.
-        struct TStopReader {
-            TQuickFindBatchQueue<TBatch> &queue;
-            std::thread &thread;
-            ~TStopReader()
-            {
-                queue.Abandon();
-                thread.join();
-            }
-        } stopReader {queue, reader};
-
-        qint64 done = 0;
-        while (std::optional<TBatch> batch = queue.Pop()) {
-            if (cancel)
-                return false;
-            writeBefore(batch->Kind);
-            TQuickFindTableBuilder &table = tables[int(batch->Kind)];
-            for (std::size_t row = 0; row < batch->Rows.Size(); ++row)
-                table.Add(batch->Rows[row]);
-            done += qint64(batch->Rows.Size());
-            if (expected > 0)
-                report(int(std::min<qint64>(done * RowsShare / expected, RowsShare)));
-        }
-    }
-    if (cancel)
-        return false;
-    writeBefore(std::nullopt);
-    writer.Finish();
-    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(path).constData()) != 0)
-        throw std::runtime_error("the search index file cannot be put in place");
-    report(100);
-    return true;
 }

@@ -15,10 +15,15 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 class TFbDatabase;
 class TFbTransaction;
+
+// The version of the file's layout, raised whenever it changes: a file of
+// another is refused and built again.
+inline constexpr quint32 QuickFindIndexVersion = 5;
 
 class TQuickFindIndex : public TQuickFindSource {
 public:
@@ -26,22 +31,26 @@ public:
     // program and is whole; none when it is missing, stale or damaged.
     static std::unique_ptr<TQuickFindIndex> Open(const QString &path, const TQuickFindCatalogKey &key);
 
+    // The index in bytes (8-byte aligned, kept while the index lives), every
+    // count, offset and order of it checked. Raises EQuickFindFormat.
+    explicit TQuickFindIndex(std::span<const std::byte> bytes);
+
+    // What it was built for (without the rows).
+    const TQuickFindCatalogKey &Key() const { return FKey; }
+
     // Exact for every rank: the first wanted rows of the rank's order.
     std::vector<TQuickFindHit> Candidates(TQuickFindKind kind, TQuickFindRank rank,
                                           const TQuickFindQuery &query, int wanted) override;
 
 private:
-    explicit TQuickFindIndex(const QString &path) : FFile(path) { }
-
-    QFile FFile;
+    // The mapped file, when read from one.
+    std::unique_ptr<QFile> FFile;
+    TQuickFindCatalogKey FKey;
     std::vector<TQuickFindTable> FTables;
 };
 
-// The rows the index at path was read from (whatever catalogue it is of);
-// 0 when there is no whole index of this version there.
-qint64 QuickFindIndexRows(const QString &path);
-
-// Reports how far the build is, 0 to 100, or -1 while that is not known.
+// Reports how far the build is, 0 to 100 (rows read of key.Rows), or -1
+// while that is not known.
 using TQuickFindProgress = std::function<void(int percent)>;
 
 // Reads every detail, catalogue item and manufacturer through the

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -21,6 +22,16 @@ constexpr quint64 Mix(quint64 h)
     h ^= h >> 29;
     h *= 0xBF58476D1CE4E5B9ull;
     return h ^ (h >> 32);
+}
+
+THeader Header(quint32 version, quint64 size, quint64 checksum)
+{
+    THeader header {};
+    std::memcpy(header.Magic, Magic, sizeof Magic);
+    header.Version = version;
+    header.Size = size;
+    header.Checksum = checksum;
+    return header;
 }
 
 std::size_t Padding(std::size_t size)
@@ -67,8 +78,10 @@ void TQuickFindFileWriter::Add(std::span<const std::byte> section)
 {
     const quint64 size = section.size();
     const std::size_t whole = section.size() - section.size() % 8;
+    // An empty section may have no bytes at all to point to.
     quint64 tail = 0;
-    std::memcpy(&tail, section.data() + whole, section.size() - whole);
+    if (whole != section.size())
+        std::memcpy(&tail, section.data() + whole, section.size() - whole);
 
     FChecksum.Add(std::span(&size, 1));
     // The words of the section, copied where the bytes are not aligned.
@@ -93,17 +106,25 @@ void TQuickFindFileWriter::Add(std::span<const std::byte> section)
 
 void TQuickFindFileWriter::Finish()
 {
-    THeader header {};
-    std::memcpy(header.Magic, Magic, sizeof Magic);
-    header.Version = FVersion;
-    header.Size = FSize;
-    header.Checksum = FChecksum.Value();
+    const THeader header = Header(FVersion, FSize, FChecksum.Value());
     if (!FFile.seek(0))
         throw std::runtime_error(FFile.errorString().toStdString());
     Write(std::as_bytes(std::span(&header, 1)));
     FFile.close();
     if (FFile.error() != QFileDevice::NoError)
         throw std::runtime_error(FFile.errorString().toStdString());
+}
+
+void QuickFindSealFile(std::span<std::byte> file, quint32 version)
+{
+    if (file.size() < sizeof(THeader)
+        || reinterpret_cast<std::uintptr_t>(file.data()) % alignof(quint64) != 0)
+        throw EQuickFindFormat("no room for the header of an index file");
+    const std::span<const std::byte> payload = file.subspan(sizeof(THeader));
+    TQuickFindChecksum checksum;
+    checksum.Add({reinterpret_cast<const quint64 *>(payload.data()), payload.size() / 8});
+    const THeader header = Header(version, payload.size(), checksum.Value());
+    std::memcpy(file.data(), &header, sizeof header);
 }
 
 TQuickFindFileReader::TQuickFindFileReader(std::span<const std::byte> file, quint32 version)
@@ -142,10 +163,13 @@ TQuickFindStrings TQuickFindStrings::Read(TQuickFindFileReader &reader)
 {
     TQuickFindStrings strings {reader.Next<quint32>(), reader.Next<char>()};
     const auto &starts = strings.Starts;
-    if (starts.empty() || starts.front() != 0 || starts.back() != strings.Bytes.size())
+    // Every start within the bytes (rising from 0 to their end) before any
+    // byte is looked at through one.
+    if (starts.empty() || starts.front() != 0 || starts.back() != strings.Bytes.size()
+        || std::adjacent_find(starts.begin(), starts.end(), std::greater_equal<>()) != starts.end())
         throw EQuickFindFormat("a list of strings of the index is damaged");
     for (std::size_t i = 1; i < starts.size(); ++i) {
-        if (starts[i] <= starts[i - 1] || strings.Bytes[starts[i] - 1] != 0)
+        if (strings.Bytes[starts[i] - 1] != 0)
             throw EQuickFindFormat("a list of strings of the index is damaged");
     }
     return strings;

@@ -63,6 +63,12 @@ private:
     TQuickFindChecksum FChecksum;
 };
 
+// Puts the header in front of a file's payload laid out in file after the
+// header's place: what the writer does at its end, for whoever makes a file
+// of their own (damaged ones, to try the reader). Raises EQuickFindFormat
+// when file cannot hold a header.
+void QuickFindSealFile(std::span<std::byte> file, quint32 version);
+
 // Hands out the sections of a file in memory (mapped); raises
 // EQuickFindFormat.
 class TQuickFindFileReader {

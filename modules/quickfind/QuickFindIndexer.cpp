@@ -3,6 +3,7 @@
 #include <FbDatabase.h>
 #include <FbError.h>
 #include <FbTransaction.h>
+#include <FbWorkerAttachment.h>
 
 #include <QThread>
 
@@ -31,9 +32,12 @@ void TQuickFindIndexer::Stop()
         return;
     FCancel = true;
     ++FGeneration;
+    FAttachment->Cancel();
     FThread->wait();
     delete FThread;
     FThread = nullptr;
+    FAttachment.reset();
+    FProgress = 100;
 }
 
 void TQuickFindIndexer::Start()
@@ -41,68 +45,71 @@ void TQuickFindIndexer::Start()
     Stop();
     FIndex.reset();
     FError.clear();
-    FProgress = 0;
-    TFbTransaction keyRead(FDatabase, TFbTransaction::Mode::Read);
-    FKey = ReadQuickFindCatalogKey(FDatabase, keyRead);
-    keyRead.Commit();
-    FPath = QuickFindIndexPath(FKey);
-    FIndex = TQuickFindIndex::Open(FPath, FKey);
-    if (FIndex) {
-        Q_EMIT ReadyChanged();
-        return;
-    }
-
+    FPath.clear();
+    FProgress = 100;
     FCancel = false;
-    auto attachment = std::make_shared<TFbDatabase>();
-    attachment->CopyConnectionParams(FDatabase);
+    FAttachment = std::make_shared<TFbWorkerAttachment>(FDatabase);
     const int generation = ++FGeneration;
-    FThread = QThread::create([this, generation, attachment, key = FKey, path = FPath] {
+    const auto progress = [this, generation](int percent) {
+        QMetaObject::invokeMethod(this, [this, generation, percent] {
+            if (generation != FGeneration)
+                return;
+            FProgress = percent;
+            Q_EMIT ProgressChanged(percent);
+        });
+    };
+    FThread = QThread::create([this, generation, progress, attachment = FAttachment] {
+        std::shared_ptr<TQuickFindIndex> index;
+        QString path;
         bool built = false;
         QString error;
         try {
-            attachment->Connect();
-            TFbTransaction read(*attachment, TFbTransaction::Mode::Read);
-            built = BuildQuickFindIndex(
-                *attachment, read, key, path,
-                [this](int percent) {
-                    QMetaObject::invokeMethod(this, [this, percent] {
-                        FProgress = percent;
-                        Q_EMIT ProgressChanged(percent);
-                    });
-                },
-                FCancel);
+            TFbDatabase &database = attachment->Attached();
+            TFbTransaction read(database, TFbTransaction::Mode::Read);
+            const TQuickFindCatalogKey key = ReadQuickFindCatalogKey(database, read);
+            path = QuickFindIndexPath(key);
+            index = TQuickFindIndex::Open(path, key);
+            if (!index && BuildQuickFindIndex(database, read, key, path, progress, FCancel)) {
+                built = true;
+                index = TQuickFindIndex::Open(path, key);
+                if (!index)
+                    error = QStringLiteral("Построенный индекс поиска не читается");
+            }
             if (read.Active())
                 read.Commit();
-            attachment->Disconnect();
+            attachment->Detach();
         } catch (const EFbError &failure) {
             error = failure.Message();
         } catch (const std::exception &failure) {
             error = QString::fromLocal8Bit(failure.what());
         }
-        QMetaObject::invokeMethod(this, [this, generation, built, error] {
+        QMetaObject::invokeMethod(this, [this, generation, index, path, built, error] {
             if (generation == FGeneration)
-                Finished(built, error);
+                Finished(index, path, built, error);
         });
     });
     FThread->start(QThread::LowPriority);
 }
 
-void TQuickFindIndexer::Finished(bool built, const QString &error)
+void TQuickFindIndexer::Finished(std::shared_ptr<TQuickFindIndex> index, const QString &path, bool built,
+                                 const QString &error)
 {
     if (FThread) {
         FThread->wait();
         delete FThread;
         FThread = nullptr;
     }
+    FAttachment.reset();
+    FProgress = 100;
     FError = error;
-    if (!built)
-        return;
-    FIndex = TQuickFindIndex::Open(FPath, FKey);
-    if (!FIndex) {
-        FError = QStringLiteral("Построенный индекс поиска не читается");
+    if (!index) {
+        Q_EMIT ProgressChanged(FProgress);
         return;
     }
-    FProgress = 100;
-    Q_EMIT Built();
+    FIndex = std::move(index);
+    FPath = path;
+    if (built)
+        Q_EMIT Built();
+    Q_EMIT ProgressChanged(FProgress);
     Q_EMIT ReadyChanged();
 }

@@ -6,10 +6,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <numeric>
 #include <optional>
-#include <ranges>
 #include <tuple>
 #include <unordered_map>
 
@@ -159,6 +159,15 @@ void CheckStarts(std::span<const quint32> starts, std::size_t count, std::size_t
     if (starts.size() != count + 1 || starts.front() != 0 || starts.back() != end
         || !std::is_sorted(starts.begin(), starts.end()))
         throw EQuickFindFormat("a run of the search index is damaged");
+}
+
+// The strings are distinct and in ascending order, as they are looked up.
+void CheckAscending(const TQuickFindStrings &strings)
+{
+    for (std::size_t i = 1; i < strings.Size(); ++i) {
+        if (!(strings.At(i - 1) < strings.At(i)))
+            throw EQuickFindFormat("a sorted list of the search index is out of order");
+    }
 }
 
 } // namespace
@@ -364,6 +373,18 @@ TQuickFindTable::TQuickFindTable(TQuickFindFileReader &reader)
     CheckStarts(FFoldStarts, FFolds.Size(), rows);
     CheckStarts(FWordStarts, FWords.Size(), FWordFolds.size());
     CheckBelow(FWordFolds, FFolds.Size());
+    // The orders the searches go by.
+    CheckAscending(FFolds);
+    CheckAscending(FWords);
+    for (std::size_t i = 1; i < rows; ++i) {
+        if (Key(FByNumber[i]) < Key(FByNumber[i - 1]))
+            throw EQuickFindFormat("the numbers of the search index are out of order");
+    }
+    for (std::size_t word = 0; word < FWords.Size(); ++word) {
+        const auto folds = FWordFolds.subspan(FWordStarts[word], FWordStarts[word + 1] - FWordStarts[word]);
+        if (std::adjacent_find(folds.begin(), folds.end(), std::greater_equal<>()) != folds.end())
+            throw EQuickFindFormat("the names of a word of the search index are out of order");
+    }
 }
 
 std::vector<quint32> TQuickFindTable::Exact(std::string_view key, int n) const
@@ -422,12 +443,24 @@ std::vector<quint32> TQuickFindTable::Inside(std::string_view key, int n) const
 
 std::pair<std::size_t, std::size_t> TQuickFindTable::WordRange(std::string_view prefix) const
 {
-    const auto all = std::views::iota(std::size_t(0), FWords.Size());
-    const std::size_t first =
-        *std::ranges::partition_point(all, [&](std::size_t i) { return FWords.At(i) < prefix; });
+    // The first word from first on for which after(word) is false (the
+    // words are sorted, so after is true up to some word and false beyond).
+    const auto firstNot = [this](std::size_t first, auto after) {
+        std::size_t count = FWords.Size() - first;
+        while (count > 0) {
+            const std::size_t half = count / 2;
+            if (after(FWords.At(first + half))) {
+                first += half + 1;
+                count -= half + 1;
+            } else {
+                count = half;
+            }
+        }
+        return first;
+    };
+    const std::size_t first = firstNot(0, [prefix](std::string_view word) { return word < prefix; });
     const std::size_t last =
-        *std::ranges::partition_point(std::views::iota(first, FWords.Size()),
-                                      [&](std::size_t i) { return FWords.At(i).starts_with(prefix); });
+        firstNot(first, [prefix](std::string_view word) { return word.starts_with(prefix); });
     return {first, last};
 }
 

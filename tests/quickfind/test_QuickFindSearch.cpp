@@ -15,12 +15,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -187,49 +189,67 @@ TEST(QuickFindTestCatalogue, TextColumnsOfCharsetNoneFoldNoCyrillicByThemselves)
     EXPECT_EQ(query.Fields(0).AsInteger(), 0);
 }
 
-TEST(QuickFindIndexer, BuildsOnceAndAgainWhenTheLastChangeDateMoves)
+// The program writes the last-change marker whenever it closes: only what a
+// catalogue tool changes (with the marker or without) makes a new index.
+TEST(QuickFindIndexer, BuildsAgainOnlyWhenTheCatalogueChanged)
 {
     TCatalogue db;
     TFbTransaction read(db.Database(), TFbTransaction::Mode::Read);
-    const TQuickFindQuery query(S("12345"));
-    const auto ids = [&query](TQuickFindIndexer &indexer) {
-        std::vector<qint32> found;
-        for (const TQuickFindHit &hit : QuickFind(indexer.Source(), TQuickFindKind::Detail, query, 10).Hits)
-            found.push_back(hit.Id);
-        return found;
+    const QString marker = TDmPartsBase::ChangeMarkerText();
+    const auto programClosed = [&db] {
+        DmPartsBase()->Connect(QString(), db.Path(), QStringLiteral("SYSDBA"), QString());
+        DmPartsBase()->Disconnect();
     };
-    const std::vector<qint32> expected {ExactDetail, PrefixDetail, InsideDetail, NamedDetail};
-
-    TQuickFindIndexer first(db.Database(), read);
-    QSignalSpy built(&first, &TQuickFindIndexer::Built);
-    first.Start();
-    EXPECT_TRUE(first.Building());
-    // Until the index is there the database answers, with the same rows.
-    EXPECT_EQ(ids(first), expected);
-    ASSERT_TRUE(QTest::qWaitFor([&first] { return first.Ready(); }, 60000)) << first.Error().toStdString();
-    EXPECT_EQ(built.count(), 1);
-    EXPECT_EQ(ids(first), expected);
-
-    // Opening the same catalogue again finds the index current.
-    TQuickFindIndexer second(db.Database(), read);
-    QSignalSpy rebuilt(&second, &TQuickFindIndexer::Built);
-    second.Start();
-    EXPECT_TRUE(second.Ready());
-    EXPECT_FALSE(second.Building());
-    EXPECT_EQ(second.IndexPath(), first.IndexPath());
-
-    // A new last-change date (and a detail added with it) makes it stale.
-    db.Exec(
-        S("insert into dicline (id_dicline, id_dicgroup, value_, value2) values (900, 27, ?, '02.03.2026')"),
-        {TDmPartsBase::ChangeMarkerText()});
-    db.Exec(S("insert into detail (id_detail, code1, code2, code3, code4, name, spare_part)"
-              " values (16, '12345', '', '', '', 'Втулка малая', 0)"));
-    read.Commit();
-    second.Start();
-    EXPECT_FALSE(second.Ready());
-    ASSERT_TRUE(QTest::qWaitFor([&second] { return second.Ready(); }, 60000)) << second.Error().toStdString();
-    EXPECT_EQ(rebuilt.count(), 1);
-    EXPECT_EQ(ids(second), (std::vector<qint32> {ExactDetail, 16, PrefixDetail, InsideDetail, NamedDetail}));
+    const struct {
+        const char *what;
+        std::function<void()> change;
+        bool rebuilt;
+    } starts[] = {
+        {"the first start", [] {}, true},
+        {"closed and opened the same day", programClosed, false},
+        {"the next day",
+         [&] {
+             db.Exec(S("update dicline set value2 = ? where value_ = ?"),
+                     {QDate::currentDate().addDays(1).toString(QStringLiteral("dd.MM.yyyy")), marker});
+             programClosed();
+         },
+         false},
+        {"a detail renamed by a tool that sets the marker",
+         [&] {
+             db.Exec(S("update detail set name = 'Втулка распорная' where id_detail = ?"), {ExactDetail});
+             db.Exec(S("update dicline set value2 = '01.01.2030' where value_ = ?"), {marker});
+         },
+         true},
+        {"a detail added",
+         [&] {
+             db.Exec(S("insert into detail (id_detail, code1, code2, code3, code4, name, spare_part)"
+                       " values (16, '12345', '', '', '', 'Втулка малая', 0)"));
+         },
+         true},
+        {"a detail deleted", [&] { db.Exec(S("delete from detail where id_detail = 16")); }, true},
+        {"an item renamed", [&] { db.Exec(S("update dicline set value_ = 'Мост' where id_dicline = 3")); },
+         true},
+    };
+    QString path;
+    for (const auto &start : starts) {
+        start.change();
+        TQuickFindIndexer indexer(db.Database(), read);
+        QSignalSpy built(&indexer, &TQuickFindIndexer::Built);
+        indexer.Start();
+        ASSERT_TRUE(QTest::qWaitFor([&indexer] { return !indexer.Busy(); }, 60000)) << start.what;
+        ASSERT_TRUE(indexer.Ready()) << start.what << indexer.Error().toStdString();
+        EXPECT_EQ(built.count(), start.rebuilt ? 1 : 0) << start.what;
+        EXPECT_TRUE(path.isEmpty() || indexer.IndexPath() == path) << start.what;
+        path = indexer.IndexPath();
+    }
+    // What the index found is what the catalogue holds now.
+    TQuickFindIndexer indexer(db.Database(), read);
+    indexer.Start();
+    ASSERT_TRUE(QTest::qWaitFor([&indexer] { return indexer.Ready(); }, 60000));
+    const TQuickFindGroup found =
+        QuickFind(indexer.Source(), TQuickFindKind::Detail, TQuickFindQuery(S("12345")), 10);
+    ASSERT_FALSE(found.Hits.empty());
+    EXPECT_EQ(found.Hits.front().Name, S("Втулка распорная"));
 }
 
 TEST(QuickFindIndexer, ADamagedIndexIsBuiltAgainNotRead)

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -179,6 +180,129 @@ TEST(QuickFindIndexFile, ADamagedShortOrForeignFileIsRefused)
             EQuickFindFormat)
             << what;
     }
+}
+
+// A file image of the table whose sections can be changed in place and the
+// header made right again, as damage that keeps the checksum right would.
+class TCraftedFile {
+public:
+    explicit TCraftedFile(const QByteArray &bytes)
+        : FWords(std::size_t(bytes.size() + 7) / 8), FSize(bytes.size())
+    {
+        std::memcpy(FWords.data(), bytes.constData(), std::size_t(bytes.size()));
+        // The sections after the 32 bytes of the header: size, bytes, padding.
+        for (std::size_t at = 32; at < std::size_t(FSize);) {
+            const std::size_t size = std::size_t(Word(at));
+            FSections.push_back(at);
+            at += 8 + (size + 7) / 8 * 8;
+        }
+    }
+
+    std::size_t Sections() const { return FSections.size(); }
+    quint64 &SectionSize(std::size_t section) { return Word(FSections.at(section)); }
+    quint32 *U32(std::size_t section) { return reinterpret_cast<quint32 *>(Byte(section)); }
+    std::size_t U32s(std::size_t section) { return std::size_t(SectionSize(section)) / 4; }
+    char *Byte(std::size_t section)
+    {
+        return reinterpret_cast<char *>(FWords.data()) + FSections.at(section) + 8;
+    }
+
+    void Read()
+    {
+        const auto bytes = std::as_writable_bytes(std::span(FWords)).first(std::size_t(FSize));
+        QuickFindSealFile(bytes, Version);
+        TQuickFindFileReader reader(bytes, Version);
+        const TQuickFindTable table(reader);
+    }
+
+private:
+    quint64 &Word(std::size_t at) { return FWords.at(at / 8); }
+
+    std::vector<quint64> FWords;
+    qsizetype FSize;
+    std::vector<std::size_t> FSections;
+};
+
+// Every count, offset and order the searches rely on is checked: a file
+// with any of them wrong is refused, though its checksum is right.
+TEST(QuickFindIndexFile, AFileWithAnEntryOutOfRangeOrOrderIsRefused)
+{
+    const TTableFile file({{1, "AB12", "Болт м10", 3},
+                           {2, "345C", "Гайка"},
+                           {3, "12345", "Болт м12"},
+                           {4, "12-345", "Шайба"},
+                           {5, "12345", "Болт"}});
+    enum : std::size_t {
+        Rows,
+        Ids,
+        KeyStarts,
+        KeyBytes,
+        FormStarts,
+        FormBytes,
+        NumberForms,
+        TextStarts,
+        TextBytes,
+        Names,
+        Extras,
+        FoldTextStarts,
+        FoldBytes,
+        FoldStarts,
+        ByNumber,
+        WordTextStarts,
+        WordBytes,
+        WordStarts,
+        WordFolds,
+        Pairs,
+        SectionCount
+    };
+    ASSERT_EQ(TCraftedFile(file.FileBytes()).Sections(), std::size_t(SectionCount));
+    const auto last = [](TCraftedFile &f, std::size_t section) -> quint32 & {
+        return f.U32(section)[f.U32s(section) - 1];
+    };
+    const std::pair<const char *, std::function<void(TCraftedFile &)>> damages[] = {
+        {"an ordinal's row past the rows", [](TCraftedFile &f) { f.U32(Rows)[0] = 5; }},
+        {"a number key starting past its bytes", [](TCraftedFile &f) { f.U32(KeyStarts)[1] = 0x00FFFFFF; }},
+        {"number keys overlapping", [](TCraftedFile &f) { f.U32(KeyStarts)[2] = f.U32(KeyStarts)[1]; }},
+        {"number key starts falling",
+         [&](TCraftedFile &f) { std::swap(f.U32(KeyStarts)[1], f.U32(KeyStarts)[2]); }},
+        {"the last number key ending past its bytes", [&](TCraftedFile &f) { ++last(f, KeyStarts); }},
+        {"a number key without its end", [](TCraftedFile &f) { *std::strchr(f.Byte(KeyBytes), '\0') = 'X'; }},
+        {"a form starting past its bytes", [](TCraftedFile &f) { f.U32(FormStarts)[1] = 0xFFFFFFFF; }},
+        {"a row's form past the forms", [](TCraftedFile &f) { f.U32(NumberForms)[0] = 1000; }},
+        {"a text ending past its bytes", [&](TCraftedFile &f) { last(f, TextStarts) += 8; }},
+        {"a row's name past the texts", [](TCraftedFile &f) { f.U32(Names)[0] = 1000; }},
+        {"a row's extra past the texts", [](TCraftedFile &f) { f.U32(Extras)[0] = 1000; }},
+        {"a fold starting past its bytes", [](TCraftedFile &f) { f.U32(FoldTextStarts)[1] = 0x7FFFFFFF; }},
+        {"folds out of order", [](TCraftedFile &f) { f.Byte(FoldBytes)[0] = char(0xFF); }},
+        {"a fold's rows past the rows", [&](TCraftedFile &f) { last(f, FoldStarts) = 6; }},
+        {"folds' rows falling", [&](TCraftedFile &f) { f.U32(FoldStarts)[1] = 5; }},
+        {"a number ordinal past the rows", [](TCraftedFile &f) { f.U32(ByNumber)[0] = 5; }},
+        {"numbers out of order", [&](TCraftedFile &f) { std::swap(f.U32(ByNumber)[0], last(f, ByNumber)); }},
+        {"words out of order", [](TCraftedFile &f) { f.Byte(WordBytes)[0] = char(0xFF); }},
+        {"a word starting past its bytes", [](TCraftedFile &f) { f.U32(WordTextStarts)[1] = 0x10000; }},
+        {"a word's folds past the list", [&](TCraftedFile &f) { ++last(f, WordStarts); }},
+        {"a word's fold past the folds", [](TCraftedFile &f) { f.U32(WordFolds)[0] = 1000; }},
+        {"a word's folds out of order",
+         [&](TCraftedFile &f) {
+             // "болт" has two names: swapped.
+             const quint32 *starts = f.U32(WordStarts);
+             std::size_t word = 0;
+             while (starts[word + 1] - starts[word] < 2)
+                 ++word;
+             std::swap(f.U32(WordFolds)[starts[word]], f.U32(WordFolds)[starts[word] + 1]);
+         }},
+        {"a section of part of an entry", [](TCraftedFile &f) { --f.SectionSize(Rows); }},
+        {"a section longer than the file", [](TCraftedFile &f) { f.SectionSize(Ids) = quint64(1) << 62; }},
+        {"a section longer than the rest", [](TCraftedFile &f) { f.SectionSize(Pairs) += 8; }},
+        {"too few pairs", [](TCraftedFile &f) { f.SectionSize(Pairs) -= 8; }},
+    };
+    for (const auto &[what, damage] : damages) {
+        TCraftedFile crafted(file.FileBytes());
+        damage(crafted);
+        EXPECT_THROW(crafted.Read(), EQuickFindFormat) << what;
+    }
+    // Untouched, the same file reads.
+    EXPECT_NO_THROW(TCraftedFile(file.FileBytes()).Read());
 }
 
 } // namespace
