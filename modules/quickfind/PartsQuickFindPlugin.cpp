@@ -56,9 +56,13 @@ void TPartsQuickFindPlugin::Start()
                          if (FBox)
                              FBox->SetIndexProgress(percent);
                      });
+    // A search typed meanwhile is answered from the index as soon as it is
+    // there; the catalogue's query it started is stopped.
     QObject::connect(FIndexer.get(), &TQuickFindIndexer::ReadyChanged, FIndexer.get(), [this] {
-        if (FBox)
-            FBox->SetIndexProgress(100);
+        if (FBox && FBox->Pending()) {
+            FDirectSearch->Cancel();
+            FBox->Search();
+        }
     });
     FDirectSearch = std::make_unique<TQuickFindDirectSearch>(dm->Database());
     QObject::connect(FDirectSearch.get(), &TQuickFindDirectSearch::Found, FDirectSearch.get(),
@@ -71,14 +75,10 @@ void TPartsQuickFindPlugin::Start()
                          if (FBox)
                              FBox->ShowFailure(text, message);
                      });
-    // Without the index the box still finds everything, more slowly: a
-    // failure to start it is no reason to stop the program.
-    try {
-        FIndexer->Start();
-    } catch (const std::exception &) {
-    }
+    // Without the index the box still finds everything, more slowly.
+    FIndexer->Start();
     if (FBox)
-        FBox->SetIndexProgress(FIndexer->Building() ? 0 : 100);
+        FBox->SetIndexProgress(FIndexer->Progress());
 }
 
 void TPartsQuickFindPlugin::Stop()

@@ -119,6 +119,17 @@ void TQuickFindBox::SetIndexProgress(int percent)
     FProgress->setRange(0, percent < 0 ? 0 : 100);
     FProgress->setValue(std::max(percent, 0));
     FProgress->setVisible(percent < 100);
+    if (FPending)
+        FillNote(PendingNote());
+}
+
+QString TQuickFindBox::PendingNote() const
+{
+    if (FProgress->isHidden())
+        return QStringLiteral("Идёт поиск...");
+    if (FProgress->maximum() == 0)
+        return QStringLiteral("Идёт поиск... (индекс поиска строится)");
+    return QStringLiteral("Идёт поиск... (индекс поиска строится: %1%)").arg(FProgress->value());
 }
 
 void TQuickFindBox::Search()
@@ -140,11 +151,12 @@ void TQuickFindBox::Search()
         Fill(*results);
     } else {
         FPending = true;
-        FillNote(FProgress->isVisible()
-                     ? QStringLiteral("Идёт поиск... (индекс поиска строится: %1%)").arg(FProgress->value())
-                     : QStringLiteral("Идёт поиск..."));
+        FillNote(PendingNote());
     }
     ShowDropDown();
+    // Enter was pressed while the rows were to come.
+    if (results && std::exchange(FEnterPending, false))
+        Choose(FList->currentIndex(), true);
 }
 
 bool TQuickFindBox::Stale(const QString &text) const

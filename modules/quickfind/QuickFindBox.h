@@ -64,8 +64,10 @@ public:
     // The search for text failed: the drop-down says why.
     void ShowFailure(const QString &text, const QString &message);
     // The index build's progress: a percentage (100 or more hides the bar),
-    // or -1 when it is not known.
+    // or -1 when it is not known. A search waiting for its rows says it too.
     void SetIndexProgress(int percent);
+    // The rows of the last search are still to come.
+    bool Pending() const { return FPending; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -74,6 +76,8 @@ private:
     void Fill(const TQuickFindResults &results);
     // One line that cannot be chosen in place of the rows.
     void FillNote(const QString &note);
+    // What the drop-down says while the rows are to come.
+    QString PendingNote() const;
     bool Stale(const QString &text) const;
     void ShowDropDown();
     void HideDropDown();

@@ -182,9 +182,13 @@ TEST(QuickFindBoxLater, RowsThatComeLaterAreShownAndAnEnterMeanwhileTakesTheFirs
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(box->Lines(), QStringList {S("Идёт поиск...")});
     EXPECT_FALSE(chosen);
-    // While the index is built the note says how far it is.
-    box->SetIndexProgress(35);
+    // While the index is built the note says how far it is, as it moves.
+    box->SetIndexProgress(-1);
+    EXPECT_EQ(box->Lines(), QStringList {S("Идёт поиск... (индекс поиска строится)")});
+    box->SetIndexProgress(20);
     box->Search();
+    EXPECT_EQ(asked, 2);
+    box->SetIndexProgress(35);
     EXPECT_EQ(box->Lines(), QStringList {S("Идёт поиск... (индекс поиска строится: 35%)")});
     QTest::keyClick(box->Edit(), Qt::Key_Return);
 
