@@ -136,6 +136,19 @@ void BM_BuildIndex(benchmark::State &state)
     readFloor.Report(state, "ratio_to_read", total);
 }
 
+// What a start does before it takes the index it finds: reading the
+// catalogue's key (identity, rows and newest record version of each table;
+// goal < 1 s on 1M details).
+void BM_CatalogueKey(benchmark::State &state)
+{
+    TFbDatabase &db = Catalogue().Database();
+    TQuickFindCatalogKey key;
+    for (auto _ : state) {
+        key = ReadQuickFindCatalogKey(db);
+    }
+    state.counters["rows"] = double(key.Rows);
+}
+
 // One keystroke: the groups the box shows for the text.
 void Keystroke(benchmark::State &state, TQuickFindSource &source, const char *text)
 {
@@ -182,6 +195,7 @@ void BM_KeystrokeDirect_TwoNameWords(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_ReadDetailAndDictree)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_CatalogueKey)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_BuildIndex)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_KeystrokeIndex_NumberPrefix)
     ->Unit(benchmark::kMillisecond)

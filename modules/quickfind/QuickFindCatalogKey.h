@@ -7,13 +7,13 @@
 // of the last-change marker is left out: the program writes it whenever it
 // closes, and the marker says nothing about what a catalogue tool changed
 // without moving the rest. Reading it is one pass over each table on the
-// server, well under a second on a million details.
+// server (the details and the rest at the same time, on two attachments),
+// under a second on a million details.
 #pragma once
 
 #include <QString>
 
 class TFbDatabase;
-class TFbTransaction;
 
 struct TQuickFindCatalogKey {
     QString Identity;
@@ -29,8 +29,10 @@ struct TQuickFindCatalogKey {
     }
 };
 
-// The key of the connected catalogue. Raises EFbError.
-TQuickFindCatalogKey ReadQuickFindCatalogKey(TFbDatabase &database, TFbTransaction &transaction);
+// The key of the connected catalogue, read in transactions of its own (an
+// index built from a read that begins afterwards holds at least what the
+// key tells). Raises EFbError.
+TQuickFindCatalogKey ReadQuickFindCatalogKey(TFbDatabase &database);
 
 // Where the index of the catalogue lives: a file per identity in the
 // user's cache folder (the folder is made when missing).

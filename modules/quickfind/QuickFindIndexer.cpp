@@ -65,18 +65,21 @@ void TQuickFindIndexer::Start()
         QString error;
         try {
             TFbDatabase &database = attachment->Attached();
-            TFbTransaction read(database, TFbTransaction::Mode::Read);
-            const TQuickFindCatalogKey key = ReadQuickFindCatalogKey(database, read);
+            const TQuickFindCatalogKey key = ReadQuickFindCatalogKey(database);
             path = QuickFindIndexPath(key);
             index = TQuickFindIndex::Open(path, key);
-            if (!index && BuildQuickFindIndex(database, read, key, path, progress, FCancel)) {
-                built = true;
-                index = TQuickFindIndex::Open(path, key);
-                if (!index)
-                    error = QStringLiteral("Построенный индекс поиска не читается");
+            if (!index && !FCancel) {
+                // Begun after the key was read.
+                TFbTransaction read(database, TFbTransaction::Mode::Read);
+                built = BuildQuickFindIndex(database, read, key, path, progress, FCancel);
+                if (read.Active())
+                    read.Commit();
+                if (built) {
+                    index = TQuickFindIndex::Open(path, key);
+                    if (!index)
+                        error = QStringLiteral("Построенный индекс поиска не читается");
+                }
             }
-            if (read.Active())
-                read.Commit();
             attachment->Detach();
         } catch (const EFbError &failure) {
             error = failure.Message();
