@@ -8,6 +8,7 @@
 #include "PartsTreeView.h"
 
 #include <EnvUnit.h>
+#include <FittedColumns.h>
 #include <GuiEdge.h>
 #include <KBusy.h>
 #include <KDialogs.h>
@@ -64,6 +65,7 @@ TPartsTreePanel::TPartsTreePanel(TPlexa &app, TEnvPartsTree &partsTree, TEnvInte
     FLabel1->setObjectName(QStringLiteral("Label1"));
     FTree->setObjectName(QStringLiteral("Tree"));
     FTree->setModel(FNodes);
+    FColumns = new TFittedColumns(FTree, {}, this);
 
     FBtnRefresh = AddToolButton(QStringLiteral("BtnRefresh"), PartsTreeToolIcon(TPartsTreeTool::Refresh),
                                 QStringLiteral("Обновить (перечитать) дерево каталога"));

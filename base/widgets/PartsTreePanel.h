@@ -28,6 +28,7 @@ class TEnvInteger;
 class TEnvPartsTree;
 class TEnvPartsTreeItem;
 class TEnvPartsTreeList;
+class TFittedColumns;
 class TPartsTreeNode;
 class TPartsTreeNodes;
 class TPartsTreeView;
@@ -52,6 +53,8 @@ public:
     QToolButton *BtnCollapse() const { return FBtnCollapse; }
     TPartsTreeView *Tree() const { return FTree; }
     TPartsTreeNodes &Nodes() const { return *FNodes; }
+    // The tree's columns fit their texts; the owner gives their first widths.
+    TFittedColumns &Columns() const { return *FColumns; }
 
     TEnvPartsTree &PartsTree() const { return FPartsTree; }
     TEnvInteger &CatItem() const { return FCatItem; }
@@ -113,6 +116,7 @@ private:
     QToolButton *FBtnCollapse;
     TPartsTreeView *FTree;
     TPartsTreeNodes *FNodes;
+    TFittedColumns *FColumns;
     bool FRebuilding = false;
     std::function<void()> FOnItemFocused;
 };

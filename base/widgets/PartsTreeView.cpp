@@ -37,8 +37,6 @@ TPartsTreeView::TPartsTreeView(QWidget *parent) : QTreeView(parent)
     setAllColumnsShowFocus(true);
     setAnimated(false);
     header()->setSectionsMovable(false);
-    // Columns keep their widths; only the user or the owner changes them.
-    header()->setStretchLastSection(false);
 }
 
 void TPartsTreeView::focusInEvent(QFocusEvent *event)

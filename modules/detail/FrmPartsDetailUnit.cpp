@@ -5,6 +5,7 @@
 
 #include <BatchUpdate.h>
 #include <BoldCaption.h>
+#include <FittedColumns.h>
 #include <GuiEdge.h>
 #include <HelpContext.h>
 #include <KDialogs.h>
@@ -157,9 +158,7 @@ void TFrmPartsDetail::CreateDetails()
     QHeaderView *header = FDetails->horizontalHeader();
     header->setHighlightSections(false);
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    header->resizeSection(NameColumn, 350);
-    header->resizeSection(NumberColumn, 150);
-    header->setStretchLastSection(true);
+    new TFittedColumns(FDetails, {350, 150}, this);
     FDetails->installEventFilter(this);
 }
 

@@ -9,6 +9,7 @@
 #include <DmPartsBaseUnit.h>
 #include <EnvUnit.h>
 #include <FbAccess.h>
+#include <FittedColumns.h>
 #include <GuiEdge.h>
 #include <HelpContext.h>
 #include <KDialogs.h>
@@ -162,8 +163,7 @@ QWidget *TFrmPartsDetEnt::CreateDetailSide()
     FEntList->setSelectionBehavior(QAbstractItemView::SelectRows);
     FEntList->setSelectionMode(QAbstractItemView::SingleSelection);
     FEntList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    FEntList->header()->resizeSection(0, 130);
-    FEntList->header()->setStretchLastSection(true);
+    new TFittedColumns(FEntList, {130}, this);
     layout->addWidget(FEntList, 1);
     return side;
 }

@@ -9,6 +9,7 @@
 #include <DmPartsBaseUnit.h>
 #include <EnvUnit.h>
 #include <FbQuery.h>
+#include <FittedColumns.h>
 #include <GuiEdge.h>
 #include <HelpContext.h>
 #include <KBusy.h>
@@ -270,7 +271,11 @@ void TFrmPartsDetSearch::CreateDetTree()
     FDetTree->installEventFilter(this);
     connect(FDetTree, &QWidget::customContextMenuRequested, this,
             GuiEdge(this, &TFrmPartsDetSearch::DetTreeContextMenu));
-    connect(FDetTree->header(), &QHeaderView::sectionResized, this,
+    QList<int> widths;
+    for (int i = 0; i < TPartsDetSearchPlugin::ColumnSettings; ++i)
+        widths << FPlugin.ColumnWidth(i).Def();
+    FDetColumns = new TFittedColumns(FDetTree, widths, this);
+    connect(FDetColumns, &TFittedColumns::UserResized, this,
             GuiEdge(this, &TFrmPartsDetSearch::DetTreeHeaderColumnResize));
 }
 
@@ -305,10 +310,10 @@ bool TFrmPartsDetSearch::eventFilter(QObject *watched, QEvent *event)
 void TFrmPartsDetSearch::FormShow()
 {
     FTreeFrame->RestoreWidths();
-    FRestoringColumns = true;
+    // A width of the user's is kept; the others fit the results.
     for (int i = 0; i < TPartsDetSearchPlugin::ColumnSettings; ++i)
-        FDetTree->setColumnWidth(i, FPlugin.ColumnWidth(i).Value());
-    FRestoringColumns = false;
+        if (!FPlugin.ColumnWidth(i).IsDefault())
+            FDetColumns->SetUserWidth(i, FPlugin.ColumnWidth(i).Value());
 
     TEnvStrings &group = FPlugin.Group();
     if (group.Assigned()) {
@@ -641,10 +646,8 @@ void TFrmPartsDetSearch::AddDetailClick()
                       FDetModel->item(at, 1)->text());
 }
 
-void TFrmPartsDetSearch::DetTreeHeaderColumnResize()
+void TFrmPartsDetSearch::DetTreeHeaderColumnResize(int column, int width)
 {
-    if (FRestoringColumns)
-        return;
-    for (int i = 0; i < TPartsDetSearchPlugin::ColumnSettings; ++i)
-        FPlugin.ColumnWidth(i).SetValue(FDetTree->columnWidth(i));
+    if (column < TPartsDetSearchPlugin::ColumnSettings)
+        FPlugin.ColumnWidth(column).SetValue(width);
 }

@@ -21,6 +21,7 @@ class QPushButton;
 class QStandardItem;
 class QStandardItemModel;
 class TFbQuery;
+class TFittedColumns;
 class TPartsDetSearchPlugin;
 class TPartsTreeView;
 class TTreeFramePanel;
@@ -96,7 +97,8 @@ private:
     void EdIntegExit();
     void EdKeyEnter();
     void DetTreeContextMenu(const QPoint &position);
-    void DetTreeHeaderColumnResize();
+    // The user set a column's width: stored for the first five.
+    void DetTreeHeaderColumnResize(int column, int width);
 
     // Runs the detail query of the fields and fills the result tree.
     void Search();
@@ -124,5 +126,5 @@ private:
     QStandardItemModel *FDetModel = nullptr;
     QMenu *FPopupMenu1 = nullptr;
     // While FormShow restores the column widths.
-    bool FRestoringColumns = false;
+    TFittedColumns *FDetColumns = nullptr;
 };

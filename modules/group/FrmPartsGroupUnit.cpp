@@ -7,6 +7,7 @@
 #include <DmPartsBaseUnit.h>
 #include <EnvUnit.h>
 #include <FbAccess.h>
+#include <FittedColumns.h>
 #include <GuiEdge.h>
 #include <KBusy.h>
 #include <KEdit.h>
@@ -122,8 +123,7 @@ void TFrmPartsGroup::CreateGroups()
     QHeaderView *header = FGroups->horizontalHeader();
     header->setHighlightSections(false);
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    header->resizeSection(NumberColumn, 120);
-    header->setStretchLastSection(true);
+    new TFittedColumns(FGroups, {120}, this);
 }
 
 void TFrmPartsGroup::showEvent(QShowEvent *event)

@@ -2,8 +2,10 @@
 
 #include <DmPartsBaseUnit.h>
 #include <FbQuery.h>
+#include <FittedColumns.h>
 #include <GuiEdge.h>
 #include <HelpContext.h>
+#include <ItemModelSql.h>
 #include <KBusy.h>
 #include <KDialogs.h>
 #include <KStrings.h>
@@ -27,20 +29,23 @@
 namespace {
 
 // One row per drawing and catalogue item that shows the drawing's line,
-// with the line of the item's master item.
+// with the lines of the item's master item and of its model (ItemModelSql.h).
 const QString PicturesSQL =
     QStringLiteral("select p.id_pic, dt.id_dictree,\r\n"
                    "  coalesce(d.value2, '') || ' - ' || coalesce(d.value_, '') as name,\r\n"
-                   "  dm.value_ as master\r\n"
-                   "from picture p\r\n"
-                   "join dicline d on d.id_dicline=p.id_dicline\r\n"
-                   "join dictree dt on dt.id_dicline=d.id_dicline\r\n"
-                   "left join get_item(dt.id_dictree) t on t.id_dictree=dt.id_dictree\r\n"
-                   "left join dictree tm on tm.id_dictree=t.id_master\r\n"
-                   "left join dicline dm on dm.id_dicline=tm.id_dicline\r\n"
-                   "order by d.value2, dt.id_dictree");
+                   "  dm.value_ as master,\r\n  ")
+    + ItemModelNameSql(QStringLiteral("dt.id_dictree"))
+    + QStringLiteral(" as model\r\n"
+                     "from picture p\r\n"
+                     "join dicline d on d.id_dicline=p.id_dicline\r\n"
+                     "join dictree dt on dt.id_dicline=d.id_dicline\r\n"
+                     "left join get_item(dt.id_dictree) t on t.id_dictree=dt.id_dictree\r\n"
+                     "left join dictree tm on tm.id_dictree=t.id_master\r\n"
+                     "left join dicline dm on dm.id_dicline=tm.id_dicline\r\n"
+                     "order by d.value2, dt.id_dictree");
 
 constexpr int ItemIdRole = Qt::UserRole;
+constexpr int ModelColumn = 1;
 constexpr int GroupImage = 0;
 constexpr int DrawingImage = 1;
 
@@ -75,9 +80,10 @@ QIcon NodeIcon(int image)
     return image == DrawingImage ? drawing : DmPartsBase()->TreeIcons().Icon(TDmPartsBase::ClosedGroupImage);
 }
 
-QTreeWidgetItem *NewNode(QTreeWidgetItem *parent, const QString &text, int image, int itemId)
+QTreeWidgetItem *NewNode(QTreeWidgetItem *parent, const QString &text, int image, int itemId,
+                         const QString &model = QString())
 {
-    auto *node = new QTreeWidgetItem(parent, QStringList {text});
+    auto *node = new QTreeWidgetItem(parent, QStringList {text, model});
     node->setIcon(0, NodeIcon(image));
     node->setData(0, ItemIdRole, itemId);
     return node;
@@ -138,13 +144,14 @@ TFrmFindHotSpot::TFrmFindHotSpot(QWidget *parent)
     FEdGroup->hide();
 
     FTreeView1->setToolTip(QStringLiteral("Результаты поиска"));
-    FTreeView1->setHeaderHidden(true);
+    FTreeView1->setHeaderLabels({QStringLiteral("Иллюстрация"), QStringLiteral("Модель")});
     FTreeView1->setRootIsDecorated(false);
     FTreeView1->setItemsExpandable(false);
     FTreeView1->setExpandsOnDoubleClick(false);
     FTreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FTreeView1->setSelectionMode(QAbstractItemView::SingleSelection);
     label3->setBuddy(FTreeView1);
+    new TFittedColumns(FTreeView1, {}, this);
 
     FBtnStop->setToolTip(QStringLiteral("Остановить процесс фонового поиска"));
     FBtnStop->setAutoDefault(false);
@@ -209,7 +216,7 @@ TFrmFindHotSpot::TFrmFindHotSpot(QWidget *parent)
         const QSignalBlocker blocker(FTreeView1);
         auto *group = NewNode(nullptr, choice.master, GroupImage, 0);
         FTreeView1->addTopLevelItem(group);
-        QTreeWidgetItem *node = NewNode(group, choice.name, DrawingImage, choice.itemId);
+        QTreeWidgetItem *node = NewNode(group, choice.name, DrawingImage, choice.itemId, choice.model);
         group->setExpanded(true);
         FTreeView1->setCurrentItem(node);
         FTreeView1->setFocus();
@@ -272,6 +279,7 @@ void TFrmFindHotSpot::Prepare()
             pic->itemId = query.FieldByName(QStringLiteral("ID_DICTREE")).AsInteger();
             pic->name = query.FieldByName(QStringLiteral("NAME")).AsString();
             pic->master = query.FieldByName(QStringLiteral("MASTER")).AsString();
+            pic->model = query.FieldByName(QStringLiteral("MODEL")).AsString();
             if (FEdGroup->findText(pic->master, Qt::MatchFixedString) < 0)
                 FEdGroup->addItem(pic->master);
             FPics.Add(std::move(pic));
@@ -343,7 +351,7 @@ void TFrmFindHotSpot::Search()
                 continue;
             ++count;
             QTreeWidgetItem *groupNode = GroupNode(pic->master);
-            QTreeWidgetItem *node = NewNode(groupNode, pic->name, DrawingImage, pic->itemId);
+            QTreeWidgetItem *node = NewNode(groupNode, pic->name, DrawingImage, pic->itemId, pic->model);
             if (count == 1 || pic->itemId == FChosenItemId)
                 FTreeView1->setCurrentItem(node);
             Yield();
@@ -478,7 +486,8 @@ void TFrmFindHotSpot::BtnOkClick()
     if (selected.isEmpty() || !FBtnOk->isEnabled())
         return;
     const QTreeWidgetItem *node = selected.first();
-    Remembered() = {FChosenItemId, node->text(0), node->parent() ? node->parent()->text(0) : QString()};
+    Remembered() = {FChosenItemId, node->text(0), node->parent() ? node->parent()->text(0) : QString(),
+                    node->text(ModelColumn)};
     accept();
 }
 

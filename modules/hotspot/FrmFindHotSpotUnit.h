@@ -7,9 +7,10 @@
 // The dialog reads the list of all drawings once, after it is on screen,
 // and filters it in memory by a wildcard mask ("*" any run of characters,
 // "?" one character) a moment after the user stops typing. Matches are
-// listed under their master item; a drawing whose line stands at several
-// places is listed under each master. The choice confirmed last is shown
-// again at the next opening, for the life of the process.
+// listed under their master item, each beside the model it belongs to; a
+// drawing whose line stands at several places is listed under each master.
+// The choice confirmed last is shown again at the next opening, for the life
+// of the process.
 #pragma once
 
 #include "KContnrs.h"
@@ -31,6 +32,7 @@ struct TPic {
     int picId = 0; // id_pic
     QString name; // the line's value2, " - ", value_
     QString master; // value_ of the line of the item's master item
+    QString model; // value_ of the line of the item's model (ItemModelSql.h)
 };
 
 // Drawings in load order, owned.
@@ -41,6 +43,7 @@ struct TFindHotSpotChoice {
     int itemId = 0; // 0: none
     QString name;
     QString master;
+    QString model;
 };
 
 class TFrmFindHotSpot : public QDialog {

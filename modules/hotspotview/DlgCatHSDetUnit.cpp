@@ -5,6 +5,7 @@
 #include <DmPartsBaseUnit.h>
 #include <EnvUnit.h>
 #include <FbQuery.h>
+#include <FittedColumns.h>
 #include <GuiEdge.h>
 #include <KBusy.h>
 #include <KDialogs.h>
@@ -53,7 +54,7 @@ QString DrawingDetailsSQL()
 
 struct ColumnSpec {
     const char *caption;
-    int width; // 0: the platform's default
+    int width; // the least; 0: the caption's width
     bool centred;
 };
 
@@ -115,16 +116,16 @@ TDlgCatHSDet::TDlgCatHSDet(QWidget *parent)
     FDetList->setWordWrap(false);
     FDetList->verticalHeader()->hide();
     FDetList->verticalHeader()->setDefaultSectionSize(FDetList->fontMetrics().height() + 6);
-    FDetList->horizontalHeader()->setStretchLastSection(true);
     FDetList->horizontalHeader()->setHighlightSections(false);
+    QList<int> widths;
     for (int column = 0; column < ColumnCount; ++column) {
         auto *header = new QTableWidgetItem(QString::fromUtf8(Columns[column].caption));
         if (Columns[column].centred)
             header->setTextAlignment(Qt::AlignCenter);
         FDetList->setHorizontalHeaderItem(column, header);
-        if (Columns[column].width > 0)
-            FDetList->setColumnWidth(column, Columns[column].width);
+        widths << Columns[column].width;
     }
+    new TFittedColumns(FDetList, widths, this);
 
     FMToClipboard = new QAction(QStringLiteral("Копировать"), FDetList);
     FMToClipboard->setObjectName(QStringLiteral("MToClipboard"));

@@ -7,6 +7,7 @@
 #include <DmPartsBaseUnit.h>
 #include <EnvUnit.h>
 #include <FbAccess.h>
+#include <FittedColumns.h>
 #include <GuiEdge.h>
 #include <HelpContext.h>
 #include <KBusy.h>
@@ -173,10 +174,7 @@ QWidget *TFrmPartsSearch::CreateResults()
     FRes->setSelectionMode(QAbstractItemView::SingleSelection);
     FRes->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FRes->setIconSize(QSize(16, 16));
-    QHeaderView *header = FRes->header();
-    header->setStretchLastSection(false);
-    header->resizeSection(TPartsSearchModel::GroupColumn, GroupColumnWidth);
-    header->resizeSection(TPartsSearchModel::CategoryColumn, CategoryColumnWidth);
+    FResColumns = new TFittedColumns(FRes, {0, 0, GroupColumnWidth, CategoryColumnWidth}, this);
 
     connect(FRes->selectionModel(), &QItemSelectionModel::currentChanged, this,
             GuiEdge(this, &TFrmPartsSearch::ResSelectItem));
@@ -248,7 +246,7 @@ void TFrmPartsSearch::ShowItems(const QList<qint32> &items)
     std::vector<TPartsSearchPlace> found = FindCatalogPlacesOf(*DmPartsBase(), items);
     FResults->AppendPlaces(found);
     ShowStatus(0, QStringLiteral("Найдено мест: %1"));
-    FitTextColumns();
+    FResColumns->Fit();
 }
 
 void TFrmPartsSearch::RefreshDicGroups()
@@ -353,7 +351,6 @@ void TFrmPartsSearch::RunSearch(TBusyOperation &busy, const QString &text)
     std::vector<TPartsSearchPlace> found;
     QElapsedTimer sinceAppend;
     sinceAppend.start();
-    bool fitted = false;
     while (!busy.Stopped() && reader.Read(found)) {
         const bool none = FResults->rowCount() == 0;
         if (!(none && found.size() >= FirstScreenRows) && !busy.Due())
@@ -367,24 +364,12 @@ void TFrmPartsSearch::RunSearch(TBusyOperation &busy, const QString &text)
         }
         ShowStatus(found.size(), running);
         busy.Refresh();
-        if (!fitted && FResults->rowCount() > 0) {
-            // The texts fit the first rows on show, once they are laid out
-            // (the others are not measured).
-            FitTextColumns();
-            fitted = true;
-        }
     }
     FResults->AppendPlaces(found);
     ShowStatus(0,
                busy.Stopped() ? QStringLiteral("Поиск остановлен. Найдено мест: %1")
                               : QStringLiteral("Найдено мест: %1"));
-    FitTextColumns();
-}
-
-void TFrmPartsSearch::FitTextColumns()
-{
-    FRes->resizeColumnToContents(TPartsSearchModel::NameColumn);
-    FRes->resizeColumnToContents(TPartsSearchModel::ExtraColumn);
+    FResColumns->Fit();
 }
 
 void TFrmPartsSearch::ShowStatus(std::size_t pending, const QString &status)

@@ -22,6 +22,7 @@ class QSplitter;
 class QTimer;
 class QTreeView;
 class TBusyOperation;
+class TFittedColumns;
 class TPartsSearchModel;
 struct TPartsSearchPlace;
 class TPartsSearchPlugin;
@@ -92,9 +93,6 @@ private:
 
     void RunSearch(TBusyOperation &busy, const QString &text);
     void ShowStatus(std::size_t pending, const QString &status);
-    // The name and the number fit the rows on show; the other columns keep
-    // their widths.
-    void FitTextColumns();
 
     void RefreshDicGroups();
     // The ticked categories, or none for a search in all of them.
@@ -122,6 +120,7 @@ private:
     bool FSearching = false;
     QCheckBox *FChAddSearch = nullptr;
     QComboBox *FEdAddSearch = nullptr;
+    TFittedColumns *FResColumns = nullptr;
     QTreeView *FRes = nullptr;
     TPartsSearchModel *FResults = nullptr;
     QTimer *FTimer1 = nullptr;

@@ -46,8 +46,8 @@ bool TPartsSearchModel::Marked(int row) const
     if (!FMask.IsActive() || row < 0 || row >= rowCount())
         return false;
     const TPartsSearchPlace &place = FPlaces[static_cast<std::size_t>(row)];
-    for (const QString &text :
-         {place.Name, place.Extra, place.Group, place.Category, QString::number(place.IdDicTree)}) {
+    for (const QString &text : {place.Name, place.Extra, place.Group, place.Model, place.Category,
+                                QString::number(place.IdDicTree)}) {
         if (FMask.Matches(text))
             return true;
     }
@@ -79,6 +79,8 @@ QVariant TPartsSearchModel::data(const QModelIndex &index, int role) const
             return place.Extra;
         case GroupColumn:
             return place.Group;
+        case ModelColumn:
+            return place.Model;
         case CategoryColumn:
             return place.Category;
         default:
@@ -111,6 +113,8 @@ QVariant TPartsSearchModel::headerData(int section, Qt::Orientation orientation,
         return QStringLiteral("Доп.");
     case GroupColumn:
         return QStringLiteral("Группа");
+    case ModelColumn:
+        return QStringLiteral("Модель");
     case CategoryColumn:
         return QStringLiteral("Категория");
     default:

@@ -1,5 +1,6 @@
 // The result list of the catalogue search: one row per place, with the
-// columns "Название", "Доп.", "Группа" and "Категория" and the place's
+// columns "Название", "Доп.", "Группа", "Модель" (the place's root item) and
+// "Категория" and the place's
 // id_dictree under Qt::UserRole. Rows that match the additional criterion
 // are drawn in red.
 #pragma once
@@ -16,7 +17,7 @@ class TPartsSearchModel : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    enum Column { NameColumn, ExtraColumn, GroupColumn, CategoryColumn, ColumnCount };
+    enum Column { NameColumn, ExtraColumn, GroupColumn, ModelColumn, CategoryColumn, ColumnCount };
 
     using QAbstractTableModel::QAbstractTableModel;
 

@@ -2,6 +2,7 @@
 
 #include <DmPartsBaseUnit.h>
 #include <FbAccess.h>
+#include <ItemModelSql.h>
 #include <SearchLikePattern.h>
 
 #include <QStringList>
@@ -37,7 +38,8 @@ QString SearchStatement(TSearchColumns &columns, const std::optional<QList<qint3
         + QStringLiteral(" returns (id_dicline integer, id_dicgroup integer,"
                          "  value_ type of column dicline.value_, value2 type of column dicline.value2,"
                          "  group_name type of column dicgroup.name,"
-                         "  id_dictree integer, master_name type of column dicline.value_)"
+                         "  id_dictree integer, master_name type of column dicline.value_,"
+                         "  model_name type of column dicline.value_)"
                          " as"
                          " declare variable placed smallint;"
                          " begin"
@@ -60,11 +62,15 @@ QString SearchStatement(TSearchColumns &columns, const std::optional<QList<qint3
                          "        into :id_dictree, :master_name"
                          "    do begin"
                          "      placed = 1;"
+                         "      model_name = ")
+        + ItemModelNameSql(QStringLiteral(":id_dictree"))
+        + QStringLiteral(";"
                          "      suspend;"
                          "    end"
                          "    if (placed = 0) then begin"
                          "      id_dictree = null;"
                          "      master_name = null;"
+                         "      model_name = null;"
                          "      suspend;"
                          "    end"
                          "  end"
@@ -90,6 +96,7 @@ TCatalogPlaceReader::TCatalogPlaceReader(TDmPartsBase &dm, const QString &text,
     FIdDicGroup = FQuery->FieldIndex(QStringLiteral("id_dicgroup"));
     FGroup = FQuery->FieldIndex(QStringLiteral("master_name"));
     FIdDicTree = FQuery->FieldIndex(QStringLiteral("id_dictree"));
+    FModel = FQuery->FieldIndex(QStringLiteral("model_name"));
 }
 
 TCatalogPlaceReader::~TCatalogPlaceReader() = default;
@@ -111,6 +118,7 @@ bool TCatalogPlaceReader::Read(std::vector<TPartsSearchPlace> &places)
         place.IdDicGroup = FQuery->Fields(FIdDicGroup).AsInteger();
         place.Group = FQuery->Fields(FGroup).AsString();
         place.IdDicTree = FQuery->Fields(FIdDicTree).AsInteger();
+        place.Model = FQuery->Fields(FModel).AsString();
         places.push_back(std::move(place));
     }
     return FQuery->Next();
@@ -129,13 +137,17 @@ std::vector<TPartsSearchPlace> FindCatalogPlacesOf(TDmPartsBase &dm, const QList
 {
     TFbQuery query(dm.Database(), dm.TrRead(),
                    QStringLiteral("select l.value_, l.value2, l.id_dicgroup, g.name as group_name,"
-                                  " ml.value_ as master_name from dictree dt"
-                                  " join dicline l on l.id_dicline = dt.id_dicline"
-                                  " join dicgroup g on g.id_dicgroup = l.id_dicgroup"
-                                  " left join get_item(dt.id_dictree) t on t.id_dictree = dt.id_dictree"
-                                  " left join dictree m on m.id_dictree = t.id_master"
-                                  " left join dicline ml on ml.id_dicline = m.id_dicline"
-                                  " where dt.id_dictree = :id_dictree"));
+                                  " ml.value_ as master_name,"
+                                  " ")
+                       + ItemModelNameSql(QStringLiteral("dt.id_dictree"))
+                       + QStringLiteral(" as model_name"
+                                        " from dictree dt"
+                                        " join dicline l on l.id_dicline = dt.id_dicline"
+                                        " join dicgroup g on g.id_dicgroup = l.id_dicgroup"
+                                        " left join get_item(dt.id_dictree) t on t.id_dictree = dt.id_dictree"
+                                        " left join dictree m on m.id_dictree = t.id_master"
+                                        " left join dicline ml on ml.id_dicline = m.id_dicline"
+                                        " where dt.id_dictree = :id_dictree"));
     std::vector<TPartsSearchPlace> places;
     for (const qint32 item : items) {
         query.ParamByName(QStringLiteral("id_dictree")).SetInteger(item);
@@ -146,6 +158,7 @@ std::vector<TPartsSearchPlace> FindCatalogPlacesOf(TDmPartsBase &dm, const QList
             place.Extra = query.FieldByName(QStringLiteral("value2")).AsString();
             place.Group = query.FieldByName(QStringLiteral("master_name")).AsString();
             place.Category = query.FieldByName(QStringLiteral("group_name")).AsString();
+            place.Model = query.FieldByName(QStringLiteral("model_name")).AsString();
             place.IdDicGroup = query.FieldByName(QStringLiteral("id_dicgroup")).AsInteger();
             place.IdDicTree = item;
             places.push_back(std::move(place));

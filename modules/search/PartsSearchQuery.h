@@ -17,6 +17,7 @@ struct TPartsSearchPlace {
     QString Name; // the line's value_
     QString Extra; // the line's value2
     QString Group; // the line of the place's master item
+    QString Model; // the line of the place's model (ItemModelSql.h)
     QString Category; // the name of the line's dictionary group
     qint32 IdDicGroup = 0;
     qint32 IdDicTree = 0;
@@ -24,7 +25,8 @@ struct TPartsSearchPlace {
 
 // Every place of every tree line (dicgroup.for_tree = 1) whose upper-cased
 // value_ or value2 matches the search text, lines by value_, the places of a
-// line (from the catalogue's get_items_by_dicline) by their master's name.
+// line (from the catalogue's get_items_by_dicline) by their master's name,
+// each with its model (ItemModelSql.h).
 // groups, when given, keeps only lines of those dictionary groups (an empty
 // list: none). The text reaches the database only as a parameter.
 //
@@ -49,7 +51,7 @@ public:
 private:
     std::unique_ptr<TFbQuery> FQuery;
     // The columns' places in a row, found once.
-    int FName, FExtra, FCategory, FIdDicGroup, FGroup, FIdDicTree;
+    int FName, FExtra, FCategory, FIdDicGroup, FGroup, FIdDicTree, FModel;
 };
 
 // The whole search at once. Raises EFbError.

@@ -9,6 +9,7 @@
 #include <EnvPartsTreeUnit.h>
 #include <EnvUnit.h>
 #include <FbQuery.h>
+#include <FittedColumns.h>
 #include <GuiEdge.h>
 #include <HelpContext.h>
 #include <KDialogs.h>
@@ -171,8 +172,8 @@ TFrmPartsTree::TFrmPartsTree() : FPlugin(Plugin())
     Tree->setObjectName(QStringLiteral("TreePanel"));
     Tree->Label1()->setText(QStringLiteral(" Дерево каталога:"));
     Tree->Nodes().SetHeaders(QStringLiteral("Элемент"), QStringLiteral("Дополнительно"));
-    Tree->Tree()->setColumnWidth(0, 279);
-    Tree->Tree()->setColumnWidth(1, 152);
+    // "Дополнительно" (152 px at first) takes the rest of the tree.
+    Tree->Columns().SetStartingWidths({279});
     auto *addFav = new QToolButton;
     addFav->setObjectName(QStringLiteral("BtnAddFav"));
     addFav->setIcon(PartsTreeToolIcon(TPartsTreeTool::AddFavourite));

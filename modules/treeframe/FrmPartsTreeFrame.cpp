@@ -3,6 +3,7 @@
 #include "PartsTreeFramePlugin.h"
 
 #include <EnvUnit.h>
+#include <FittedColumns.h>
 #include <GuiEdge.h>
 #include <PartsTreeNodes.h>
 #include <PartsTreeView.h>
@@ -23,9 +24,8 @@ TFrmPartsTreeFrame::TFrmPartsTreeFrame(TPartsTreeFramePlugin &plugin, QWidget *p
     setObjectName(QStringLiteral("FrmPartsTreeFrame"));
     Label1()->setText(QStringLiteral("Дерево Каталога"));
     Nodes().SetHeaders(QStringLiteral("Элемент"), QStringLiteral("Доп."));
-    Tree()->setColumnWidth(0, 200);
-    Tree()->setColumnWidth(1, 100);
-    connect(Tree()->header(), &QHeaderView::sectionResized, this,
+    Columns().SetStartingWidths({FPlugin.SectTreeWidth().Def()});
+    connect(&Columns(), &TFittedColumns::UserResized, this,
             GuiEdge(this, &TFrmPartsTreeFrame::TreeHeaderColumnResize));
 
     FResizeSettle->setObjectName(QStringLiteral("ResizeSettle"));
@@ -65,14 +65,16 @@ void TFrmPartsTreeFrame::FrameResize()
 
 void TFrmPartsTreeFrame::RefreshColumns()
 {
-    Tree()->setColumnWidth(0, FPlugin.SectTreeWidth().Value());
+    // A width the user set (here or in another frame) is kept; the default
+    // one fits the names.
+    if (!FPlugin.SectTreeWidth().IsDefault())
+        Columns().SetUserWidth(0, FPlugin.SectTreeWidth().Value());
 }
 
-void TFrmPartsTreeFrame::TreeHeaderColumnResize()
+void TFrmPartsTreeFrame::TreeHeaderColumnResize(int column, int width)
 {
-    if (Rebuilding())
+    if (column != 0)
         return;
-    const int width = Tree()->columnWidth(0);
     if (width != FPlugin.SectTreeWidth().Value())
         FPlugin.SectTreeWidth().SetValue(width);
 }

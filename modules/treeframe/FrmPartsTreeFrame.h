@@ -29,7 +29,8 @@ private:
     void FrameResize();
     // Whether "CatItem" names an item other than the focused node's.
     bool CatItemMoved() const;
-    void TreeHeaderColumnResize();
+    // The user set a column's width: the first one's is stored.
+    void TreeHeaderColumnResize(int column, int width);
 
     TPartsTreeFramePlugin &FPlugin;
     // "ResizeSettle": runs from the last resize until the rebuild.

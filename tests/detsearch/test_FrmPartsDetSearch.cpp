@@ -29,6 +29,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFocusEvent>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,6 +40,7 @@
 #include <QStandardItemModel>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <ostream>
@@ -558,18 +560,38 @@ TEST_F(FrmPartsDetSearchTest, PopupMenuOnlyForDetailRows)
     view.PopupMenu1()->hide();
 }
 
-TEST_F(FrmPartsDetSearchTest, ColumnWidthsAreStoredAndRestored)
+TEST_F(FrmPartsDetSearchTest, ColumnsFitTheResultsAndAWidthTheUserSetsIsStoredAndKept)
 {
     TFrmPartsDetSearch &view = ShowView();
     TPartsDetSearchPlugin &plugin = *PartsDetSearchPlugin;
-    EXPECT_EQ(view.DetTree()->columnWidth(0), plugin.ColumnWidth(0).Value());
-    view.DetTree()->setColumnWidth(1, 123);
-    EXPECT_EQ(plugin.ColumnWidth(1).Value(), 123);
+    QTreeView &tree = *view.DetTree();
+    // Before a search: the stored (default) widths.
+    for (int i = 0; i < TPartsDetSearchPlugin::ColumnSettings; ++i)
+        EXPECT_EQ(tree.columnWidth(i), plugin.ColumnWidth(i).Value()) << i;
+    Type(view.EdName(), QStringLiteral("*"));
+    view.BtnDetSearch()->click();
+    for (int row = 0; row < view.DetModel()->rowCount(); ++row)
+        tree.expand(view.DetModel()->index(row, 0));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(CutOffColumns(tree), QList<int>());
+    for (int i = 0; i < TPartsDetSearchPlugin::ColumnSettings; ++i)
+        EXPECT_GE(tree.columnWidth(i), plugin.ColumnWidth(i).Def()) << i;
+    // Fitting stores nothing; the user's width is stored.
+    for (int i = 0; i < TPartsDetSearchPlugin::ColumnSettings; ++i)
+        EXPECT_TRUE(plugin.ColumnWidth(i).IsDefault()) << i;
+    DragColumnEdge(*tree.header(), 1, 30);
+    const int chosen = tree.columnWidth(1);
+    EXPECT_EQ(plugin.ColumnWidth(1).Value(), chosen);
+    EXPECT_TRUE(plugin.ColumnWidth(0).IsDefault());
+
+    // Stored widths come back with the view and outlast new results.
     plugin.ColumnWidth(4).SetValue(99);
     Catalog->ViewController()->ShowByClass(PlexaClassName<TFrmOther>());
     ShowView();
-    EXPECT_EQ(view.DetTree()->columnWidth(4), 99);
-    EXPECT_EQ(view.DetTree()->columnWidth(1), 123);
+    view.BtnDetSearch()->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tree.columnWidth(4), 99);
+    EXPECT_EQ(tree.columnWidth(1), chosen);
 }
 
 TEST_F(FrmPartsDetSearchTest, PendingGroupSearchIsServedOnce)

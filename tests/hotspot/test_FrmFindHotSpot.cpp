@@ -143,6 +143,39 @@ TEST_F(FrmFindHotSpotTest, ReadsTheDrawingsOnceShownAndListsAllUnderTheirMasters
     EXPECT_EQ(Listing(dialog), HousingGroup);
 }
 
+TEST_F(FrmFindHotSpotTest, DrawingsAlikeUnderTwoModelsAreToldApartByTheModelColumn)
+{
+    // A second model whose cylinder block shows the liner's drawing too.
+    Change(QStringLiteral("insert into dicline (id_dicline, id_dicgroup, value_, value2)"
+                          " values (100, 1, 'КамАЗ-4310', '4310')"));
+    Change(QStringLiteral("insert into dictree (id_dictree, id_dicline, id_parent) values (100, 100, null)"));
+    Change(QStringLiteral("insert into dictree (id_dictree, id_dicline, id_parent) values (101, 3, 100)"));
+    Change(QStringLiteral("insert into dictree (id_dictree, id_dicline, id_parent) values (102, 4, 101)"));
+    TFrmFindHotSpot dialog;
+    Open(dialog);
+    Find(dialog, QStringLiteral("гильза"));
+    const QTreeWidget &tree = *dialog.TreeView1();
+    EXPECT_EQ(tree.headerItem()->text(1), QStringLiteral("Модель"));
+    const QTreeWidgetItem *block = Node(dialog, QStringLiteral("Блок цилиндров"));
+    ASSERT_NE(block, nullptr);
+    ASSERT_EQ(block->childCount(), 2);
+    QStringList models;
+    for (int i = 0; i < block->childCount(); ++i) {
+        EXPECT_EQ(block->child(i)->text(0), Liner);
+        models << block->child(i)->text(1);
+    }
+    models.sort();
+    EXPECT_EQ(models, (QStringList {QStringLiteral("КамАЗ-4310"), QStringLiteral("КамАЗ-5320")}));
+
+    // The remembered choice comes back with its model.
+    QTreeWidgetItem *second = block->child(block->child(0)->text(1) == QStringLiteral("КамАЗ-4310") ? 0 : 1);
+    Click(dialog, second);
+    dialog.BtnOk()->click();
+    TFrmFindHotSpot again;
+    ASSERT_EQ(again.TreeView1()->topLevelItemCount(), 1);
+    EXPECT_EQ(again.TreeView1()->topLevelItem(0)->child(0)->text(1), QStringLiteral("КамАЗ-4310"));
+}
+
 TEST_F(FrmFindHotSpotTest, AnEmptyTextAsksForANameAndListsNothing)
 {
     TFrmFindHotSpot dialog;

@@ -20,14 +20,17 @@
 #include <PlexaAction.h>
 #include <PlexaUnit.h>
 #include <TreeFramePanel.h>
+#include <ViewTestSupport.h>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSet>
 #include <QSplitter>
 #include <QTest>
 #include <QTimer>
@@ -116,6 +119,10 @@ TEST_F(FrmPartsSearchTest, EnterSearchesAndListsEveryPlace)
               (QStringList {"Гильза цилиндра | 1002010 | Блок цилиндров | Подгруппа | 4",
                             "Гильза цилиндра | 1002010 | Головка цилиндров | Подгруппа | 8"}));
     EXPECT_EQ(view.Res()->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Группа"));
+    // the model: the root item of the place
+    EXPECT_EQ(view.Res()->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Модель"));
+    EXPECT_EQ(view.Results().index(0, TPartsSearchModel::ModelColumn).data().toString(),
+              QStringLiteral("КамАЗ-5320"));
     EXPECT_FALSE(view.Results().index(0, 0).data(Qt::DecorationRole).value<QIcon>().isNull());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     // nothing found: an empty list and no message
@@ -448,15 +455,28 @@ TEST_F(FrmPartsSearchDemoTest, EmptyTextListsEveryPlace)
     TFrmPartsTreeFrame &frame = SettledFrame(view);
     ASSERT_NE(frame.FocusedNode(), nullptr);
     EXPECT_EQ(frame.FocusedNode()->Tag, chosen);
-    // the part numbers are not cut off
+    // the names and part numbers are not cut off
     TypeSearch(view, QStringLiteral("сателлит"));
     ASSERT_GT(view.Results().rowCount(), 0);
-    int widest = 0;
-    for (int row = 0; row < view.Results().rowCount(); ++row)
-        widest = std::max(widest,
-                          view.Res()->fontMetrics().horizontalAdvance(
-                              view.Results().index(row, TPartsSearchModel::ExtraColumn).data().toString()));
-    EXPECT_GT(view.Res()->columnWidth(TPartsSearchModel::ExtraColumn), widest);
+    EXPECT_EQ(CutOffColumns(*view.Res()), QList<int>());
+}
+
+TEST_F(FrmPartsSearchDemoTest, PlacesAlikeButForTheirModelAreToldApartByTheModelColumn)
+{
+    TFrmPartsSearch &view = ShowView();
+    TypeSearch(view, QString());
+    const TPartsSearchModel &results = view.Results();
+    QHash<QString, QSet<QString>> models;
+    for (int row = 0; row < results.rowCount(); ++row) {
+        const auto text = [&](int column) { return results.index(row, column).data().toString(); };
+        EXPECT_FALSE(text(TPartsSearchModel::ModelColumn).isEmpty()) << row;
+        models[text(TPartsSearchModel::NameColumn) + u'|' + text(TPartsSearchModel::ExtraColumn) + u'|'
+               + text(TPartsSearchModel::GroupColumn)]
+            .insert(text(TPartsSearchModel::ModelColumn));
+    }
+    const auto underSeveral = std::count_if(models.cbegin(), models.cend(),
+                                            [](const QSet<QString> &names) { return names.size() > 1; });
+    EXPECT_GT(underSeveral, 0);
 }
 
 } // namespace

@@ -145,8 +145,11 @@ TEST_F(FrmPartsTreeTest, TheViewIsTheStartViewWithTheCatalogueTree)
     EXPECT_EQ(::Outline(Tree()), QStringLiteral("1+(2 6)"));
     EXPECT_EQ(Tree().Label1()->text(), QStringLiteral(" Дерево каталога:"));
     EXPECT_EQ(Tree().Nodes().headerData(1, Qt::Horizontal).toString(), QStringLiteral("Дополнительно"));
-    EXPECT_EQ(Tree().Tree()->columnWidth(0), 279);
-    EXPECT_EQ(Tree().Tree()->columnWidth(1), 152);
+    // The names fit (at least 279 px); "Дополнительно" takes the rest.
+    QTreeView &tree = *Tree().Tree();
+    EXPECT_GE(tree.columnWidth(0), 279);
+    EXPECT_EQ(tree.columnWidth(0) + tree.columnWidth(1), tree.viewport()->width());
+    EXPECT_EQ(CutOffColumns(tree), QList<int>());
     EXPECT_EQ(PartsTree().Owner(), Catalog->Plugins().First());
 
     const TPlexaAction *show = Catalog->Actions().Find(QStringLiteral("PartsTree.Show"));

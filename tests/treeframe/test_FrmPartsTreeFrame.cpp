@@ -10,6 +10,7 @@
 #include <PartsBaseUnit.h>
 #include <PartsTreeFramePlugin.h>
 #include <RegStorageUnit.h>
+#include <ViewTestSupport.h>
 
 #include <QHeaderView>
 #include <QLabel>
@@ -84,8 +85,9 @@ TEST_F(FrmPartsTreeFrameTest, ShowTreeFrameFillsTheParentWithTheRefreshedTree)
     EXPECT_EQ(frame.Nodes().headerData(1, Qt::Horizontal).toString(), QStringLiteral("Доп."));
     EXPECT_EQ(frame.BtnLevel(2)->toolTip(), QStringLiteral("Развернуть до групп деталей"));
     EXPECT_EQ(frame.BtnLevel(2)->iconSize(), QSize(24, 24));
+    // The first column's default width; "Доп." takes the rest.
     EXPECT_EQ(frame.Tree()->columnWidth(0), 210);
-    EXPECT_EQ(frame.Tree()->columnWidth(1), 100);
+    EXPECT_EQ(frame.Tree()->columnWidth(0) + frame.Tree()->columnWidth(1), frame.Tree()->viewport()->width());
 
     EXPECT_EQ(Outline(frame), QStringLiteral("1+(2 6)"));
     const TPartsTreeNode &engine = NodeOf(frame, EngineItem);
@@ -415,14 +417,20 @@ TEST_F(FrmPartsTreeFrameTest, ABurstOfResizesRebuildsOnceFromFreshRootsAndKeepsT
     EXPECT_EQ(frame.FocusedNode()->Tag, EngineItem);
 }
 
-TEST_F(FrmPartsTreeFrameTest, TheFirstColumnWidthIsStoredAndUsedByNewFrames)
+TEST_F(FrmPartsTreeFrameTest, TheFirstColumnWidthTheUserSetsIsStoredAndUsedByNewFrames)
 {
     TFrmPartsTreeFrame &frame = NewFrame();
-    frame.Tree()->header()->resizeSection(0, 250);
-    EXPECT_EQ(Plugin().SectTreeWidth().Value(), 250);
-    frame.Tree()->header()->resizeSection(1, 60);
+    // Fitting the names stores nothing.
+    frame.Tree()->expand(IndexOf(frame, EngineItem));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Plugin().SectTreeWidth().IsDefault());
+    DragColumnEdge(*frame.Tree()->header(), 0, 40);
     EXPECT_EQ(Plugin().SectTreeWidth().Value(), 250);
     TFrmPartsTreeFrame &second = NewFrame();
+    EXPECT_EQ(second.Tree()->columnWidth(0), 250);
+    // and keeps it whatever it shows.
+    second.Tree()->expand(IndexOf(second, EngineItem));
+    QCoreApplication::processEvents();
     EXPECT_EQ(second.Tree()->columnWidth(0), 250);
 }
 

@@ -44,3 +44,14 @@ public:
 // Loads plugins/<module>.so of the application folder, its symbols exported
 // to modules loaded later; the loader's error text, empty on success.
 QString LoadPlugin(const QString &module);
+
+class QAbstractItemView;
+class QHeaderView;
+
+// Drags the right edge of a header's column by dx pixels, as the user does.
+void DragColumnEdge(QHeaderView &header, int column, int dx);
+
+// The columns (but the last) of view that cut off a text of a row on show:
+// a column is wide enough when it shows its longest text whole or is half
+// as wide as the view. Empty when every text is readable.
+QList<int> CutOffColumns(const QAbstractItemView &view);
