@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -68,6 +69,8 @@ TCallThread &CallThread()
     return *thread;
 }
 
+std::atomic<long> gCallsRun {0};
+
 std::mutex gWaitMutex;
 TFbServerWait gWait;
 
@@ -117,8 +120,14 @@ bool Wanted(const TFbDatabase::Impl &database)
         && QThread::currentThread() == app->thread();
 }
 
+long CallsRun()
+{
+    return gCallsRun.load();
+}
+
 void Run(TFbDatabase::Impl &database, const std::function<void()> &call)
 {
+    gCallsRun.fetch_add(1);
     struct TState {
         std::mutex mutex;
         std::condition_variable finished;

@@ -18,6 +18,9 @@ namespace FbCallThread {
 bool Wanted(const TFbDatabase::Impl &database);
 // Runs call on the call thread and waits for it; its error comes back here.
 void Run(TFbDatabase::Impl &database, const std::function<void()> &call);
+// Calls run on the call thread so far, for every attachment (tests and
+// benchmarks count them).
+long CallsRun();
 
 // Shows the program busy (TFbServerWait::waiting) for its lifetime.
 class TBusy {

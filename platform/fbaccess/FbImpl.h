@@ -127,6 +127,16 @@ public:
     mutable QHash<QString, int> columnIndex;
 
     TFbRef<Firebird::IResultSet> cursor;
+    // Rows the cursor gave that the program has not read yet, each the size
+    // of outBuffer: a call that crosses to the call thread fetches several.
+    std::vector<std::byte> ahead;
+    size_t aheadRows = 0;
+    size_t aheadAt = 0;
+    // Rows of this cursor made current so far.
+    size_t rowsRead = 0;
+    // The cursor gave its last row, or its error, into ahead.
+    bool aheadEnd = false;
+    std::optional<EFbError> aheadError;
     bool rowValid = false;
     bool eof = true;
     int rowsAffected = 0;
@@ -140,6 +150,13 @@ private:
     void RebuildInputMessage(const std::vector<Slot> &slots);
     const QVariant &ParamValue(size_t position) const { return paramValues[size_t(positionParam[position])]; }
     void ResetRow();
+    // Fetches up to rows rows of from into ahead (in place of those read).
+    void FetchAhead(Firebird::IResultSet *from, size_t rows);
+    // How many rows the next fetch asks for: one where calls go straight to
+    // the client, else as many as were read so far (a cursor read to its
+    // end crosses threads a few hundred rows at a time; one read only in
+    // part has fetched at most about twice what it read).
+    size_t NextBatch() const;
     // The database's side, none when the database is gone.
     TFbDatabase::Impl *Owner() const { return database ? &database->GetImpl() : nullptr; }
 };

@@ -19,6 +19,9 @@ namespace {
 
 // BLOB segments are at most 64 KiB - 1.
 constexpr unsigned SegmentSize = 0xFFFF;
+// Rows one call fetches ahead at most, and their bytes.
+constexpr size_t MaxRowsAhead = 256;
+constexpr size_t MaxBytesAhead = 1 << 20;
 
 bool IsTextType(unsigned type)
 {
@@ -385,6 +388,39 @@ void TFbQuery::Impl::ResetRow()
     rowValid = false;
     eof = true;
     std::fill(blobCache.begin(), blobCache.end(), std::nullopt);
+    aheadRows = aheadAt = rowsRead = 0;
+    aheadEnd = false;
+    aheadError.reset();
+}
+
+size_t TFbQuery::Impl::NextBatch() const
+{
+    const TFbDatabase::Impl *owner = Owner();
+    if (!owner || !FbCallThread::Wanted(*owner))
+        return 1;
+    const size_t room = std::max<size_t>(1, MaxBytesAhead / std::max<size_t>(1, outBuffer.size()));
+    return std::clamp<size_t>(rowsRead, 1, std::min(MaxRowsAhead, room));
+}
+
+void TFbQuery::Impl::FetchAhead(Firebird::IResultSet *from, size_t rows)
+{
+    const size_t length = outBuffer.size();
+    ahead.resize(std::max(ahead.size(), rows * length));
+    aheadRows = aheadAt = 0;
+    TStatus status;
+    while (aheadRows < rows) {
+        const int result = from->fetchNext(&status, ahead.data() + aheadRows * length);
+        if (status.Failed()) {
+            aheadError = status.ToError();
+            aheadEnd = true;
+            return;
+        }
+        if (result != Firebird::IStatus::RESULT_OK) {
+            aheadEnd = true;
+            return;
+        }
+        ++aheadRows;
+    }
 }
 
 void TFbQuery::Impl::BuildInput(Firebird::IAttachment *attachment, Firebird::ITransaction *handle)
@@ -461,8 +497,13 @@ void TFbQuery::Impl::Exec()
     const bool select =
         statementType == isc_info_sql_stmt_select || statementType == isc_info_sql_stmt_select_for_upd;
     if (select) {
+        // The first row comes with the cursor.
         cursor = FbChecked(status, FbCall(Owner(), [&] {
-                               return statement->openCursor(&status, handle, in, inData, outMeta.Get(), 0);
+                               Firebird::IResultSet *opened =
+                                   statement->openCursor(&status, handle, in, inData, outMeta.Get(), 0);
+                               if (opened)
+                                   FetchAhead(opened, 1);
+                               return opened;
                            }));
         eof = false;
         Fetch();
@@ -488,16 +529,26 @@ bool TFbQuery::Impl::Fetch()
         eof = true;
         return false;
     }
-    TStatus status;
-    const int result = FbCall(Owner(), [&] { return cursor->fetchNext(&status, outBuffer.data()); });
-    if (status.Failed()) {
-        EFbError error = status.ToError();
+    if (aheadAt == aheadRows && !aheadEnd) {
+        const size_t rows = NextBatch();
+        FbCall(Owner(), [&] { FetchAhead(cursor.Get(), rows); });
+    }
+    if (aheadAt < aheadRows) {
+        std::memcpy(outBuffer.data(), ahead.data() + aheadAt * outBuffer.size(), outBuffer.size());
+        ++aheadAt;
+        ++rowsRead;
+        rowValid = true;
+        eof = false;
+        return true;
+    }
+    if (aheadError) {
+        const EFbError error = *aheadError;
         CloseCursor();
         throw error;
     }
-    rowValid = result == Firebird::IStatus::RESULT_OK;
-    eof = !rowValid;
-    return rowValid;
+    rowValid = false;
+    eof = true;
+    return false;
 }
 
 QByteArrayView TFbQuery::Impl::TextBytes(int index) const
