@@ -194,7 +194,11 @@ Firebird::IAttachment *AttachRemote(const TServerName &server, int limitMs,
     // The probe within its limit (and a little for the name look-up), then
     // the attach within as much again.
     const FbCallThread::TBusy busy;
-    if (waitUntil(limitMs + 1000, [&state] { return state->probed || state->done; }) && state->probed)
+    const auto probed = [&state] {
+        std::lock_guard lock(state->mutex);
+        return state->probed;
+    };
+    if (waitUntil(limitMs + 1000, [&state] { return state->probed || state->done; }) && probed())
         waitUntil(limitMs, [&state] { return state->done; });
     std::lock_guard lock(state->mutex);
     if (!state->done) {

@@ -1,12 +1,13 @@
 #include "DemoCatalogueFiles.h"
 
+#include "TestRun.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QProcess>
 
 #include <stdexcept>
 
@@ -21,16 +22,10 @@ QString ToolPath()
 
 ToolRun RunCatalogDemo(const QStringList &arguments)
 {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(ToolPath(), arguments);
+    const TTestRun tool = TestRunProgram(ToolPath(), arguments, 10 * 60 * 1000);
     ToolRun run;
-    if (!process.waitForStarted() || !process.waitForFinished(10 * 60 * 1000)) {
-        run.output = process.errorString();
-        return run;
-    }
-    run.output = QString::fromLocal8Bit(process.readAll());
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.output = QString::fromLocal8Bit(tool.output);
+    run.exitCode = tool.exitCode;
     return run;
 }
 

@@ -4,12 +4,12 @@
 #include "FbQuery.h"
 #include "FbTestSample.h"
 #include "FbTransaction.h"
+#include "TestRun.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <stdexcept>
@@ -125,14 +125,13 @@ void TFbTestDatabase::SetReadOnly(bool readOnly)
     // gfix runs the embedded engine too: it must share this process's lock
     // folder (FbPrepareEmbeddedEnvironment() chose it).
     FbPrepareEmbeddedEnvironment();
-    QProcess gfix;
-    gfix.setProcessChannelMode(QProcess::MergedChannels);
-    gfix.start(QStringLiteral("gfix"),
-               {QStringLiteral("-mode"),
-                readOnly ? QStringLiteral("read_only") : QStringLiteral("read_write"),
-                QStringLiteral("-user"), QStringLiteral("SYSDBA"), m_path});
-    if (!gfix.waitForFinished(60000) || gfix.exitStatus() != QProcess::NormalExit || gfix.exitCode() != 0)
-        throw std::runtime_error("gfix failed: " + gfix.readAll().toStdString());
+    const TTestRun gfix = TestRunProgram(
+        QStringLiteral("gfix"),
+        {QStringLiteral("-mode"), readOnly ? QStringLiteral("read_only") : QStringLiteral("read_write"),
+         QStringLiteral("-user"), QStringLiteral("SYSDBA"), m_path},
+        60000);
+    if (gfix.exitCode != 0)
+        throw std::runtime_error("gfix failed: " + gfix.output.toStdString());
 }
 
 QVariant TFbTestDatabase::Value(const QString &sql, const QVariantList &params)

@@ -1,13 +1,12 @@
 #include "FbTestServer.h"
 
 #include "FbTestSockets.h"
+#include "TestRun.h"
 
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
@@ -152,19 +151,14 @@ void TFbTestServer::Start()
                   + "\ncreate or alter user SYSDBA password '" + m_password.toLatin1()
                   + "' using plugin Srp;\ncommit;\n");
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("FIREBIRD"), root.dir.path());
-    environment.insert(QStringLiteral("FIREBIRD_LOCK"), root.Path(QStringLiteral("lock")));
-    QProcess isql;
-    isql.setProcessEnvironment(environment);
-    isql.setProcessChannelMode(QProcess::MergedChannels);
-    isql.start(Isql,
-               {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-i"),
-                init});
-    if (!isql.waitForFinished(60000) || isql.exitStatus() != QProcess::NormalExit || isql.exitCode() != 0
-        || !QFile::exists(security))
-        Fail(QStringLiteral("making the security database failed: ")
-             + QString::fromLocal8Bit(isql.readAll()));
+    const TTestRun isql = TestRunProgram(
+        Isql,
+        {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-i"), init},
+        60000,
+        {QStringLiteral("FIREBIRD=") + root.dir.path(),
+         QStringLiteral("FIREBIRD_LOCK=") + root.Path(QStringLiteral("lock"))});
+    if (isql.exitCode != 0 || !QFile::exists(security))
+        Fail(QStringLiteral("making the security database failed: ") + QString::fromLocal8Bit(isql.output));
 
     const QByteArray binary = QFile::encodeName(ServerBinary);
     const QByteArray rootEnv = "FIREBIRD=" + QFile::encodeName(root.dir.path());
