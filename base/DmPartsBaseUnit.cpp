@@ -83,6 +83,7 @@ TDmPartsBase::TDmPartsBase(QObject *parent)
     FImages.NullImage().SetImageIndex(int(ClosedGroupImage));
 
     FDatabase.SetBeforeDisconnect([this](TFbDatabase &) {
+        Q_EMIT Disconnecting();
         try {
             WriteChangeMarker();
         } catch (const EFbError &error) {

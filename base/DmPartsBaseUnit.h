@@ -61,6 +61,12 @@ public:
     static QString ChangeMarkerText();
     static QString ChangeMarkerDate();
 
+Q_SIGNALS:
+    // Disconnect() is about to close the connection (also when Connect()
+    // switches catalogues): whoever keeps attachments of their own to the
+    // catalogue closes them.
+    void Disconnecting();
+
 private:
     // Records today's date as the database's last change, unless the
     // database is read-only or the connection is lost. Raises EFbError.

@@ -4,6 +4,8 @@
 
 #include <FbQuery.h>
 
+#include <algorithm>
+
 namespace {
 
 QString ItemRows(const QString &tail)
@@ -15,7 +17,46 @@ QString ItemRows(const QString &tail)
                    + tail);
 }
 
+// The item row of ItemRows() inside an execute block, one statement per
+// parent as the children query reads them, into its output columns.
+const QString BlockHead = QStringLiteral(
+    " returns (id_dictree type of column dictree.id_dictree, id_parent type of column dictree.id_parent,"
+    " expanded type of column dictree.expanded, id_dicline type of column dicline.id_dicline,"
+    " id_dicgroup type of column dicline.id_dicgroup, value_ type of column dicline.value_,"
+    " value2 type of column dicline.value2, subitems_cnt bigint)"
+    " as declare i integer = 1; declare p integer; begin ");
+
+QString BlockRows(const QString &where)
+{
+    return QStringLiteral(
+               "for select dt.id_dictree, dt.id_parent, dt.expanded, dic.id_dicline, dic.id_dicgroup,"
+               " dic.value_, dic.value2,"
+               " (select count(*) from dictree sub where sub.id_parent = dt.id_dictree)"
+               " from dicline dic join dictree dt on dic.id_dicline = dt.id_dicline ")
+        + where
+        + QStringLiteral(
+               " into :id_dictree, :id_parent, :expanded, :id_dicline, :id_dicgroup, :value_, :value2,"
+               " :subitems_cnt do suspend; ");
+}
+
+// The width of one id in PackIds(): the longest integer, "-2147483648".
+constexpr int IdWidth = 11;
+
 } // namespace
+
+TEnvPartsTreeRow TEnvPartsTreeRow::Read(const TFbRowSource &row)
+{
+    TEnvPartsTreeRow item;
+    item.IdDicTree = row.FieldByName(QStringLiteral("id_dictree")).AsInteger();
+    item.IdParent = row.FieldByName(QStringLiteral("id_parent")).AsInteger();
+    item.IdDicLine = row.FieldByName(QStringLiteral("id_dicline")).AsInteger();
+    item.IdDicGroup = row.FieldByName(QStringLiteral("id_dicgroup")).AsInteger();
+    item.Value_ = row.FieldByName(QStringLiteral("value_")).AsString();
+    item.Value2 = row.FieldByName(QStringLiteral("value2")).AsString();
+    item.SubitemsCount = row.FieldByName(QStringLiteral("subitems_cnt")).AsInteger();
+    item.StartsExpanded = row.FieldByName(QStringLiteral("expanded")).AsInteger() > 0;
+    return item;
+}
 
 TEnvPartsTreeQueries::TEnvPartsTreeQueries() = default;
 TEnvPartsTreeQueries::~TEnvPartsTreeQueries() = default;
@@ -43,6 +84,47 @@ const QString &TEnvPartsTreeQueries::PathSQL()
 {
     static const QString sql = QStringLiteral("select * from get_path(:id_dictree)");
     return sql;
+}
+
+const QString &TEnvPartsTreeQueries::ItemAndChildrenSQL()
+{
+    static const QString sql = QStringLiteral("execute block (id integer = :id_dictree)") + BlockHead
+        + BlockRows(QStringLiteral("where dt.id_dictree = :id"))
+        + BlockRows(QStringLiteral("where dt.id_parent = :id order by dic.value2")) + QStringLiteral("end");
+    return sql;
+}
+
+const QString &TEnvPartsTreeQueries::ChildrenOfSQL()
+{
+    static const QString sql =
+        QStringLiteral("execute block (ids varchar(%1) = :ids)").arg(IdsPerStatement * IdWidth) + BlockHead
+        + QStringLiteral("while (i < char_length(ids)) do begin"
+                         " p = cast(substring(ids from i for %1) as integer); i = i + %1; ")
+              .arg(IdWidth)
+        + BlockRows(QStringLiteral("where dt.id_parent = :p order by dic.value2"))
+        + QStringLiteral("end end");
+    return sql;
+}
+
+QString TEnvPartsTreeQueries::PackIds(std::span<const qint32> ids)
+{
+    QString packed;
+    packed.reserve(qsizetype(ids.size()) * IdWidth);
+    for (const qint32 id : ids)
+        packed += QStringLiteral("%1").arg(id, IdWidth);
+    return packed;
+}
+
+void TEnvPartsTreeQueries::ReadChildrenOf(TFbQuery &statement, std::span<const qint32> parents,
+                                          TEnvPartsTreeRows &rows)
+{
+    for (std::size_t from = 0; from < parents.size(); from += IdsPerStatement) {
+        const std::size_t count = std::min(IdsPerStatement, parents.size() - from);
+        statement.ParamByName(QStringLiteral("ids")).SetString(PackIds(parents.subspan(from, count)));
+        for (statement.Exec(); !statement.Eof(); statement.Next())
+            rows.push_back(TEnvPartsTreeRow::Read(statement));
+        statement.Close();
+    }
 }
 
 TEnvPartsTreeQueries::Statement &TEnvPartsTreeQueries::Lend(const QString &sql)

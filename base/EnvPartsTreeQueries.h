@@ -16,9 +16,27 @@
 #include <QString>
 
 #include <memory>
+#include <span>
 #include <vector>
 
 class TFbQuery;
+class TFbRowSource;
+
+// One item row, as the model takes it.
+struct TEnvPartsTreeRow {
+    qint32 IdDicTree = 0;
+    qint32 IdParent = 0; // 0 for a root item
+    qint32 IdDicLine = 0;
+    qint32 IdDicGroup = 0;
+    QString Value_;
+    QString Value2;
+    qint32 SubitemsCount = 0;
+    bool StartsExpanded = false;
+
+    // The current row of an item query, by column name.
+    static TEnvPartsTreeRow Read(const TFbRowSource &row);
+};
+using TEnvPartsTreeRows = std::vector<TEnvPartsTreeRow>;
 
 class TEnvPartsTreeQueries {
 public:
@@ -37,6 +55,19 @@ public:
     static const QString &ItemSQL();
     // The nodes from a root down to :id_dictree, root first (get_path).
     static const QString &PathSQL();
+    // The one node :id_dictree (when it exists), then its children in the
+    // order of ChildrenSQL(): an expansion that re-reads the item in one
+    // statement.
+    static const QString &ItemAndChildrenSQL();
+    // The children of every parent in :ids (PackIds()), parent by parent
+    // in the order given, each parent's in the order of ChildrenSQL().
+    static const QString &ChildrenOfSQL();
+    // At most this many parents go into one ChildrenOfSQL() execution.
+    static constexpr std::size_t IdsPerStatement = 2900;
+    static QString PackIds(std::span<const qint32> ids);
+    // Appends to rows the children of parents, read with statement (of
+    // ChildrenOfSQL()), IdsPerStatement parents per execution.
+    static void ReadChildrenOf(TFbQuery &statement, std::span<const qint32> parents, TEnvPartsTreeRows &rows);
 
 private:
     friend class TEnvPartsTreeQuery;

@@ -1,10 +1,19 @@
 #include "EnvPartsTreeUnit.h"
 
+#include "DmPartsBaseUnit.h"
 #include "EnvPartsTreeQueries.h"
+#include "EnvPartsTreeWorker.h"
 
 #include <FbQuery.h>
 
 #include <stdexcept>
+#include <utility>
+
+namespace {
+
+quint64 DestroyedItems = 0;
+
+} // namespace
 
 // TEnvPartsTreeList --------------------------------------------------------------
 
@@ -26,10 +35,55 @@ TEnvPartsTreeItem *TEnvPartsTreeList::AddItemFromDataset(const TFbRowSource &dat
 
 void TEnvPartsTreeList::LoadItems()
 {
-    TEnvPartsTreeQuery dataset(Queries());
-    SetupDataset(dataset);
-    for (dataset->Exec(); !dataset->Eof(); dataset->Next())
-        AddItemFromDataset(*dataset);
+    TEnvPartsTreeRows rows;
+    {
+        TEnvPartsTreeQuery dataset(Queries());
+        SetupDataset(dataset);
+        for (dataset->Exec(); !dataset->Eof(); dataset->Next())
+            rows.push_back(TEnvPartsTreeRow::Read(*dataset));
+    }
+    TEnvPartsTreeItems starting;
+    for (const TEnvPartsTreeRow &row : rows) {
+        TEnvPartsTreeItem *item = Add(std::make_unique<TEnvPartsTreeItem>());
+        if (item->LoadRow(row))
+            starting.push_back(item);
+    }
+    ExpandStarting(Queries(), std::move(starting));
+}
+
+TEnvPartsTreeItems TEnvPartsTreeList::ExpandWithRows(std::span<TEnvPartsTreeItem *const> parents,
+                                                     std::span<const TEnvPartsTreeRow> rows)
+{
+    TEnvPartsTreeItems starting;
+    std::size_t next = 0;
+    for (TEnvPartsTreeItem *parent : parents) {
+        const bool loaded = std::exchange(parent->FExpanded, true);
+        for (; next < rows.size() && rows[next].IdParent == parent->ID_DICTREE(); ++next) {
+            if (loaded)
+                continue;
+            TEnvPartsTreeItem *item = parent->Subitems().Add(std::make_unique<TEnvPartsTreeItem>());
+            if (item->LoadRow(rows[next]))
+                starting.push_back(item);
+        }
+    }
+    return starting;
+}
+
+void TEnvPartsTreeList::ExpandStarting(TEnvPartsTreeQueries &queries, TEnvPartsTreeItems items)
+{
+    while (!items.empty()) {
+        std::vector<qint32> ids;
+        ids.reserve(items.size());
+        for (const TEnvPartsTreeItem *item : items)
+            ids.push_back(item->ID_DICTREE());
+        TEnvPartsTreeRows rows;
+        {
+            TEnvPartsTreeQuery children(queries);
+            children.SetSQL(TEnvPartsTreeQueries::ChildrenOfSQL());
+            TEnvPartsTreeQueries::ReadChildrenOf(*children, ids, rows);
+        }
+        items = ExpandWithRows(items, rows);
+    }
 }
 
 void TEnvPartsTreeList::Reload()
@@ -47,6 +101,71 @@ TEnvPartsTreeItem *TEnvPartsTreeList::Find(qint32 idDicTree) const
             return found;
     }
     return nullptr;
+}
+
+void TEnvPartsTreeList::ExpandToLevel(int depth, int level)
+{
+    TEnvPartsTreeLevels levels(*this, depth, level);
+    for (std::vector<qint32> ids = levels.Next(); !ids.empty(); ids = levels.Next()) {
+        TEnvPartsTreeRows rows;
+        {
+            TEnvPartsTreeQuery children(Queries());
+            children.SetSQL(TEnvPartsTreeQueries::ChildrenOfSQL());
+            TEnvPartsTreeQueries::ReadChildrenOf(*children, ids, rows);
+        }
+        levels.Feed(rows);
+    }
+}
+
+// TEnvPartsTreeLevels ------------------------------------------------------------
+
+TEnvPartsTreeLevels::TEnvPartsTreeLevels(TEnvPartsTreeList &list, int depth, int level)
+    : FDepth(depth), FLevel(level)
+{
+    for (TEnvPartsTreeItem *item : list)
+        FItems.push_back(item);
+}
+
+std::vector<qint32> TEnvPartsTreeLevels::Next()
+{
+    std::vector<qint32> ids;
+    while (!FItems.empty()) {
+        if (FDepth >= FLevel) {
+            for (TEnvPartsTreeItem *item : FItems)
+                item->SetExpanded(false);
+            FItems.clear();
+            break;
+        }
+        FReading.clear();
+        for (TEnvPartsTreeItem *item : FItems) {
+            if (!item->Expanded()) {
+                FReading.push_back(item);
+                ids.push_back(item->ID_DICTREE());
+            }
+        }
+        if (!ids.empty())
+            break;
+        Descend();
+    }
+    return ids;
+}
+
+void TEnvPartsTreeLevels::Feed(std::span<const TEnvPartsTreeRow> rows)
+{
+    TEnvPartsTreeList::ExpandWithRows(FReading, rows);
+    FReading.clear();
+    Descend();
+}
+
+void TEnvPartsTreeLevels::Descend()
+{
+    TEnvPartsTreeItems below;
+    for (TEnvPartsTreeItem *item : FItems) {
+        for (TEnvPartsTreeItem *child : item->Subitems())
+            below.push_back(child);
+    }
+    FItems = std::move(below);
+    ++FDepth;
 }
 
 // TEnvPartsTreeRoot --------------------------------------------------------------
@@ -86,7 +205,15 @@ TEnvPartsTreeQueries &TEnvPartsTreeSubitems::Queries() const
 
 TEnvPartsTreeItem::TEnvPartsTreeItem() : FSubitems(std::make_unique<TEnvPartsTreeSubitems>(this)) { }
 
-TEnvPartsTreeItem::~TEnvPartsTreeItem() = default;
+TEnvPartsTreeItem::~TEnvPartsTreeItem()
+{
+    ++DestroyedItems;
+}
+
+quint64 TEnvPartsTreeItem::Destroyed()
+{
+    return DestroyedItems;
+}
 
 QString TEnvPartsTreeItem::DeletedText()
 {
@@ -125,18 +252,21 @@ void TEnvPartsTreeItem::Set_Value2(const QString &value)
     }
 }
 
+bool TEnvPartsTreeItem::LoadRow(const TEnvPartsTreeRow &row)
+{
+    FID_DICTREE = row.IdDicTree;
+    Set_ID_DICLINE(row.IdDicLine);
+    Set_ID_DICGROUP(row.IdDicGroup);
+    Set_Value_(row.Value_);
+    Set_Value2(row.Value2);
+    FSubitemsCount = row.SubitemsCount;
+    return std::exchange(FFirstLoad, false) && row.StartsExpanded;
+}
+
 void TEnvPartsTreeItem::LoadFromDataset(const TFbRowSource &dataset)
 {
-    FID_DICTREE = dataset.FieldByName(QStringLiteral("id_dictree")).AsInteger();
-    Set_ID_DICLINE(dataset.FieldByName(QStringLiteral("id_dicline")).AsInteger());
-    Set_ID_DICGROUP(dataset.FieldByName(QStringLiteral("id_dicgroup")).AsInteger());
-    Set_Value_(dataset.FieldByName(QStringLiteral("value_")).AsString());
-    Set_Value2(dataset.FieldByName(QStringLiteral("value2")).AsString());
-    FSubitemsCount = dataset.FieldByName(QStringLiteral("subitems_cnt")).AsInteger();
-    if (FFirstLoad) {
-        FFirstLoad = false;
-        SetExpanded(dataset.FieldByName(QStringLiteral("expanded")).AsInteger() > 0);
-    }
+    if (LoadRow(TEnvPartsTreeRow::Read(dataset)))
+        SetExpanded(true);
 }
 
 void TEnvPartsTreeItem::RefreshFromDataset(const TFbRowSource &dataset)
@@ -173,8 +303,47 @@ void TEnvPartsTreeItem::SetExpanded(bool expanded)
     try {
         FSubitems->LoadItems();
     } catch (...) {
-        FSubitems->Clear();
-        FExpanded = false;
+        DropChildren();
+        throw;
+    }
+}
+
+void TEnvPartsTreeItem::DropChildren()
+{
+    FSubitems->Clear();
+    FExpanded = false;
+}
+
+void TEnvPartsTreeItem::RefreshAndExpand()
+{
+    if (FExpanded) {
+        Refresh();
+        return;
+    }
+    if (!FQueries)
+        throw std::logic_error("a catalogue tree item that belongs to no list reads nothing");
+    TEnvPartsTreeRows rows;
+    {
+        TEnvPartsTreeQuery dataset(*FQueries);
+        dataset.SetSQL(TEnvPartsTreeQueries::ItemAndChildrenSQL());
+        dataset->ParamByName(QStringLiteral("id_dictree")).SetInteger(FID_DICTREE);
+        for (dataset->Exec(); !dataset->Eof(); dataset->Next())
+            rows.push_back(TEnvPartsTreeRow::Read(*dataset));
+    }
+    std::span<const TEnvPartsTreeRow> children(rows);
+    if (!rows.empty() && rows.front().IdDicTree == FID_DICTREE) {
+        FChanged = false;
+        LoadRow(rows.front());
+        children = children.subspan(1);
+    } else {
+        FValue2 = DeletedText();
+        FChanged = true;
+    }
+    TEnvPartsTreeItem *const self = this;
+    try {
+        TEnvPartsTreeList::ExpandStarting(*FQueries, TEnvPartsTreeList::ExpandWithRows({&self, 1}, children));
+    } catch (...) {
+        DropChildren();
         throw;
     }
 }
@@ -189,7 +358,34 @@ int TEnvPartsTreeItem::GetLevel() const
 
 // TEnvPartsTree ------------------------------------------------------------------
 
-TEnvPartsTree::~TEnvPartsTree() = default;
+TEnvPartsTree::TEnvPartsTree(const QString &name) : TEnv(name) { }
+
+TEnvPartsTree::~TEnvPartsTree()
+{
+    QObject::disconnect(FDisconnecting);
+}
+
+TEnvPartsTreeWorker &TEnvPartsTree::Worker()
+{
+    TDmPartsBase *dm = DmPartsBase();
+    if (FWorker && !FWorker->MadeFor(dm->Database()))
+        FWorker.reset();
+    if (!FWorker) {
+        FWorker = std::make_unique<TEnvPartsTreeWorker>(dm->Database());
+        if (!FDisconnecting)
+            FDisconnecting =
+                QObject::connect(dm, &TDmPartsBase::Disconnecting, dm, [this] { FWorker.reset(); });
+    }
+    return *FWorker;
+}
+
+void TEnvPartsTree::ForgetReadings(const QObject *receiver)
+{
+    if (FWorker) {
+        FWorker->Forget(receiver);
+        FWorker->Cancel();
+    }
+}
 
 void TEnvPartsTree::CreateOpt()
 {

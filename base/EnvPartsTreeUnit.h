@@ -16,14 +16,20 @@
 #include <KContnrs.h>
 #include <PlexaEnv.h>
 
+#include <QObject>
 #include <QString>
 
 #include <memory>
+#include <span>
+#include <vector>
 
 class TEnvPartsTreeItem;
 class TEnvPartsTreeQueries;
 class TEnvPartsTreeQuery;
+class TEnvPartsTreeWorker;
 class TFbRowSource;
+struct TEnvPartsTreeRow;
+using TEnvPartsTreeItems = std::vector<TEnvPartsTreeItem *>;
 
 // An owning list of items, in the order loaded.
 class TEnvPartsTreeList : public TTypedObjectList<TEnvPartsTreeItem> {
@@ -38,13 +44,29 @@ public:
     // A new item, added, loaded from the current row of dataset.
     TEnvPartsTreeItem *AddItemFromDataset(const TFbRowSource &dataset);
     // Appends an item per row of the list's query; items already in the list
-    // stay.
+    // stay. The new items that start expanded read their children too, one
+    // statement for the children of all of them, level by level.
     void LoadItems();
     // Clear, then LoadItems.
     void Reload();
     // The first item with that key in a depth-first walk of the list and of
     // every loaded descendant, or none.
     TEnvPartsTreeItem *Find(qint32 idDicTree) const;
+    // Sets every item of the list (at depth) expanded when depth < level,
+    // and so on down, the items at the level collapsed: the level buttons.
+    // One reading per level for the children of all its items.
+    void ExpandToLevel(int depth, int level);
+
+    // Expands each of parents that is collapsed with its children in rows,
+    // which hold them parent by parent in the order of parents (as
+    // TEnvPartsTreeQueries::ChildrenOfSQL() reads them), as if each had read
+    // its own. Returns the new items that start expanded, in order; they
+    // stay collapsed.
+    static TEnvPartsTreeItems ExpandWithRows(std::span<TEnvPartsTreeItem *const> parents,
+                                             std::span<const TEnvPartsTreeRow> rows);
+    // Expands items (collapsed) and, level by level, the new items among
+    // their children that start expanded: one reading per level.
+    static void ExpandStarting(TEnvPartsTreeQueries &queries, TEnvPartsTreeItems items);
 
 protected:
     explicit TEnvPartsTreeList(TEnvPartsTreeItem *ownerItem) : FOwnerItem(ownerItem) { }
@@ -132,16 +154,28 @@ public:
     // descendants); nothing happens when the state is the same. When reading
     // fails the item stays collapsed and the error propagates.
     void SetExpanded(bool expanded);
+    // Refresh, then SetExpanded(true), in one reading of the item and its
+    // children; only Refresh when already expanded.
+    void RefreshAndExpand();
     // 1 for a root item, 2 for its children, ...
     int GetLevel() const;
     int Level() const { return GetLevel(); }
 
     // The second text of a node found deleted.
     static QString DeletedText();
+    // How many items were destroyed so far in the process: a pointer to an
+    // item taken before is still good while this stays the same.
+    static quint64 Destroyed();
 
 private:
     friend class TEnvPartsTreeList;
     friend class TEnvPartsTreeSubitems;
+
+    // Takes the row's values through the setters; true when this is the
+    // item's first load and it starts expanded.
+    bool LoadRow(const TEnvPartsTreeRow &row);
+    // Collapsed, after a failing reading of the children.
+    void DropChildren();
 
     TEnvPartsTreeItem *FParent = nullptr;
     std::unique_ptr<TEnvPartsTreeSubitems> FSubitems;
@@ -158,10 +192,32 @@ private:
     TEnvPartsTreeQueries *FQueries = nullptr;
 };
 
+// The walk of an expansion to a level, level by level, apart from the
+// reading: Next() names the parents whose children are wanted, Feed() takes
+// them (in ChildrenOfSQL()'s order), until Next() has nothing to read. The
+// items stay the caller's to keep alive (see TEnvPartsTreeItem::Destroyed).
+class TEnvPartsTreeLevels {
+public:
+    TEnvPartsTreeLevels(TEnvPartsTreeList &list, int depth, int level);
+
+    // The ids of the collapsed items of the next level to expand; empty when
+    // every level is set (the items at the level are collapsed then).
+    std::vector<qint32> Next();
+    void Feed(std::span<const TEnvPartsTreeRow> rows);
+
+private:
+    void Descend();
+
+    TEnvPartsTreeItems FItems;
+    TEnvPartsTreeItems FReading;
+    int FDepth;
+    const int FLevel;
+};
+
 // The environment value "PartsTree".
 class TEnvPartsTree : public TEnv {
 public:
-    using TEnv::TEnv;
+    explicit TEnvPartsTree(const QString &name);
     ~TEnvPartsTree() override;
 
     TEnvPartsTreeRoot &Root() { return *FRoot; }
@@ -172,9 +228,18 @@ public:
     // path cannot be followed through the loaded items.
     TEnvPartsTreeItem *Locate(qint32 idDicTree);
 
+    // The worker that reads for level expansions, with its own attachment
+    // to the database module's catalogue: made on first use, kept while the
+    // module stays connected to the same catalogue.
+    TEnvPartsTreeWorker &Worker();
+    // Stops the worker's reading for receiver and drops its answer.
+    void ForgetReadings(const QObject *receiver);
+
 protected:
     void CreateOpt() override;
 
 private:
     std::unique_ptr<TEnvPartsTreeRoot> FRoot;
+    std::unique_ptr<TEnvPartsTreeWorker> FWorker;
+    QMetaObject::Connection FDisconnecting;
 };

@@ -32,7 +32,17 @@ TBusyOperation::~TBusyOperation()
         FStopButton->setEnabled(false);
     }
     qApp->removeEventFilter(this);
-    CurrentOperation = FOuter;
+    // An operation kept alive across events may end before one begun after it.
+    if (CurrentOperation == this) {
+        CurrentOperation = FOuter;
+        return;
+    }
+    for (TBusyOperation *inner = CurrentOperation; inner; inner = inner->FOuter) {
+        if (inner->FOuter == this) {
+            inner->FOuter = FOuter;
+            break;
+        }
+    }
 }
 
 TBusyOperation *TBusyOperation::Current()
@@ -61,6 +71,7 @@ void TBusyOperation::Refresh()
 void TBusyOperation::Stop()
 {
     FStopped = true;
+    Q_EMIT StopAsked();
 }
 
 bool TBusyOperation::Stopped() const

@@ -12,7 +12,9 @@
 //     while (!busy.Stopped() && step())
 //         busy.Poll();
 //
-// Operations nest: an inner one is stopped when an outer one is.
+// Operations nest: an inner one is stopped when an outer one is. Work that
+// runs on a worker keeps an operation alive without polling (the event loop
+// runs on meanwhile) and learns of a stop from StopAsked.
 #pragma once
 
 #include "BusyCursor.h"
@@ -47,6 +49,11 @@ public:
     void Stop();
     bool Stopped() const;
 
+Q_SIGNALS:
+    // Stop() was called (Esc, the stop button, a window's close).
+    void StopAsked();
+
+public:
     // The innermost operation alive, or none.
     static TBusyOperation *Current();
 

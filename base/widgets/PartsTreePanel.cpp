@@ -2,6 +2,7 @@
 
 #include "CatalogDoubleClick.h"
 #include "DmPartsBaseUnit.h"
+#include "EnvPartsTreeExpansion.h"
 #include "EnvPartsTreeUnit.h"
 #include "PartsTreeIcons.h"
 #include "PartsTreeNodes.h"
@@ -175,15 +176,9 @@ void TPartsTreePanel::FocusNode(TPartsTreeNode &node)
     FTree->scrollTo(index);
 }
 
-void TPartsTreePanel::ExpandToLevel(TEnvPartsTreeList &list, int depth, int level, TBusyOperation *busy)
+void TPartsTreePanel::ExpandToLevel(TEnvPartsTreeList &list, int depth, int level)
 {
-    for (TEnvPartsTreeItem *item : list) {
-        if (busy && !busy->Poll())
-            return;
-        item->SetExpanded(depth < level);
-        if (depth < level)
-            ExpandToLevel(item->Subitems(), depth + 1, level, busy);
-    }
+    list.ExpandToLevel(depth, level);
 }
 
 void TPartsTreePanel::RefreshView()
@@ -219,10 +214,9 @@ void TPartsTreePanel::TreeItemExpand(const QModelIndex &index)
         return;
     TPartsTreeNode &node = *FNodes->Node(index);
     try {
-        item->Refresh();
+        item->RefreshAndExpand();
         UpdateItem(*item, node);
         FNodes->NodeChanged(node);
-        item->SetExpanded(true);
         TExpandList expand;
         FNodes->AddChildren(node,
                             [&](TPartsTreeNode &staging) { CreateItems(item->Subitems(), staging, expand); });
@@ -274,10 +268,30 @@ void TPartsTreePanel::BtnLevelClick(int level)
     if (level == 4
         && !ShowYesNoDialog(QStringLiteral("Данная операция может занять много времени. Продолжить?")))
         return;
+    if (FExpansion)
+        return;
     FCatItem.SetAssigned(false);
-    TBusyOperation busy;
-    ExpandToLevel(FPartsTree.Root(), 1, level, &busy);
-    RefreshView();
+    FBusy = std::make_unique<TBusyOperation>();
+    FExpansion = std::make_unique<TEnvPartsTreeExpansion>(
+        FPartsTree, level, [this](const std::exception_ptr &error) { LevelsExpanded(error); });
+    connect(FBusy.get(), &TBusyOperation::StopAsked, this, [this] {
+        if (FExpansion)
+            FExpansion->Stop();
+    });
+    FExpansion->Start();
+}
+
+void TPartsTreePanel::LevelsExpanded(const std::exception_ptr &error)
+{
+    // Called from inside the expansion (and perhaps from the busy
+    // operation's own event filter): both end once back in the event loop.
+    FExpansion.release()->deleteLater();
+    FBusy.release()->deleteLater();
+    RunAtGuiEdge([&] {
+        RefreshView();
+        if (error)
+            std::rethrow_exception(error);
+    });
 }
 
 void TPartsTreePanel::BtnCollapseClick()

@@ -16,7 +16,9 @@
 
 #include <QWidget>
 
+#include <exception>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QLabel;
@@ -26,6 +28,7 @@ class QToolButton;
 class TBusyOperation;
 class TEnvInteger;
 class TEnvPartsTree;
+class TEnvPartsTreeExpansion;
 class TEnvPartsTreeItem;
 class TEnvPartsTreeList;
 class TFittedColumns;
@@ -70,18 +73,20 @@ public:
     // Sets the node from the item: tag, texts, images and expand button.
     void UpdateItem(const TEnvPartsTreeItem &item, TPartsTreeNode &node) const;
     // Sets every item of the list expanded when depth < level, recursing into
-    // those; only the model changes. With busy, the window repaints while the
-    // items are read, and the expansion ends where it is when busy is stopped.
-    static void ExpandToLevel(TEnvPartsTreeList &list, int depth, int level, TBusyOperation *busy = nullptr);
+    // those; only the model changes (TEnvPartsTreeList::ExpandToLevel).
+    static void ExpandToLevel(TEnvPartsTreeList &list, int depth, int level);
     // True only while RefreshView rebuilds the nodes.
     bool Rebuilding() const { return FRebuilding; }
 
     // What the tool buttons do.
     void BtnRefreshClick();
     // Forgets the current item, expands the model to the level (level 4
-    // after a confirmation; Esc stops reading, keeping what was read) and
-    // rebuilds.
+    // after a confirmation) and rebuilds. The levels are read on the tree's
+    // worker while the window stays responsive and shows itself busy (the
+    // user's input is held off); Esc stops reading, keeping what was read.
     void BtnLevelClick(int level);
+    // Whether an expansion of BtnLevelClick is on its way.
+    bool Expanding() const { return FExpansion != nullptr; }
     void BtnCollapseClick();
     void TreeDblClick();
 
@@ -104,6 +109,7 @@ private:
     void TreeItemExpand(const QModelIndex &index);
     void TreeItemCollapse(const QModelIndex &index);
     void TreeItemFocused();
+    void LevelsExpanded(const std::exception_ptr &error);
     QToolButton *AddToolButton(const QString &name, const QIcon &icon, const QString &hint);
 
     TPlexa &FApp;
@@ -119,4 +125,6 @@ private:
     TFittedColumns *FColumns;
     bool FRebuilding = false;
     std::function<void()> FOnItemFocused;
+    std::unique_ptr<TBusyOperation> FBusy;
+    std::unique_ptr<TEnvPartsTreeExpansion> FExpansion;
 };

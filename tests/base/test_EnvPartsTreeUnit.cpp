@@ -1,6 +1,8 @@
 // The catalogue tree model over the sample catalogue (FbTestSample.h).
 #include <DmPartsBaseUnit.h>
+#include <EnvPartsTreeQueries.h>
 #include <EnvPartsTreeUnit.h>
+#include <FbQuery.h>
 #include <FbTestDatabase.h>
 #include <FbTestSample.h>
 
@@ -246,6 +248,81 @@ TEST_F(EnvPartsTreeTest, AFailedReadingLeavesTheItemCollapsed)
     DmPartsBase()->Connect(QString(), Db.Path(), QStringLiteral("SYSDBA"), QString());
     engine.SetExpanded(true);
     EXPECT_EQ(engine.Subitems().Count(), 2);
+}
+
+TEST_F(EnvPartsTreeTest, LevelsAndOneNodeReadWhatOneQueryPerNodeReads)
+{
+    // Siblings of equal value2, written in an order of their own.
+    for (const int id : {43, 41, 45, 42, 44}) {
+        Change(QStringLiteral("insert into dicline (id_dicline, id_dicgroup, value_, value2) values (%1, 1, "
+                              "'Деталь %1', '7000')")
+                   .arg(id));
+        Change(QStringLiteral("insert into dictree (id_dictree, id_dicline, id_parent) values (%1, %1, 6)")
+                   .arg(id));
+    }
+    TFbQuery children(DmPartsBase()->Database(), DmPartsBase()->TrRead(),
+                      TEnvPartsTreeQueries::ChildrenSQL());
+    children.ParamByName(QStringLiteral("id_parent")).SetInteger(ClutchItem);
+    QList<int> clutch;
+    for (children.Exec(); !children.Eof(); children.Next())
+        clutch << children.FieldByName(QStringLiteral("id_dictree")).AsInteger();
+    children.Close();
+    ASSERT_EQ(clutch.size(), 6);
+
+    Tree->Root().Reload();
+    Item(EngineItem).SetExpanded(true);
+    TEnvPartsTreeItem *block = &Item(BlockItem);
+    Tree->Root().ExpandToLevel(1, 3);
+    EXPECT_EQ(Ids(Item(ClutchItem).Subitems()), clutch);
+    EXPECT_EQ(Item(43).GetLevel(), 3);
+    EXPECT_EQ(Item(43).Value_(), QStringLiteral("Деталь 43"));
+    // What was loaded stays; the items at the level are collapsed.
+    EXPECT_EQ(&Item(BlockItem), block);
+    EXPECT_FALSE(block->Expanded());
+    EXPECT_EQ(Tree->Root().Find(LinerItem), nullptr);
+
+    Tree->Root().ExpandToLevel(1, 4);
+    EXPECT_EQ(Ids(Item(BlockItem).Subitems()), (QList<int> {LinerItem}));
+    Tree->Root().ExpandToLevel(1, 2);
+    EXPECT_EQ(Tree->Root().Find(43), nullptr);
+
+    // One node: the item re-read and its children, in one statement.
+    TEnvPartsTreeItem &clutchItem = Item(ClutchItem);
+    Change(QStringLiteral("update dicline set value_ = 'Сцепление 14' where id_dicline = 6"));
+    clutchItem.RefreshAndExpand();
+    EXPECT_TRUE(clutchItem.Changed());
+    EXPECT_EQ(clutchItem.Value_(), QStringLiteral("Сцепление 14"));
+    EXPECT_EQ(Ids(clutchItem.Subitems()), clutch);
+    // Expanded already: only the refresh.
+    Change(QStringLiteral("delete from dictree where id_dictree = 44"));
+    clutchItem.RefreshAndExpand();
+    EXPECT_EQ(clutchItem.SubitemsCount(), 5);
+    EXPECT_EQ(clutchItem.Subitems().Count(), 6);
+    // A node deleted meanwhile is marked as Refresh marks it.
+    TEnvPartsTreeItem &housing = Item(HousingItem);
+    Change(QStringLiteral("delete from dictree where id_dictree = 7"));
+    housing.RefreshAndExpand();
+    EXPECT_EQ(housing.Value2(), TEnvPartsTreeItem::DeletedText());
+    EXPECT_TRUE(housing.Expanded());
+}
+
+TEST(EnvPartsTreeTextColumns, LevelsReadTheTextsOfEitherKindOfCatalogue)
+{
+    for (const TCatalogTextColumns columns : BothTextColumns) {
+        SCOPED_TRACE(TextColumnsName(columns));
+        TFbTestDatabase db(columns);
+        db.LoadSample();
+        DmPartsBase()->Connect(QString(), db.Path(), QStringLiteral("SYSDBA"), QString());
+        std::unique_ptr<TEnvPartsTree> tree(static_cast<TEnvPartsTree *>(
+            EnvClass<TEnvPartsTree>().Create(QStringLiteral("PartsTree")).release()));
+        tree->Root().Reload();
+        tree->Root().ExpandToLevel(1, 4);
+        ASSERT_NE(tree->Root().Find(HousingItem), nullptr);
+        EXPECT_EQ(tree->Root().Find(HousingItem)->Value_(), QStringLiteral("Картер сцепления"));
+        EXPECT_NE(tree->Root().Find(LinerItem2), nullptr);
+        tree.reset();
+        DmPartsBase()->Disconnect();
+    }
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QStringList>
 #include <QTest>
+#include <QToolButton>
 
 #include <stdexcept>
 
@@ -41,6 +42,14 @@ inline QString Outline(const TPartsTreePanel &panel, const TPartsTreeNode &node)
 inline QString Outline(const TPartsTreePanel &panel)
 {
     return Outline(panel, panel.Nodes().Top());
+}
+
+// A level button's click, until its expansion (read on the tree's worker)
+// is in the tree.
+inline void ClickLevel(const TPartsTreePanel &panel, int level)
+{
+    panel.BtnLevel(level)->click();
+    EXPECT_TRUE(QTest::qWaitFor([&panel] { return !panel.Expanding(); }, 10000));
 }
 
 // The sample catalogue, connected through the database module; any message

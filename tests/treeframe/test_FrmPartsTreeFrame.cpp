@@ -264,7 +264,7 @@ TEST_F(FrmPartsTreeFrameTest, LevelButtonsExpandTheModelAndKeepAFocusedNodeThatI
         CatItem().SetAssigned(true);
         frame.RefreshView();
         frame.Tree()->setCurrentIndex(IndexOf(frame, c.focusedBefore));
-        frame.BtnLevel(c.level)->click();
+        ClickLevel(frame, c.level);
         EXPECT_EQ(Outline(frame), c.outline);
         EXPECT_EQ(frame.FocusedNode() ? frame.FocusedNode()->Tag : 0, c.focusedAfter);
         EXPECT_EQ(CatItem().Assigned(), c.focusedAfter != 0);
@@ -284,7 +284,7 @@ TEST_F(FrmPartsTreeFrameTest, LevelFourAsksFirst)
             EXPECT_EQ(request.type, mtConfirmation);
             return answer;
         });
-        frame.BtnLevel(4)->click();
+        ClickLevel(frame, 4);
         EXPECT_EQ(questions,
                   QStringList {QStringLiteral("Данная операция может занять много времени. Продолжить?")});
         if (answer == mrNo) {
@@ -304,7 +304,7 @@ TEST_F(FrmPartsTreeFrameTest, CollapseKeepsOnlyTheWayToTheFocusedItem)
     TFrmPartsTreeFrame &frame = NewFrame();
     {
         TDialogAnswererScope yes([](const DialogRequest &) { return int(mrYes); });
-        frame.BtnLevel(4)->click();
+        ClickLevel(frame, 4);
     }
     frame.Tree()->setCurrentIndex(IndexOf(frame, BlockItem));
     frame.BtnCollapse()->click();
