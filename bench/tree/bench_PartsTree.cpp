@@ -166,6 +166,9 @@ public:
     void Settle()
     {
         QCoreApplication::processEvents();
+        // A level button's expansion reads on the tree's worker.
+        while (FPanel.Expanding())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         FPanel.repaint();
     }
 
