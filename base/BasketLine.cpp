@@ -54,7 +54,11 @@ std::optional<TBasketLine> ParseBasketLine(const QString &line)
         return std::nullopt;
 
     TBasketLine result;
-    result.Name = key.left(numberComma).toString();
+    // Names were once stored with a space after them.
+    QStringView name = key.left(numberComma);
+    while (name.endsWith(u' '))
+        name.chop(1);
+    result.Name = name.toString();
     result.FullNumber = key.mid(numberComma + 1, lastComma - numberComma - 1).toString();
     result.Quantity = key.mid(lastComma + 1).toString();
     result.IdDetail = id;

@@ -37,8 +37,9 @@ QString BasketSettingName();
 // when another module did so first; the storage owns it.
 TStorageItem_Strings *RegBasket(TStorage &storage);
 
-// The pieces of a line; none when the line has no "=" followed by a decimal
-// id, or when the text before it has fewer than two commas.
+// The pieces of a line, the name without spaces at its end; none when the
+// line has no "=" followed by a decimal id, or when the text before it has
+// fewer than two commas.
 std::optional<TBasketLine> ParseBasketLine(const QString &line);
 // Joins the pieces into a line. Line breaks and NUL characters in the name
 // or number become spaces, so that the line stays one line of the list.

@@ -13,8 +13,9 @@ QString FullPartNumber(const TFbRowSource &row)
 
 QString DetailCaption(const TFbRowSource &row)
 {
-    return QString(row.FieldByName(QStringLiteral("NAME")).AsString() + u' '
-                   + row.FieldByName(QStringLiteral("COMMENT")).AsString());
+    const QString name = row.FieldByName(QStringLiteral("NAME")).AsString();
+    const QString comment = row.FieldByName(QStringLiteral("COMMENT")).AsString();
+    return comment.isEmpty() ? name : QString(name + u' ' + comment);
 }
 
 QString DateText(const QDate &date)

@@ -10,7 +10,7 @@ class TFbRowSource;
 // CODE1 "-" CODE2 "-" CODE3 followed directly by CODE4; a null piece is
 // empty.
 QString FullPartNumber(const TFbRowSource &row);
-// NAME, a space, COMMENT.
+// NAME, and a space and COMMENT when there is a comment.
 QString DetailCaption(const TFbRowSource &row);
 // A date in the user's short date format.
 QString DateText(const QDate &date);

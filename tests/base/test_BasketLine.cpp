@@ -37,6 +37,15 @@ TEST(BasketLine, ParsesNamesWithCommasAndEquals)
     }
 }
 
+TEST(BasketLine, ANameStoredWithASpaceAfterItLoadsWithoutIt)
+{
+    const std::optional<TBasketLine> line = ParseBasketLine(QStringLiteral("Форсунка  ,1-2-3,4=5"));
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->Name, QStringLiteral("Форсунка"));
+    EXPECT_EQ(line->FullNumber, QStringLiteral("1-2-3"));
+    EXPECT_EQ(line->Text(), QStringLiteral("Форсунка,1-2-3,4=5"));
+}
+
 TEST(BasketLine, RejectsLinesNotInTheForm)
 {
     for (const char *text : {"", "Болт,1-2-3,1", "Болт,1-2-3,1=", "Болт,1-2-3,1=x", "Болт,1-2-3,1=12x",

@@ -95,11 +95,11 @@ TEST_F(DlgCatHSDetTest, OneHotSpotListsItsDetailsByNameUnderItsCaption)
     const QStringList rows = Rows(dialog);
     ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(Sorted(rows.mid(0, 2)),
-              Sorted({QString(u"|5320-1002010-10|Гильза цилиндра |Да|1|Основная|123-01|" + Since(2001, 2, 3)
+              Sorted({QString(u"|5320-1002010-10|Гильза цилиндра|Да|1|Основная|123-01|" + Since(2001, 2, 3)
                               + u"|ПАО «КамАЗ»"),
                       QString(u"|5320-1002010-10|Гильза цилиндра с подогревом|Да|2|||" + Until(2005, 6, 7)
                               + u"|ПАО «КамАЗ»")}));
-    EXPECT_EQ(rows.at(2), QStringLiteral("|740-1601015-01|Картер сцепления |Нет|1||||ПАО «КамАЗ»"));
+    EXPECT_EQ(rows.at(2), QStringLiteral("|740-1601015-01|Картер сцепления|Нет|1||||ПАО «КамАЗ»"));
 }
 
 TEST_F(DlgCatHSDetTest, NoHotSpotListsTheWholeDrawingByPosition)
@@ -116,7 +116,7 @@ TEST_F(DlgCatHSDetTest, NoHotSpotListsTheWholeDrawingByPosition)
         for (const QString &row : rows)
             positions << row.section(u'|', 0, 0);
         EXPECT_EQ(positions, (QStringList {"1", "1", "1", "2"}));
-        EXPECT_EQ(rows.at(3), QStringLiteral("2|5320-1002020-|Кольцо уплотнительное |Да|4||||"));
+        EXPECT_EQ(rows.at(3), QStringLiteral("2|5320-1002020-|Кольцо уплотнительное|Да|4||||"));
         EXPECT_TRUE(dialog.BtnAllDet()->isEnabled());
     }
 }
@@ -161,7 +161,7 @@ TEST_F(DlgCatHSDetTest, AllDetailsSwitchesToTheWholeDrawingOnce)
 {
     TDlgCatHSDet dialog;
     dialog.FillDetList(RingCallout);
-    EXPECT_EQ(Rows(dialog), QStringList {QStringLiteral("|5320-1002020-|Кольцо уплотнительное |Да|4||||")});
+    EXPECT_EQ(Rows(dialog), QStringList {QStringLiteral("|5320-1002020-|Кольцо уплотнительное|Да|4||||")});
     QTest::mouseClick(dialog.BtnAllDet(), Qt::LeftButton);
     EXPECT_EQ(Rows(dialog).size(), 4);
     EXPECT_TRUE(dialog.TopPanel()->isHidden());
@@ -189,7 +189,7 @@ TEST_F(DlgCatHSDetTest, CopyTakesTheChosenRowsProperties)
     dialog.MToClipboard()->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(),
               QStringLiteral("Номер детали: 5320-1002020-\r\n"
-                             "Название детали: Кольцо уплотнительное \r\n"
+                             "Название детали: Кольцо уплотнительное\r\n"
                              "Вкл. в зп/ч: Да\r\n"
                              "Количество: 4\r\n"
                              "Описание: \r\n"

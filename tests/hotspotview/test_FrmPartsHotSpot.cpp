@@ -95,7 +95,7 @@ protected:
 const QStringList LinerPanel = {
     QStringLiteral("    1"),
     QStringLiteral("    5320-1002010-10"),
-    QStringLiteral("    Гильза цилиндра "),
+    QStringLiteral("    Гильза цилиндра"),
     QStringLiteral("    Да"),
     QStringLiteral("    1"),
     QStringLiteral("    Основная"),
@@ -150,8 +150,8 @@ TEST_F(FrmPartsHotSpotTest, ThePartsListHasAPositionPerCalloutWithItsDetails)
             rows << QString(u"  " + position->child(child)->text(0));
     }
     EXPECT_EQ(rows,
-              (QStringList {"Позиция 1", "  Гильза цилиндра ", "  Гильза цилиндра с подогревом",
-                            "  Картер сцепления ", "Позиция 2", "  Кольцо уплотнительное "}));
+              (QStringList {"Позиция 1", "  Гильза цилиндра", "  Гильза цилиндра с подогревом",
+                            "  Картер сцепления", "Позиция 2", "  Кольцо уплотнительное"}));
     EXPECT_EQ(view.Details().Count(), 4);
     EXPECT_EQ(PanelValues(view), QStringList(9, QString()));
 }
@@ -196,8 +196,8 @@ TEST_F(FrmPartsHotSpotTest, ADetailRowSelectsItsHotSpotFillsThePanelAndPublishes
     // The keyboard moves the selection the same way.
     view.DetList()->setFocus();
     QTest::keyClick(view.DetList(), Qt::Key_Down);
-    EXPECT_EQ(Current(view), QStringLiteral("Картер сцепления "));
-    EXPECT_EQ(PanelValues(view).at(2), QStringLiteral("    Картер сцепления "));
+    EXPECT_EQ(Current(view), QStringLiteral("Картер сцепления"));
+    EXPECT_EQ(PanelValues(view).at(2), QStringLiteral("    Картер сцепления"));
     EXPECT_EQ(Plugin().Detail().Value(), HousingDetail);
 }
 
@@ -206,19 +206,19 @@ TEST_F(FrmPartsHotSpotTest, ACalloutSelectsItsFirstDetailRowAndEmptySpaceKeepsLi
     TFrmPartsHotSpot &view = ShowItem(LinerItem);
     THotSpotView &drawing = *view.HotSpotView();
     ClickHotSpot(drawing, RingCallout);
-    EXPECT_EQ(Current(view), QStringLiteral("Кольцо уплотнительное "));
+    EXPECT_EQ(Current(view), QStringLiteral("Кольцо уплотнительное"));
     EXPECT_TRUE(view.DetList()->currentItem()->isSelected());
-    EXPECT_EQ(PanelValues(view).at(2), QStringLiteral("    Кольцо уплотнительное "));
+    EXPECT_EQ(PanelValues(view).at(2), QStringLiteral("    Кольцо уплотнительное"));
     EXPECT_EQ(Plugin().Detail().Value(), RingDetail);
 
     ClickHotSpot(drawing, LinerCallout);
-    EXPECT_EQ(Current(view), QStringLiteral("Гильза цилиндра "));
+    EXPECT_EQ(Current(view), QStringLiteral("Гильза цилиндра"));
     EXPECT_EQ(PanelValues(view), LinerPanel);
 
     QTest::mouseClick(&drawing, Qt::LeftButton, {},
                       QPoint(drawing.GetPosX() + drawing.GetV(150), drawing.GetPosY() + drawing.GetV(80)));
     EXPECT_EQ(drawing.CurHotSpotID(), -1);
-    EXPECT_EQ(Current(view), QStringLiteral("Гильза цилиндра "));
+    EXPECT_EQ(Current(view), QStringLiteral("Гильза цилиндра"));
     EXPECT_EQ(PanelValues(view), LinerPanel);
 }
 
@@ -231,11 +231,11 @@ TEST_F(FrmPartsHotSpotTest, SelectDetailTakesDetailRowsOnly)
     EXPECT_EQ(Current(view), QStringLiteral("Гильза цилиндра с подогревом"));
     EXPECT_EQ(PanelValues(view).at(4), QStringLiteral("    2"));
     view.SelectDetail(2);
-    EXPECT_EQ(Current(view), QStringLiteral("Картер сцепления "));
+    EXPECT_EQ(Current(view), QStringLiteral("Картер сцепления"));
 
     view.SelectDetail(-1);
     view.SelectDetail(9);
-    EXPECT_EQ(Current(view), QStringLiteral("Картер сцепления "));
+    EXPECT_EQ(Current(view), QStringLiteral("Картер сцепления"));
 }
 
 TEST_F(FrmPartsHotSpotTest, TheRememberedHotSpotAndDetailAreShownAgain)
@@ -249,7 +249,7 @@ TEST_F(FrmPartsHotSpotTest, TheRememberedHotSpotAndDetailAreShownAgain)
     Plugin().Detail().SetAssigned(true);
     TFrmPartsHotSpot &view = ShowItem(LinerItem);
     EXPECT_EQ(view.HotSpotView()->CurHotSpotID(), LinerCallout);
-    EXPECT_EQ(Current(view), QStringLiteral("Картер сцепления "));
+    EXPECT_EQ(Current(view), QStringLiteral("Картер сцепления"));
     EXPECT_EQ(PanelValues(view).at(1), QStringLiteral("    740-1601015-01"));
     EXPECT_EQ(Plugin().Detail().Value(), HousingDetail);
 
@@ -257,7 +257,7 @@ TEST_F(FrmPartsHotSpotTest, TheRememberedHotSpotAndDetailAreShownAgain)
     // selecting it again takes effect.
     view.RefreshView();
     EXPECT_EQ(view.HotSpotView()->CurHotSpotID(), LinerCallout);
-    EXPECT_EQ(Current(view), QStringLiteral("Картер сцепления "));
+    EXPECT_EQ(Current(view), QStringLiteral("Картер сцепления"));
 
     // A remembered hot spot of another drawing selects nothing.
     Plugin().HotSpot().SetValue(HeadCallout);
@@ -297,7 +297,7 @@ TEST_F(FrmPartsHotSpotTest, ARememberedDetailNotAtTheSpotLeavesItsFirstRowSelect
     TFrmPartsHotSpot &view = ShowItem(LinerItem);
     EXPECT_EQ(view.HotSpotView()->CurHotSpotID(), LinerCallout);
     EXPECT_EQ(view.DetList()->selectedItems().size(), 1);
-    EXPECT_EQ(Current(view), QStringLiteral("Гильза цилиндра "));
+    EXPECT_EQ(Current(view), QStringLiteral("Гильза цилиндра"));
     for (const QString &value : PanelValues(view))
         EXPECT_TRUE(value.trimmed().isEmpty()) << value.toStdString();
 }
@@ -325,7 +325,7 @@ TEST_F(FrmPartsHotSpotTest, APlaceOpensOnTheRowOfItsOption)
 TEST_F(FrmPartsHotSpotTest, NoCurrentItemClearsTheView)
 {
     TFrmPartsHotSpot &view = ShowItem(LinerItem);
-    ClickRow(view, Row(view, QStringLiteral("Гильза цилиндра ")));
+    ClickRow(view, Row(view, QStringLiteral("Гильза цилиндра")));
     ASSERT_TRUE(Plugin().HotSpot().Assigned());
 
     Plugin().CatItem().SetAssigned(false);
@@ -440,11 +440,11 @@ TEST_F(FrmPartsHotSpotTest, QuickSearchMarksMatchingDetailRowsRed)
         const char *search;
         QStringList marked;
     } cases[] = {
-        {"ЦИЛИНДРА", {"Гильза цилиндра ", "Гильза цилиндра с подогревом"}},
+        {"ЦИЛИНДРА", {"Гильза цилиндра", "Гильза цилиндра с подогревом"}},
         {"цилиндра*", {}},
-        {"гильза*", {"Гильза цилиндра ", "Гильза цилиндра с подогревом"}},
-        {"?ольцо*", {"Кольцо уплотнительное "}},
-        {"*с*ни*", {"Картер сцепления "}},
+        {"гильза*", {"Гильза цилиндра", "Гильза цилиндра с подогревом"}},
+        {"?ольцо*", {"Кольцо уплотнительное"}},
+        {"*с*ни*", {"Картер сцепления"}},
         {"Позиция", {}},
         {"", {}},
     };
@@ -464,10 +464,10 @@ TEST_F(FrmPartsHotSpotTest, QuickSearchMarksMatchingDetailRowsRed)
     // A marked row stays red when selected, an unmarked one is not.
     view.EdFastSearch()->setEditText(QStringLiteral("кольцо"));
     view.Timer2Timer();
-    ClickRow(view, Row(view, QStringLiteral("Кольцо уплотнительное ")));
-    EXPECT_EQ(redRows(), QStringList {QStringLiteral("Кольцо уплотнительное ")});
-    ClickRow(view, Row(view, QStringLiteral("Картер сцепления ")));
-    EXPECT_EQ(redRows(), QStringList {QStringLiteral("Кольцо уплотнительное ")});
+    ClickRow(view, Row(view, QStringLiteral("Кольцо уплотнительное")));
+    EXPECT_EQ(redRows(), QStringList {QStringLiteral("Кольцо уплотнительное")});
+    ClickRow(view, Row(view, QStringLiteral("Картер сцепления")));
+    EXPECT_EQ(redRows(), QStringList {QStringLiteral("Кольцо уплотнительное")});
 }
 
 TEST_F(FrmPartsHotSpotTest, QuickSearchKeepsTenRecentTexts)
@@ -488,19 +488,19 @@ TEST_F(FrmPartsHotSpotTest, QuickSearchKeepsTenRecentTexts)
 TEST_F(FrmPartsHotSpotTest, AddingADetailTwiceLeavesOneLineWithQuantityTwoAtTheEnd)
 {
     TFrmPartsHotSpot &view = ShowItem(LinerItem);
-    ClickRow(view, Row(view, QStringLiteral("Гильза цилиндра ")));
+    ClickRow(view, Row(view, QStringLiteral("Гильза цилиндра")));
     view.AddDetail()->trigger();
     view.AddDetail()->trigger();
     EXPECT_EQ(Plugin().Details().Value(),
-              QStringList {QStringLiteral("Гильза цилиндра ,5320-1002010-10,2=1")});
+              QStringList {QStringLiteral("Гильза цилиндра,5320-1002010-10,2=1")});
 
-    ClickRow(view, Row(view, QStringLiteral("Кольцо уплотнительное ")));
+    ClickRow(view, Row(view, QStringLiteral("Кольцо уплотнительное")));
     view.AddDetail()->trigger();
     // The same detail in another option: the line is keyed by the detail.
     ClickRow(view, Row(view, QStringLiteral("Гильза цилиндра с подогревом")));
     view.AddDetail()->trigger();
     EXPECT_EQ(Plugin().Details().Value(),
-              (QStringList {"Кольцо уплотнительное ,5320-1002020-,1=2",
+              (QStringList {"Кольцо уплотнительное,5320-1002020-,1=2",
                             "Гильза цилиндра с подогревом,5320-1002010-10,3=1"}));
 
     // A position row adds nothing.
@@ -524,9 +524,9 @@ TEST_F(FrmPartsHotSpotTest, TheBasketMenuOpensOnDetailRowsOnly)
     EXPECT_FALSE(view.PopupMenu2()->isVisible());
     EXPECT_EQ(view.HotSpotView()->CurHotSpotID(), RingCallout);
 
-    rightClick(QStringLiteral("Кольцо уплотнительное "));
+    rightClick(QStringLiteral("Кольцо уплотнительное"));
     EXPECT_TRUE(view.PopupMenu2()->isVisible());
-    EXPECT_EQ(PanelValues(view).at(2), QStringLiteral("    Кольцо уплотнительное "));
+    EXPECT_EQ(PanelValues(view).at(2), QStringLiteral("    Кольцо уплотнительное"));
     view.PopupMenu2()->hide();
 }
 
@@ -615,7 +615,7 @@ TEST_F(FrmPartsHotSpotTest, ADoubleClickOnTheManufacturerRunsTheManufacturerView
         QTest::mouseClick(panel.viewport(), Qt::LeftButton, {}, pos);
         QTest::mouseDClick(panel.viewport(), Qt::LeftButton, {}, pos);
     };
-    ClickRow(view, Row(view, QStringLiteral("Гильза цилиндра ")));
+    ClickRow(view, Row(view, QStringLiteral("Гильза цилиндра")));
     doubleClickRow(TDetailPropList::MakerRow); // no such action yet: nothing happens
 
     TTestAction makers(QStringLiteral("PartsDetEnt.Show"), QStringLiteral("Вид\\Изготовитель"));
@@ -625,7 +625,7 @@ TEST_F(FrmPartsHotSpotTest, ADoubleClickOnTheManufacturerRunsTheManufacturerView
     EXPECT_EQ(makers.Runs, 1);
 
     // Detail 2 has no manufacturer.
-    ClickRow(view, Row(view, QStringLiteral("Кольцо уплотнительное ")));
+    ClickRow(view, Row(view, QStringLiteral("Кольцо уплотнительное")));
     doubleClickRow(TDetailPropList::MakerRow);
     EXPECT_EQ(makers.Runs, 1);
 }
@@ -639,7 +639,7 @@ TEST_F(FrmPartsHotSpotTest, CopyTakesTheChosenPanelRowsTrimmed)
     view.MToClipboard()->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Не выбрана информация для копирования"));
 
-    ClickRow(view, Row(view, QStringLiteral("Гильза цилиндра ")));
+    ClickRow(view, Row(view, QStringLiteral("Гильза цилиндра")));
     panel.setCurrentCell(2, 0, QItemSelectionModel::ClearAndSelect);
     panel.setCurrentCell(5, 0, QItemSelectionModel::Select);
     view.MToClipboard()->trigger();
