@@ -254,6 +254,9 @@ bool TFrmPartsReports::SetReport(TReportDocument *report)
         // Its module may destroy it: the default report then takes its place.
         FReportGone = connect(report, &QObject::destroyed, this, [this] { SetReport(nullptr); });
     TickZoom(shown ? shown->InitialZoom() : TReportZoom::Default);
+    // The default page is no report to print or save.
+    for (QToolButton *output : {FBtnPrint, FBtnExportExcel, FBtnExportPdf})
+        output->setEnabled(report != nullptr);
     return true;
 }
 

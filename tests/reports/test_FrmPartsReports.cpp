@@ -221,10 +221,21 @@ TEST_F(FrmPartsReportsTest, ClosingTheReportShowsTheDefaultPageWithPageWidthTick
     ASSERT_TRUE(PartsReportsPlugin->ShowReport(Report.get()));
     auto *view = qobject_cast<TFrmPartsReports *>(FController->Current());
     ASSERT_TRUE(view);
+    // Printing and saving serve a report, not the default page.
+    const auto outputs = [view] {
+        return QList<bool> {view->BtnPrint()->isEnabled(), view->BtnExportExcel()->isEnabled(),
+                            view->BtnExportPdf()->isEnabled()};
+    };
+    EXPECT_EQ(outputs(), (QList<bool> {true, true, true}));
     view->BtnClose()->click();
     EXPECT_EQ(view->CurrentReport(), view->DefaultReport());
     EXPECT_EQ(Texts(view), QStringList {QStringLiteral("Выберите необходимый отчёт на панели слева.")});
     EXPECT_EQ(Ticks(view), QStringLiteral("W"));
+    EXPECT_EQ(outputs(), (QList<bool> {false, false, false}));
+    ASSERT_TRUE(PartsReportsPlugin->ShowReport(Report.get()));
+    EXPECT_EQ(outputs(), (QList<bool> {true, true, true}));
+    Report.reset();
+    EXPECT_EQ(outputs(), (QList<bool> {false, false, false}));
 }
 
 TEST_F(FrmPartsReportsTest, AReportThatGoesAwayGivesWayToTheDefaultReport)
