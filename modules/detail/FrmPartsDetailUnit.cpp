@@ -5,6 +5,7 @@
 
 #include <BatchUpdate.h>
 #include <BoldCaption.h>
+#include <ExportFileDialog.h>
 #include <FittedColumns.h>
 #include <GuiEdge.h>
 #include <HelpContext.h>
@@ -18,7 +19,7 @@
 
 #include <QCollator>
 #include <QComboBox>
-#include <QFileDialog>
+#include <QDate>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -42,21 +43,6 @@ const int RecentSearches = 10;
 QString SaveFilter()
 {
     return QStringLiteral("Текстовый документ (*.txt)|*.txt|Документ MS Excel (*.xlsx)|*.xlsx");
-}
-
-// The index of the dialog's selected file type; -1 for none. With the
-// filter details hidden, the dialog may name the selected filter without its
-// pattern part.
-int SelectedFilterIndex(const QFileDialog &dialog)
-{
-    const QString selected = dialog.selectedNameFilter();
-    const QStringList filters = dialog.nameFilters();
-    for (qsizetype i = 0; i < filters.size(); ++i) {
-        const QString &filter = filters.at(i);
-        if (filter == selected || filter.left(filter.lastIndexOf(QLatin1String(" ("))) == selected)
-            return int(i);
-    }
-    return -1;
 }
 
 QFrame *Box(QWidget *parent)
@@ -303,12 +289,13 @@ void TFrmPartsDetail::DetailsDblClick()
 
 void TFrmPartsDetail::BtnPrintClick()
 {
-    const std::unique_ptr<QFileDialog> dialog =
-        CreateSaveDialog(this, SaveFilter(), QString(), QString(), QString());
-    if (ExecDialog(dialog.get()) != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+    const std::optional<TExportFile> file = ChooseExportFile(
+        this, SaveFilter(),
+        QStringLiteral("Корзина ") + QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+    if (!file)
         return;
-    const QString fileName = dialog->selectedFiles().first();
-    const bool spreadsheet = SelectedFilterIndex(*dialog) == 1;
+    const QString &fileName = file->fileName;
+    const bool spreadsheet = file->type == 1;
     try {
         if (spreadsheet)
             SaveDetailsExcel(fileName, Rows());

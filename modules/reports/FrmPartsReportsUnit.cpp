@@ -2,6 +2,7 @@
 
 #include "PartsReportsPlugin.h"
 
+#include <ExportFileDialog.h>
 #include <GuiEdge.h>
 #include <HelpContext.h>
 #include <KDialogs.h>
@@ -15,7 +16,7 @@
 
 #include <QActionGroup>
 #include <QDesktopServices>
-#include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -165,11 +166,11 @@ QWidget *TFrmPartsReports::CreateReportArea()
     connect(FBtnPageSetup, &QToolButton::clicked, this, GuiEdge(this, &TFrmPartsReports::BtnPageSetupClick));
     connect(FBtnPrint, &QToolButton::clicked, this, GuiEdge(this, &TFrmPartsReports::BtnPrintClick));
     connect(FBtnExportExcel, &QToolButton::clicked, this, GuiEdge([this] {
-                Export(QStringLiteral("Документ MS Excel (*.xlsx)|*.xlsx"), QStringLiteral("xlsx"),
+                Export(QStringLiteral("Документ MS Excel (*.xlsx)|*.xlsx"),
                        [this](const QString &fileName) { FPreview->ExportXlsx(fileName); });
             }));
     connect(FBtnExportPdf, &QToolButton::clicked, this, GuiEdge([this] {
-                Export(QStringLiteral("Документ PDF (*.pdf)|*.pdf"), QStringLiteral("pdf"),
+                Export(QStringLiteral("Документ PDF (*.pdf)|*.pdf"),
                        [this](const QString &fileName) { FPreview->ExportPdf(fileName); });
             }));
     return area;
@@ -298,17 +299,13 @@ void TFrmPartsReports::BtnPrintClick()
     FPreview->Print();
 }
 
-void TFrmPartsReports::Export(const QString &filter, const QString &extension,
+void TFrmPartsReports::Export(const QString &filter,
                               const std::function<void(const QString &fileName)> &exporter)
 {
-    const QString title = FPreview->Prepared().title;
-    const std::unique_ptr<QFileDialog> dialog = CreateSaveDialog(
-        this, filter, extension, title.isEmpty() ? QString() : title + u'.' + extension, QString());
-    if (ExecDialog(dialog.get()) != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+    const std::optional<TExportFile> file = ChooseExportFile(this, filter, FPreview->Prepared().title);
+    if (!file)
         return;
-    QString fileName = dialog->selectedFiles().first();
-    if (QFileInfo(fileName).suffix().isEmpty())
-        fileName += u'.' + extension;
+    const QString &fileName = file->fileName;
     exporter(fileName);
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(fileName)))
         MessageDlg(QStringLiteral(

@@ -83,8 +83,7 @@ private:
     void BtnPrintClick();
     // The save dialog, the export, then the file opened by the desktop's
     // program for its type.
-    void Export(const QString &filter, const QString &extension,
-                const std::function<void(const QString &fileName)> &exporter);
+    void Export(const QString &filter, const std::function<void(const QString &fileName)> &exporter);
 
     TPartsReportsPlugin &FPlugin;
     TTreeFramePanel *FTreeFrame = nullptr;

@@ -15,9 +15,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -409,6 +411,8 @@ public:
               if (!dialog || fileName.isEmpty())
                   return int(QDialog::Rejected);
               Filters = dialog->nameFilters();
+              Folder = dialog->directory().absolutePath();
+              Proposed = QFileInfo(dialog->selectedFiles().value(0)).fileName();
               dialog->selectNameFilter(Filters.value(type));
               dialog->selectFile(fileName);
               return int(QDialog::Accepted);
@@ -418,6 +422,8 @@ public:
 
     QStringList Filters;
     QStringList Boxes;
+    QString Folder;
+    QString Proposed;
 
 private:
     TDialogAnswererScope FScope;
@@ -428,13 +434,16 @@ TEST_F(FrmPartsDetailTest, SavesTheListAsTextOrWorkbookInDisplayOrder)
     Basket()->SetValue(ThreeDetails);
     QWidget *view = ShowBasket();
     const QTemporaryDir dir;
-    const QString text = dir.filePath(QStringLiteral("корзина"));
+    // A name without an extension gets the chosen type's.
+    const QString text = dir.filePath(QStringLiteral("корзина.txt"));
     {
-        TSaveAnswer answer(text, 0);
+        TSaveAnswer answer(dir.filePath(QStringLiteral("корзина")), 0);
         Button(view, "BtnPrint")->click();
         EXPECT_EQ(answer.Filters,
                   FileDialogFilters(
                       QStringLiteral("Текстовый документ (*.txt)|*.txt|Документ MS Excel (*.xlsx)|*.xlsx")));
+        EXPECT_EQ(answer.Proposed,
+                  QStringLiteral("Корзина ") + QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
     }
     QFile file(text);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -446,10 +455,12 @@ TEST_F(FrmPartsDetailTest, SavesTheListAsTextOrWorkbookInDisplayOrder)
                             QStringLiteral("7-7-7\tЁмкость\t1"), QStringLiteral("Г-1-2\tШайба d=8\t12"),
                             QString()}));
 
-    const QString workbook = dir.filePath(QStringLiteral("корзина.xlsx"));
+    const QString workbook = dir.filePath(QStringLiteral("Корзина 18.12.2026.xlsx"));
     {
-        TSaveAnswer answer(workbook, 1);
+        TSaveAnswer answer(dir.filePath(QStringLiteral("Корзина 18.12.2026")), 1);
         Button(view, "BtnPrint")->click();
+        // The dialog opens where the last export went.
+        EXPECT_EQ(answer.Folder, QDir(dir.path()).absolutePath());
     }
     const QMap<QString, QString> cells = WorkbookCells(workbook);
     EXPECT_EQ(cells.value(QStringLiteral("A1")), QStringLiteral("1-1-1"));
