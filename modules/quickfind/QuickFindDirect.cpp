@@ -63,35 +63,32 @@ std::vector<TQuickFindHit> TQuickFindDirect::Candidates(TQuickFindKind kind, TQu
     case TQuickFindRank::Prefix:
         where = QStringLiteral("%1 starting with %2 and %1 <> %2").arg(key, Param(QStringLiteral("k")));
         break;
+    case TQuickFindRank::Field:
+    case TQuickFindRank::Across:
+        where = QStringLiteral("position(%2 in %1) > 0 and not %1 starting with %2")
+                    .arg(key, Param(QStringLiteral("k")));
+        break;
     case TQuickFindRank::Other: {
-        QStringList either;
-        if (query.MatchesInside())
-            either << QStringLiteral("(position(%2 in %1) > 0 and not %1 starting with %2)")
-                          .arg(key, Param(QStringLiteral("k")));
-        if (!query.Words.isEmpty()) {
-            QStringList all;
-            for (int i = 0; i < query.Words.size(); ++i) {
-                words << QStringLiteral("w%1").arg(i);
-                all << QStringLiteral("position(%1 in %2) > 0")
-                           .arg(Param(words.last()), FoldedNameSql(sql.Name));
-            }
-            either << QString(u'(' + all.join(QStringLiteral(" and ")) + u')');
-        }
-        if (either.isEmpty())
+        if (query.Words.isEmpty())
             return {};
-        where = QString(u'(' + either.join(QStringLiteral(" or ")) + u')');
+        QStringList all;
+        for (int i = 0; i < query.Words.size(); ++i) {
+            words << QStringLiteral("w%1").arg(i);
+            all << QStringLiteral("position(%1 in %2) > 0").arg(Param(words.last()), FoldedNameSql(sql.Name));
+        }
+        where = all.join(QStringLiteral(" and "));
         break;
     }
     }
     // Whole numbers and beginnings come in the order of their keys, so the
     // first rows read are the first shown.
-    const QString order =
-        rank == TQuickFindRank::Other ? QString() : QString(QStringLiteral(" order by ") + key);
+    const bool byNumber = rank == TQuickFindRank::Exact || rank == TQuickFindRank::Prefix;
+    const QString order = byNumber ? QString(QStringLiteral(" order by ") + key) : QString();
     TFbQuery q(FDatabase, FTransaction,
                QString(QStringLiteral("select first ")
                        + QString::number(std::max(wanted, int(CandidateLimit))) + sql.Select().mid(6)
                        + QStringLiteral(" where ") + where + order));
-    if (rank != TQuickFindRank::Other || query.MatchesInside())
+    if (rank != TQuickFindRank::Other)
         q.ParamByName(QStringLiteral("k")).SetString(query.Number);
     for (int i = 0; i < words.size(); ++i)
         q.ParamByName(words[i]).SetString(query.Words[i].toUpper());

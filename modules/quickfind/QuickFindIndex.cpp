@@ -73,14 +73,15 @@ std::vector<TQuickFindHit> TQuickFindIndex::Candidates(TQuickFindKind kind, TQui
     case TQuickFindRank::Prefix:
         ordinals = table.Prefix(View(number), wanted);
         break;
+    case TQuickFindRank::Field:
+    case TQuickFindRank::Across:
+        ordinals = table.Inside(View(number), rank == TQuickFindRank::Field, wanted);
+        break;
     case TQuickFindRank::Other: {
-        if (query.MatchesInside())
-            ordinals = table.Inside(View(number), wanted);
         std::vector<std::string> words;
         for (const QString &word : query.Words)
             words.push_back(word.toStdString());
-        const std::vector<quint32> named = table.Words(words, View(number), wanted);
-        ordinals.insert(ordinals.end(), named.begin(), named.end());
+        ordinals = table.Words(words, View(number), wanted);
         break;
     }
     }

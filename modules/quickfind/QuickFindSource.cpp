@@ -14,9 +14,9 @@ bool QuickFindLess(const TQuickFindHit &a, const TQuickFindHit &b)
 {
     if (a.Rank != b.Rank)
         return a.Rank < b.Rank;
-    if (a.Rank == TQuickFindRank::Other)
-        return std::tie(a.Folded, a.NumberKey, a.Id) < std::tie(b.Folded, b.NumberKey, b.Id);
-    return std::tie(a.NumberKey, a.Folded, a.Id) < std::tie(b.NumberKey, b.Folded, b.Id);
+    if (a.Rank == TQuickFindRank::Exact || a.Rank == TQuickFindRank::Prefix)
+        return std::tie(a.NumberKey, a.Folded, a.Id) < std::tie(b.NumberKey, b.Folded, b.Id);
+    return std::tie(a.Folded, a.NumberKey, a.Id) < std::tie(b.Folded, b.NumberKey, b.Id);
 }
 
 TQuickFindGroup QuickFind(TQuickFindSource &source, TQuickFindKind kind, const TQuickFindQuery &query,
@@ -28,15 +28,19 @@ TQuickFindGroup QuickFind(TQuickFindSource &source, TQuickFindKind kind, const T
     std::unordered_set<qint32> seen;
     // One row more than shown tells whether there are more.
     const int wanted = limit + 1;
-    for (const TQuickFindRank rank : {TQuickFindRank::Exact, TQuickFindRank::Prefix, TQuickFindRank::Other}) {
-        if (rank != TQuickFindRank::Other && query.Number.isEmpty())
+    for (const TQuickFindRank rank : {TQuickFindRank::Exact, TQuickFindRank::Prefix, TQuickFindRank::Field,
+                                      TQuickFindRank::Across, TQuickFindRank::Other}) {
+        if ((rank == TQuickFindRank::Exact || rank == TQuickFindRank::Prefix) && query.Number.isEmpty())
+            continue;
+        if ((rank == TQuickFindRank::Field || rank == TQuickFindRank::Across) && !query.MatchesInside())
             continue;
         const int missing = wanted - int(group.Hits.size());
         if (missing <= 0)
             break;
         std::vector<TQuickFindHit> found;
         for (TQuickFindHit &hit : source.Candidates(kind, rank, query, missing)) {
-            if (QuickFindRankOf(query, hit.NumberKey, hit.Folded) != rank || !seen.insert(hit.Id).second)
+            if (QuickFindRankOf(query, hit.NumberKey, hit.Number, hit.Folded) != rank
+                || !seen.insert(hit.Id).second)
                 continue;
             hit.Rank = rank;
             found.push_back(std::move(hit));

@@ -51,8 +51,9 @@ public:
 };
 
 // Rows whose whole number is the query, then those whose number begins with
-// it (each by number, then name), then the rest by name: at most limit of
-// them, More set when there are others.
+// it (each by number, then name), then those that have it inside one field
+// of the number, then inside across fields, then the rest (each by name):
+// at most limit of them, More set when there are others.
 TQuickFindGroup QuickFind(TQuickFindSource &source, TQuickFindKind kind, const TQuickFindQuery &query,
                           int limit);
 // Every group, limit rows each.

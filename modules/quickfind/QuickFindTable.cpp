@@ -407,7 +407,7 @@ std::vector<quint32> TQuickFindTable::Prefix(std::string_view key, int n) const
     return found;
 }
 
-std::vector<quint32> TQuickFindTable::Inside(std::string_view key, int n) const
+std::vector<quint32> TQuickFindTable::Inside(std::string_view key, bool oneField, int n) const
 {
     std::vector<quint32> found;
     if (key.empty())
@@ -434,7 +434,10 @@ std::vector<quint32> TQuickFindTable::Inside(std::string_view key, int n) const
             from = begin + at + 1;
             continue;
         }
-        if (at != start)
+        if (at != start
+            && QuickFindInOneField(FromUtf8(key), FromUtf8(Key(quint32(ordinal))),
+                                   FromUtf8(Number(quint32(ordinal))))
+                == oneField)
             found.push_back(quint32(ordinal));
         from = begin + next;
     }
@@ -524,12 +527,17 @@ quint32 TQuickFindTable::FoldOf(quint32 ordinal) const
         - 1;
 }
 
+std::string TQuickFindTable::Number(quint32 ordinal) const
+{
+    return NumberOfForm(FForms.At(FNumberForms[FRows[ordinal]]), Key(ordinal));
+}
+
 TQuickFindHit TQuickFindTable::Hit(quint32 ordinal) const
 {
     const quint32 row = FRows[ordinal];
     TQuickFindHit hit;
     hit.Id = FIds[row];
-    hit.Number = FromUtf8(NumberOfForm(FForms.At(FNumberForms[row]), Key(ordinal)));
+    hit.Number = FromUtf8(Number(ordinal));
     hit.Name = FromUtf8(FTexts.At(FNames[row]));
     if (!FExtras.empty())
         hit.Extra = FromUtf8(FTexts.At(FExtras[row]));

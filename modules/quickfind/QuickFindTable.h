@@ -93,11 +93,13 @@ public:
 
     // Ordinals of the first rows (at most n) of each rank's order: whose
     // number key is key; that begin with key and are longer; that contain
-    // key but do not begin with it; whose folded name has a word beginning
-    // with each of words and whose number key does not begin with key.
+    // key but do not begin with it, within one field of the number shown
+    // (oneField) or only across fields; whose folded name has a word
+    // beginning with each of words and whose number key does not begin
+    // with key.
     std::vector<quint32> Exact(std::string_view key, int n) const;
     std::vector<quint32> Prefix(std::string_view key, int n) const;
-    std::vector<quint32> Inside(std::string_view key, int n) const;
+    std::vector<quint32> Inside(std::string_view key, bool oneField, int n) const;
     std::vector<quint32> Words(const std::vector<std::string> &words, std::string_view key, int n) const;
 
     TQuickFindHit Hit(quint32 ordinal) const;
@@ -105,6 +107,8 @@ public:
 
 private:
     std::string_view Key(quint32 ordinal) const { return FKeys.At(ordinal); }
+    // The number as shown.
+    std::string Number(quint32 ordinal) const;
     quint32 FoldOf(quint32 ordinal) const;
     // Whether the fold has a word that begins with each of words.
     bool FoldHasWords(quint32 fold, const std::vector<std::string> &words) const;

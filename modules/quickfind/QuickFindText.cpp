@@ -1,6 +1,7 @@
 #include "QuickFindText.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -81,7 +82,29 @@ TQuickFindQuery::TQuickFindQuery(const QString &text)
 {
 }
 
-std::optional<TQuickFindRank> QuickFindNumberRank(const TQuickFindQuery &query, const QString &numberKey)
+bool QuickFindInOneField(const QString &typed, const QString &numberKey, const QString &number)
+{
+    // Each character of the number but a separator is one of the key.
+    std::vector<int> fieldOf;
+    fieldOf.reserve(std::size_t(numberKey.size()));
+    int field = 0;
+    for (const QChar c : number) {
+        if (IsSeparator(c))
+            ++field;
+        else
+            fieldOf.push_back(field);
+    }
+    if (fieldOf.size() != std::size_t(numberKey.size()))
+        return true;
+    for (qsizetype at = numberKey.indexOf(typed); at >= 0; at = numberKey.indexOf(typed, at + 1)) {
+        if (fieldOf[std::size_t(at)] == fieldOf[std::size_t(at + typed.size() - 1)])
+            return true;
+    }
+    return false;
+}
+
+std::optional<TQuickFindRank> QuickFindNumberRank(const TQuickFindQuery &query, const QString &numberKey,
+                                                  const QString &number)
 {
     if (query.Number.isEmpty())
         return std::nullopt;
@@ -90,7 +113,8 @@ std::optional<TQuickFindRank> QuickFindNumberRank(const TQuickFindQuery &query, 
     if (numberKey.startsWith(query.Number))
         return TQuickFindRank::Prefix;
     if (query.MatchesInside() && numberKey.contains(query.Number))
-        return TQuickFindRank::Other;
+        return QuickFindInOneField(query.Number, numberKey, number) ? TQuickFindRank::Field
+                                                                    : TQuickFindRank::Across;
     return std::nullopt;
 }
 
@@ -105,9 +129,9 @@ bool QuickFindWordsMatch(const QStringList &typed, const QStringList &nameWords)
 }
 
 std::optional<TQuickFindRank> QuickFindRankOf(const TQuickFindQuery &query, const QString &numberKey,
-                                              const QString &foldedName)
+                                              const QString &number, const QString &foldedName)
 {
-    if (const std::optional<TQuickFindRank> rank = QuickFindNumberRank(query, numberKey))
+    if (const std::optional<TQuickFindRank> rank = QuickFindNumberRank(query, numberKey, number))
         return rank;
     if (QuickFindWordsMatch(query.Words, foldedName.split(u' ', Qt::SkipEmptyParts)))
         return TQuickFindRank::Other;

@@ -47,16 +47,23 @@ struct TQuickFindQuery {
     QStringList Words;
 };
 
-// How a result meets the query, best first.
-enum class TQuickFindRank { Exact = 0, Prefix = 1, Other = 2 };
+// How a result meets the query, best first: the whole number; its
+// beginning; (for a long enough query) inside one field of the number as
+// shown (the runs between its separators), or running across fields; by
+// the words of its name.
+enum class TQuickFindRank { Exact = 0, Prefix = 1, Field = 2, Across = 3, Other = 4 };
 
-// The rank of a number key for the query: the whole key, its beginning,
-// or (for a long enough query) anywhere in it; none when it does not match.
-std::optional<TQuickFindRank> QuickFindNumberRank(const TQuickFindQuery &query, const QString &numberKey);
+// Whether typed stands in the number key at a place that lies within one
+// field of the number as shown.
+bool QuickFindInOneField(const QString &typed, const QString &numberKey, const QString &number);
+// The rank of a number for the query by its key and as shown; none when it
+// does not match.
+std::optional<TQuickFindRank> QuickFindNumberRank(const TQuickFindQuery &query, const QString &numberKey,
+                                                  const QString &number);
 // Every typed word is the beginning of some word of the name, in any order.
 // False when nothing was typed.
 bool QuickFindWordsMatch(const QStringList &typed, const QStringList &nameWords);
-// The rank of a row by its number key and its folded name (words joined by
-// spaces); none when it does not match.
+// The rank of a row by its number key, its number as shown and its folded
+// name (words joined by spaces); none when it does not match.
 std::optional<TQuickFindRank> QuickFindRankOf(const TQuickFindQuery &query, const QString &numberKey,
-                                              const QString &foldedName);
+                                              const QString &number, const QString &foldedName);

@@ -37,6 +37,8 @@ TCatalogue::TCatalogue(TTextColumns columns)
     Exec(insert, {PrefixDetail, "12345", "6", "", "", QStringLiteral("Шайба")});
     Exec(insert, {InsideDetail, "99123", "45", "", "", QStringLiteral("Болт")});
     Exec(insert, {NamedDetail, "777", "", "", "", QStringLiteral("Прокладка 12345-й серии")});
+    Exec(insert, {FieldDetail, "5302", "1000014", "02", "", QStringLiteral("Шланг")});
+    Exec(insert, {AcrossDetail, "5303", "2100001", "43", "A1", QStringLiteral("Амортизатор")});
 }
 
 void TCatalogue::Exec(const QString &sql, const QVariantList &params)

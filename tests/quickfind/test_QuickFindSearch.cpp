@@ -129,19 +129,22 @@ TEST_P(QuickFindSearch, NameWordsArePrefixesInAnyOrder)
         EXPECT_EQ(Ids(TQuickFindKind::Detail, S(c.typed)), c.details) << c.typed;
 }
 
-TEST_P(QuickFindSearch, WholeNumbersComeFirstThenBeginningsThenTheRestByName)
+TEST_P(QuickFindSearch, WholeNumbersComeFirstThenBeginningsThenInsideAFieldThenAcrossThenByName)
 {
     const TQuickFindGroup group = QuickFind(*Source, TQuickFindKind::Detail, TQuickFindQuery(S("12345")), 10);
     std::vector<std::pair<qint32, TQuickFindRank>> ranked;
     for (const TQuickFindHit &hit : group.Hits)
         ranked.emplace_back(hit.Id, hit.Rank);
-    // "Болт" (inside its number) before "Прокладка 12345-й серии" (a word).
+    // "Болт" (inside its number, across "99123-45") before "Прокладка
+    // 12345-й серии" (a word).
     EXPECT_EQ(ranked,
               (std::vector<std::pair<qint32, TQuickFindRank>> {{ExactDetail, TQuickFindRank::Exact},
                                                                {PrefixDetail, TQuickFindRank::Prefix},
-                                                               {InsideDetail, TQuickFindRank::Other},
+                                                               {InsideDetail, TQuickFindRank::Across},
                                                                {NamedDetail, TQuickFindRank::Other}}));
     EXPECT_FALSE(group.More);
+    // Within one field of the number before across two, whatever the names.
+    EXPECT_EQ(Ids(TQuickFindKind::Detail, S("1000014")), (std::vector<qint32> {FieldDetail, AcrossDetail}));
 
     const TQuickFindGroup cut = QuickFind(*Source, TQuickFindKind::Detail, TQuickFindQuery(S("12345")), 2);
     EXPECT_EQ(cut.Hits.size(), 2u);

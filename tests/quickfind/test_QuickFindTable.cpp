@@ -83,7 +83,7 @@ private:
     std::unique_ptr<TQuickFindTable> FTable;
 };
 
-TEST(QuickFindTable, NumbersAreFoundInsideOthersButNeverAcrossTwo)
+TEST(QuickFindTable, NumbersAreFoundInsideOthersWithinAFieldOrAcrossButNeverAcrossTwo)
 {
     const TTableFile file({{1, "AB12", "a"},
                            {2, "345C", "b"},
@@ -92,9 +92,12 @@ TEST(QuickFindTable, NumbersAreFoundInsideOthersButNeverAcrossTwo)
                            {5, "Z12.345", "e"},
                            {6, "12345", "f"}});
     const TQuickFindTable &table = file.Table();
-    // "12345" would run across the keys of 1 and 2; 4 and 6 begin with it.
-    EXPECT_EQ(file.Ids(table.Inside("12345", 10)), (std::vector<qint32> {3, 5}));
-    EXPECT_EQ(file.Ids(table.Inside("12345", 1)), std::vector<qint32> {3});
+    // "12345" would run across the keys of 1 and 2; 4 and 6 begin with it;
+    // it stands within a field of 3 and across the "." of 5.
+    EXPECT_EQ(file.Ids(table.Inside("12345", true, 10)), std::vector<qint32> {3});
+    EXPECT_EQ(file.Ids(table.Inside("12345", false, 10)), std::vector<qint32> {5});
+    EXPECT_EQ(file.Ids(table.Inside("234", false, 10)), std::vector<qint32> {5});
+    EXPECT_EQ(file.Ids(table.Inside("234", true, 1)), std::vector<qint32> {3});
     EXPECT_EQ(file.Ids(table.Exact("12345", 10)), std::vector<qint32> {6});
     EXPECT_EQ(file.Ids(table.Prefix("12345", 10)), std::vector<qint32> {4});
     // Numbers come back as written, with their separators and letter case.
@@ -104,8 +107,8 @@ TEST(QuickFindTable, NumbersAreFoundInsideOthersButNeverAcrossTwo)
         EXPECT_EQ(hit.Number, S(number));
     }
     // No key has the pair "QQ".
-    EXPECT_TRUE(table.Inside("QQQ", 10).empty());
-    EXPECT_TRUE(table.Inside("45CX", 10).empty());
+    EXPECT_TRUE(table.Inside("QQQ", true, 10).empty());
+    EXPECT_TRUE(table.Inside("45CX", false, 10).empty());
 }
 
 TEST(QuickFindTable, EveryWordIsABeginningOfOneOfTheName)
