@@ -33,8 +33,13 @@ QStringList Labels(int count)
 
 } // namespace
 
-BulkCatalogBuilder::BulkCatalogBuilder(CatalogWriter &writer, std::uint64_t seed, const QList<int> &makers)
-    : m_writer(writer), m_rnd(seed), m_positions(writer, m_rnd.Next()), m_makers(makers)
+BulkCatalogBuilder::BulkCatalogBuilder(CatalogWriter &writer, std::uint64_t seed, const QList<int> &makers,
+                                       bool longNames)
+    : m_writer(writer),
+      m_rnd(seed),
+      m_positions(writer, m_rnd.Next()),
+      m_makers(makers),
+      m_longNames(longNames)
 {
     for (const AssemblyText &assembly : Vocabulary::Assemblies()) {
         for (const GroupText &group : assembly.groups) {
@@ -84,7 +89,43 @@ int BulkCatalogBuilder::AddDrawing(int line, const Picture &picture, const QStri
 
 QString BulkCatalogBuilder::DetailName()
 {
-    return m_rnd.Pick(m_detailNames);
+    QString name = m_rnd.Pick(m_detailNames);
+    if (!m_longNames)
+        return name;
+    // Where the part goes, what it fits and how it is made, until the name
+    // is as long as wanted.
+    static const QStringList details = {
+        QStringLiteral("передний"),
+        QStringLiteral("задний"),
+        QStringLiteral("левый"),
+        QStringLiteral("правый"),
+        QStringLiteral("в сборе"),
+        QStringLiteral("с кронштейном крепления"),
+        QStringLiteral("усиленный"),
+        QStringLiteral("М10х1,25"),
+        QStringLiteral("М12х1,5"),
+        QStringLiteral("ГОСТ 7798-70"),
+        QStringLiteral("для автомобилей с двигателем ЯМЗ-238"),
+        QStringLiteral("ремонтный размер 1"),
+        QStringLiteral("с уплотнительным кольцом"),
+        QStringLiteral("(комплект)"),
+        QStringLiteral("коробки передач"),
+        QStringLiteral("моста заднего"),
+        QStringLiteral("кабины"),
+        QStringLiteral("рамы"),
+        QStringLiteral("оцинкованный"),
+        QStringLiteral("с резьбовой втулкой"),
+        QStringLiteral("исполнение 2"),
+        QStringLiteral("шасси 6х4"),
+    };
+    const int wanted = m_rnd.Between(40, 80);
+    while (name.size() < wanted) {
+        const QString &more = m_rnd.Pick(details);
+        if (name.size() + 1 + more.size() > 80)
+            break;
+        name += u' ' + more;
+    }
+    return name;
 }
 
 void BulkCatalogBuilder::AddModel(int index)

@@ -20,7 +20,9 @@ class CatalogWriter;
 // hot spots where those pictures have their balloons.
 class BulkCatalogBuilder {
 public:
-    BulkCatalogBuilder(CatalogWriter &writer, std::uint64_t seed, const QList<int> &makers);
+    // longNames: the details' names of 40 to 80 characters.
+    BulkCatalogBuilder(CatalogWriter &writer, std::uint64_t seed, const QList<int> &makers,
+                       bool longNames = false);
 
     // Adds the model with the given index (0, 1, ...).
     void AddModel(int index);
@@ -44,6 +46,7 @@ private:
     QList<Picture> m_assemblyPictures;
     QStringList m_groupNames;
     QStringList m_detailNames;
+    bool m_longNames;
     int m_drawings = 0;
 };
 

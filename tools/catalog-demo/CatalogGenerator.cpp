@@ -139,7 +139,7 @@ void Fill(TFbDatabase &database, const GeneratorOptions &options)
     if (options.scale > 0) {
         DeferredIndexes indexes(database);
         indexes.Switch(false);
-        BulkCatalogBuilder bulk(writer, options.seed ^ 0xB01Cull, demo.Makers());
+        BulkCatalogBuilder bulk(writer, options.seed ^ 0xB01Cull, demo.Makers(), options.longNames);
         for (int model = 0; model < options.scale; ++model) {
             bulk.AddModel(model);
             if ((model + 1) % 10 == 0 || model + 1 == options.scale)

@@ -18,6 +18,10 @@ struct GeneratorOptions {
     // their rows by key, as catalogues made elsewhere may have them: a
     // slower catalogue for benchmarks, with the same content.
     bool sortedPlaces = false;
+    // The bulk details' names as long as in catalogues made elsewhere (40 to
+    // 80 characters: the part, where it goes and what it fits) rather than
+    // the demo's few words.
+    bool longNames = false;
     // How the text columns are declared; the texts are the same either way.
     TCatalogTextColumns textColumns = TCatalogTextColumns::Win1251;
     // Told how far the work has come, a line at a time.

@@ -1,4 +1,5 @@
-// catalog-demo [--seed S] [--scale N] [--sorted-places] [--charset-none] FILE: writes a new demo catalogue.
+// catalog-demo [--seed S] [--scale N] [--sorted-places] [--charset-none] [--long-names] FILE: writes a new
+// demo catalogue.
 #include "CatalogGenerator.h"
 
 #include <FbError.h>
@@ -35,10 +36,15 @@ int main(int argc, char **argv)
         QStringLiteral("charset-none"),
         QStringLiteral("Declares the text columns with no character set, as catalogues of older tools do\n"
                        "(the texts are Windows-1251 all the same)."));
+    const QCommandLineOption longNamesOption(
+        QStringLiteral("long-names"),
+        QStringLiteral("Gives the bulk details names of 40 to 80 characters, as catalogues of other tools\n"
+                       "have them."));
     parser.addOption(seedOption);
     parser.addOption(sortedOption);
     parser.addOption(scaleOption);
     parser.addOption(charsetNoneOption);
+    parser.addOption(longNamesOption);
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The new database file."));
     parser.process(app);
 
@@ -58,6 +64,7 @@ int main(int argc, char **argv)
         return usage(QStringLiteral("the scale must be an integer from 0 to 1000"));
 
     options.sortedPlaces = parser.isSet(sortedOption);
+    options.longNames = parser.isSet(longNamesOption);
     if (parser.isSet(charsetNoneOption))
         options.textColumns = TCatalogTextColumns::NoCharacterSet;
     options.progress = [](const QString &line) {
