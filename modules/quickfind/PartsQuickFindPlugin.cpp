@@ -96,7 +96,7 @@ std::optional<TQuickFindResults> TPartsQuickFindPlugin::Find(const TQuickFindQue
         return std::nullopt;
     }
     TDmPartsBase *dm = DmPartsBase();
-    TQuickFindDirect direct(dm->Database(), dm->TrRead());
+    TQuickFindDirect direct(dm->Database(), dm->TrRead(), dm->SearchColumns());
     return QuickFindAll(direct, query, limit);
 }
 
@@ -173,7 +173,7 @@ std::optional<TQuickFindGroup> TPartsQuickFindPlugin::FindAll(TQuickFindKind kin
     TBusyOperation busy;
     if (!FDirectSearch) {
         TDmPartsBase *dm = DmPartsBase();
-        TQuickFindDirect direct(dm->Database(), dm->TrRead());
+        TQuickFindDirect direct(dm->Database(), dm->TrRead(), dm->SearchColumns());
         return QuickFind(direct, kind, TQuickFindQuery(text), ShowAllLimit);
     }
     // The catalogue's own queries may take seconds: they run on the search

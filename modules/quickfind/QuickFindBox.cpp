@@ -188,6 +188,7 @@ void TQuickFindBox::ShowFailure(const QString &text, const QString &message)
 void TQuickFindBox::FillNote(const QString &note)
 {
     FModel->clear();
+    FReading.clear();
     auto *line = new QStandardItem(note);
     line->setFlags(Qt::ItemIsEnabled);
     FModel->appendRow(line);
@@ -196,6 +197,13 @@ void TQuickFindBox::FillNote(const QString &note)
 void TQuickFindBox::Fill(const TQuickFindResults &results)
 {
     FModel->clear();
+    FReading = results.Reading;
+    if (!FReading.isEmpty()) {
+        auto *reading = new QStandardItem(
+            QStringLiteral("Показано для «%1» (другая раскладка клавиатуры)").arg(FReading));
+        reading->setFlags(Qt::ItemIsEnabled);
+        FModel->appendRow(reading);
+    }
     QFont captionFont = font();
     captionFont.setBold(true);
     for (int kind = 0; kind < QuickFindKindCount; ++kind) {
@@ -278,7 +286,7 @@ void TQuickFindBox::Choose(const QModelIndex &index, bool byKeyboard)
     choice.Kind = TQuickFindKind(item->data(KindRole).toInt());
     choice.Id = item->data(IdRole).toInt();
     choice.ByKeyboard = byKeyboard;
-    choice.Text = FEdit->text();
+    choice.Text = FReading.isEmpty() ? FEdit->text() : FReading;
     HideDropDown();
     RunAtGuiEdge([&] { FChoose(choice); });
 }

@@ -29,6 +29,7 @@ struct TQuickFindChoice {
     qint32 Id = 0;
     // Chosen with Enter (an item then opens its drawing when it has one).
     bool ByKeyboard = false;
+    // What the rows were found for: as typed, or in the other layout.
     QString Text;
 
     bool ShowAll() const { return Id == 0; }
@@ -96,4 +97,7 @@ private:
     // The rows are still to come; Enter was pressed meanwhile.
     bool FPending = false;
     bool FEnterPending = false;
+    // The rows shown were found for this reading of the text (another
+    // keyboard layout); empty when for the text as typed.
+    QString FReading;
 };

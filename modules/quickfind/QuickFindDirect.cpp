@@ -30,11 +30,20 @@ QString NumberKeySql(const QString &number)
     return sql;
 }
 
-// The name in upper case with "Ё" as "Е": every typed word, in upper case,
-// stands somewhere in it when the name matches.
-QString FoldedNameSql(const QString &name)
+// The name in upper case (folded as declared) with "Ё" as "Е" and Latin
+// look-alikes as Cyrillic: every typed word, in upper case, stands
+// somewhere in it when the name matches.
+QString FoldedNameSql(const QString &folded)
 {
-    return QStringLiteral("replace(upper(replace(%1, 'ё', 'е')), 'Ё', 'Е')").arg(name);
+    static const std::pair<const char16_t *, const char16_t *> twins[] = {
+        {u"Ё", u"Е"}, {u"A", u"А"}, {u"B", u"В"}, {u"C", u"С"}, {u"E", u"Е"}, {u"H", u"Н"}, {u"K", u"К"},
+        {u"M", u"М"}, {u"O", u"О"}, {u"P", u"Р"}, {u"T", u"Т"}, {u"X", u"Х"}, {u"Y", u"У"},
+    };
+    QString sql = folded;
+    for (const auto &[from, to] : twins)
+        sql = QStringLiteral("replace(%1, '%2', '%3')")
+                  .arg(sql, QString::fromUtf16(from), QString::fromUtf16(to));
+    return sql;
 }
 
 QString Param(const QString &name)
@@ -45,7 +54,16 @@ QString Param(const QString &name)
 } // namespace
 
 TQuickFindDirect::TQuickFindDirect(TFbDatabase &database, TFbTransaction &transaction)
-    : FDatabase(database), FTransaction(transaction)
+    : FDatabase(database),
+      FTransaction(transaction),
+      FOwnColumns(std::in_place, database, transaction),
+      FColumns(*FOwnColumns)
+{
+}
+
+TQuickFindDirect::TQuickFindDirect(TFbDatabase &database, TFbTransaction &transaction,
+                                   TSearchColumns &columns)
+    : FDatabase(database), FTransaction(transaction), FColumns(columns)
 {
 }
 
@@ -55,6 +73,7 @@ std::vector<TQuickFindHit> TQuickFindDirect::Candidates(TQuickFindKind kind, TQu
     const TQuickFindKindSql sql = QuickFindKindSql(kind);
     const QString key = NumberKeySql(sql.Number);
     QStringList words;
+    QList<int> numbers;
     QString where;
     switch (rank) {
     case TQuickFindRank::Exact:
@@ -71,10 +90,17 @@ std::vector<TQuickFindHit> TQuickFindDirect::Candidates(TQuickFindKind kind, TQu
     case TQuickFindRank::Other: {
         if (query.Words.isEmpty())
             return {};
+        const QString name = FoldedNameSql(FColumns.Folded(sql.NameTable, sql.NameColumn, sql.NameAlias));
         QStringList all;
         for (int i = 0; i < query.Words.size(); ++i) {
             words << QStringLiteral("w%1").arg(i);
-            all << QStringLiteral("position(%1 in %2) > 0").arg(Param(words.last()), FoldedNameSql(sql.Name));
+            QString match = QStringLiteral("position(%1 in %2) > 0").arg(Param(words.last()), name);
+            if (query.InNumber(i)) {
+                numbers << i;
+                match = QStringLiteral("(%1 or position(%2 in %3) > 0)")
+                            .arg(match, Param(QStringLiteral("n%1").arg(i)), key);
+            }
+            all << match;
         }
         where = all.join(QStringLiteral(" and "));
         break;
@@ -92,6 +118,8 @@ std::vector<TQuickFindHit> TQuickFindDirect::Candidates(TQuickFindKind kind, TQu
         q.ParamByName(QStringLiteral("k")).SetString(query.Number);
     for (int i = 0; i < words.size(); ++i)
         q.ParamByName(words[i]).SetString(query.Words[i].toUpper());
+    for (const int i : numbers)
+        q.ParamByName(QStringLiteral("n%1").arg(i)).SetString(QuickFindNumberKey(query.Words[i]));
 
     std::vector<TQuickFindHit> hits;
     for (q.Exec(); !q.Eof(); q.Next()) {

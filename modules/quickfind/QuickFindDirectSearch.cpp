@@ -19,9 +19,11 @@ public:
     template<class Search> auto Read(Search search)
     {
         TFbDatabase &database = FAttachment.Attached();
-        if (!FRead)
+        if (!FRead) {
             FRead = std::make_unique<TFbTransaction>(database, TFbTransaction::Mode::Read);
-        TQuickFindDirect direct(database, *FRead);
+            FColumns = std::make_unique<TSearchColumns>(database, *FRead);
+        }
+        TQuickFindDirect direct(database, *FRead, *FColumns);
         auto found = search(direct);
         // The next search sees what was committed meanwhile.
         FRead->Commit();
@@ -36,6 +38,8 @@ private:
     TFbWorkerAttachment FAttachment;
     // Gone before the attachment.
     std::unique_ptr<TFbTransaction> FRead;
+    // The declarations of the columns, read by the first search.
+    std::unique_ptr<TSearchColumns> FColumns;
 };
 
 TQuickFindDirectSearch::TQuickFindDirectSearch(const TFbDatabase &connection, QObject *parent)

@@ -78,9 +78,11 @@ std::vector<TQuickFindHit> TQuickFindIndex::Candidates(TQuickFindKind kind, TQui
         ordinals = table.Inside(View(number), rank == TQuickFindRank::Field, wanted);
         break;
     case TQuickFindRank::Other: {
-        std::vector<std::string> words;
-        for (const QString &word : query.Words)
-            words.push_back(word.toStdString());
+        std::vector<TQuickFindTypedWord> words;
+        for (qsizetype i = 0; i < query.Words.size(); ++i)
+            words.emplace_back(query.Words[i].toStdString(),
+                               query.InNumber(i) ? QuickFindNumberKey(query.Words[i]).toStdString()
+                                                 : std::string());
         ordinals = table.Words(words, View(number), wanted);
         break;
     }

@@ -23,7 +23,7 @@ class TFbTransaction;
 
 // The version of the file's layout, raised whenever it changes: a file of
 // another is refused and built again.
-inline constexpr quint32 QuickFindIndexVersion = 5;
+inline constexpr quint32 QuickFindIndexVersion = 6;
 
 class TQuickFindIndex : public TQuickFindSource {
 public:

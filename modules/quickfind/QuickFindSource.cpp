@@ -57,10 +57,27 @@ TQuickFindGroup QuickFind(TQuickFindSource &source, TQuickFindKind kind, const T
     return group;
 }
 
-TQuickFindResults QuickFindAll(TQuickFindSource &source, const TQuickFindQuery &query, int limit)
+namespace {
+
+TQuickFindResults FindEveryKind(TQuickFindSource &source, const TQuickFindQuery &query, int limit)
 {
     TQuickFindResults results;
     for (int kind = 0; kind < QuickFindKindCount; ++kind)
         results.Groups[kind] = QuickFind(source, TQuickFindKind(kind), query, limit);
     return results;
+}
+
+} // namespace
+
+TQuickFindResults QuickFindAll(TQuickFindSource &source, const TQuickFindQuery &query, int limit)
+{
+    TQuickFindResults results = FindEveryKind(source, query, limit);
+    const QString other = QuickFindOtherLayout(query.Text);
+    if (!results.IsEmpty() || other == query.Text)
+        return results;
+    TQuickFindResults otherResults = FindEveryKind(source, TQuickFindQuery(other), limit);
+    if (otherResults.IsEmpty())
+        return results;
+    otherResults.Reading = other;
+    return otherResults;
 }

@@ -33,6 +33,9 @@ struct TQuickFindGroup {
 
 struct TQuickFindResults {
     std::array<TQuickFindGroup, QuickFindKindCount> Groups;
+    // The text the rows were found for when it is not the one typed (that
+    // finds nothing) but the same keys in the other keyboard layout.
+    QString Reading;
 
     const TQuickFindGroup &Of(TQuickFindKind kind) const { return Groups[int(kind)]; }
     bool IsEmpty() const;
@@ -56,7 +59,8 @@ public:
 // at most limit of them, More set when there are others.
 TQuickFindGroup QuickFind(TQuickFindSource &source, TQuickFindKind kind, const TQuickFindQuery &query,
                           int limit);
-// Every group, limit rows each.
+// Every group, limit rows each; when nothing is found, those of the text
+// in the other keyboard layout, with Reading set.
 TQuickFindResults QuickFindAll(TQuickFindSource &source, const TQuickFindQuery &query, int limit);
 
 // The order within one rank: by number key, name and id for exact and

@@ -19,6 +19,10 @@ struct TQuickFindKindSql {
     QString Number;
     QString Name;
     QString Extra;
+    // The name's column: table, column and alias in From.
+    QString NameTable;
+    QString NameColumn;
+    QString NameAlias;
 
     // "select <id> as id, <number> as num, <name> as name, <extra> as extra
     // from <from>"

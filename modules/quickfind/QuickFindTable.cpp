@@ -467,27 +467,27 @@ std::pair<std::size_t, std::size_t> TQuickFindTable::WordRange(std::string_view 
     return {first, last};
 }
 
-bool TQuickFindTable::FoldHasWords(quint32 fold, const std::vector<std::string> &words) const
+bool TQuickFindTable::NameHas(std::string_view fold, const std::string &typed)
 {
-    const std::string_view text = FFolds.At(fold);
-    return std::all_of(words.begin(), words.end(), [text](const std::string &typed) {
-        return AnyWord(text, [&typed](std::string_view word) { return word.starts_with(typed); });
-    });
+    return AnyWord(fold, [&typed](std::string_view word) { return word.starts_with(typed); });
 }
 
-std::vector<quint32> TQuickFindTable::Words(const std::vector<std::string> &words, std::string_view key,
-                                            int n) const
+std::vector<quint32> TQuickFindTable::Words(const std::vector<TQuickFindTypedWord> &words,
+                                            std::string_view key, int n) const
 {
     std::vector<quint32> found;
     if (words.empty())
         return found;
-    // The typed word with the fewest folds leads; the folds having it are
-    // merged from its words' lists in ascending order, the others checked
-    // in the fold's text.
+    // The typed word with the fewest folds of those that must be in the
+    // name leads; the folds having it are merged from its words' lists in
+    // ascending order, the others checked in the fold's text (and, for one
+    // that may stand in the number instead, in each row's number key).
     std::pair<std::size_t, std::size_t> lead;
     std::size_t leadFolds = std::numeric_limits<std::size_t>::max();
-    for (const std::string &word : words) {
-        const auto range = WordRange(word);
+    for (const TQuickFindTypedWord &word : words) {
+        if (!word.NumberKey.empty())
+            continue;
+        const auto range = WordRange(word.Text);
         const std::size_t count = FWordStarts[range.second] - FWordStarts[range.first];
         if (count < leadFolds) {
             lead = range;
@@ -502,6 +502,7 @@ std::vector<quint32> TQuickFindTable::Words(const std::vector<std::string> &word
             merge.emplace(FWordFolds[FWordStarts[word]], FWordStarts[word], FWordStarts[word + 1]);
     }
     std::optional<quint32> last;
+    std::vector<std::string_view> inNumber;
     while (!merge.empty() && int(found.size()) < n) {
         const auto [fold, place, end] = merge.top();
         merge.pop();
@@ -510,11 +511,22 @@ std::vector<quint32> TQuickFindTable::Words(const std::vector<std::string> &word
         if (fold == last)
             continue;
         last = fold;
-        if (!FoldHasWords(fold, words))
+        // The words not in the name, which must then be in the number.
+        inNumber.clear();
+        const bool named = std::all_of(words.begin(), words.end(), [&](const TQuickFindTypedWord &word) {
+            if (NameHas(FFolds.At(fold), word.Text))
+                return true;
+            inNumber.push_back(word.NumberKey);
+            return !word.NumberKey.empty();
+        });
+        if (!named)
             continue;
         for (quint32 ordinal = FFoldStarts[fold]; ordinal < FFoldStarts[fold + 1] && int(found.size()) < n;
              ++ordinal) {
-            if (key.empty() || !Key(ordinal).starts_with(key))
+            const std::string_view number = Key(ordinal);
+            if ((key.empty() || !number.starts_with(key))
+                && std::all_of(inNumber.begin(), inNumber.end(),
+                               [number](std::string_view part) { return number.find(part) != number.npos; }))
                 found.push_back(ordinal);
         }
     }

@@ -37,6 +37,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 // 64-bit words of the bitmap of byte pairs.
@@ -86,6 +87,18 @@ private:
     std::vector<quint64> FPairs = std::vector<quint64>(QuickFindPairWords);
 };
 
+// A word typed, folded as names are, in UTF-8; with the number key of it
+// when it may stand in the number instead of the name.
+struct TQuickFindTypedWord {
+    TQuickFindTypedWord(std::string text, std::string numberKey = {})
+        : Text(std::move(text)), NumberKey(std::move(numberKey))
+    {
+    }
+
+    std::string Text;
+    std::string NumberKey;
+};
+
 class TQuickFindTable {
 public:
     // Reads and checks the sections; raises EQuickFindFormat.
@@ -95,12 +108,13 @@ public:
     // number key is key; that begin with key and are longer; that contain
     // key but do not begin with it, within one field of the number shown
     // (oneField) or only across fields; whose folded name has a word
-    // beginning with each of words and whose number key does not begin
-    // with key.
+    // beginning with each of words (or, for a word with a number key, whose
+    // number key has that) and whose number key does not begin with key.
     std::vector<quint32> Exact(std::string_view key, int n) const;
     std::vector<quint32> Prefix(std::string_view key, int n) const;
     std::vector<quint32> Inside(std::string_view key, bool oneField, int n) const;
-    std::vector<quint32> Words(const std::vector<std::string> &words, std::string_view key, int n) const;
+    std::vector<quint32> Words(const std::vector<TQuickFindTypedWord> &words, std::string_view key,
+                               int n) const;
 
     TQuickFindHit Hit(quint32 ordinal) const;
     std::size_t Size() const { return FRows.size(); }
@@ -110,8 +124,8 @@ private:
     // The number as shown.
     std::string Number(quint32 ordinal) const;
     quint32 FoldOf(quint32 ordinal) const;
-    // Whether the fold has a word that begins with each of words.
-    bool FoldHasWords(quint32 fold, const std::vector<std::string> &words) const;
+    // Whether the fold has a word that begins with typed.
+    static bool NameHas(std::string_view fold, const std::string &typed);
     // The words beginning with prefix: [first, second).
     std::pair<std::size_t, std::size_t> WordRange(std::string_view prefix) const;
 

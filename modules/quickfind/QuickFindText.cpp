@@ -1,6 +1,8 @@
 #include "QuickFindText.h"
 
 #include <algorithm>
+#include <iterator>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -10,6 +12,18 @@ constexpr char16_t LookAlikes[][2] = {
     {u'А', u'A'}, {u'В', u'B'}, {u'Е', u'E'}, {u'К', u'K'}, {u'М', u'M'}, {u'Н', u'H'},
     {u'О', u'O'}, {u'Р', u'P'}, {u'С', u'C'}, {u'Т', u'T'}, {u'Х', u'X'},
 };
+
+// Lower-case Latin letters and the Cyrillic ones they look like.
+constexpr char16_t CyrillicTwins[][2] = {
+    {u'a', u'а'}, {u'b', u'в'}, {u'c', u'с'}, {u'e', u'е'}, {u'h', u'н'}, {u'k', u'к'},
+    {u'm', u'м'}, {u'o', u'о'}, {u'p', u'р'}, {u't', u'т'}, {u'x', u'х'}, {u'y', u'у'},
+};
+
+// The keys of the Latin QWERTY layout and what they give in the Russian
+// ЙЦУКЕН one.
+constexpr char16_t LatinKeys[] = u"qwertyuiop[]asdfghjkl;'zxcvbnm,.`QWERTYUIOP{}ASDFGHJKL:\"ZXCVBNM<>~";
+constexpr char16_t RussianKeys[] = u"йцукенгшщзхъфывапролджэячсмитьбюёЙЦУКЕНГШЩЗХЪФЫВАПРОЛДЖЭЯЧСМИТЬБЮЁ";
+static_assert(std::size(LatinKeys) == std::size(RussianKeys));
 
 bool IsSeparator(QChar c)
 {
@@ -22,6 +36,15 @@ QChar LatinTwin(QChar upper)
         if (upper == QChar(pair[0]))
             return QChar(pair[1]);
     return upper;
+}
+
+// The Cyrillic twin of a lower-case look-alike, "е" for "ё".
+QChar CyrillicTwin(QChar lower)
+{
+    for (const auto &pair : CyrillicTwins)
+        if (lower == QChar(pair[0]))
+            return QChar(pair[1]);
+    return lower == u'ё' ? QChar(u'е') : lower;
 }
 
 } // namespace
@@ -60,8 +83,7 @@ QStringList QuickFindWords(const QString &text)
     QString word;
     for (const QChar c : text) {
         if (c.isLetterOrNumber()) {
-            const QChar lower = c.toLower();
-            word += lower == u'ё' ? QChar(u'е') : lower;
+            word += CyrillicTwin(c.toLower());
         } else if (!word.isEmpty()) {
             words << word;
             word.clear();
@@ -118,14 +140,42 @@ std::optional<TQuickFindRank> QuickFindNumberRank(const TQuickFindQuery &query, 
     return std::nullopt;
 }
 
-bool QuickFindWordsMatch(const QStringList &typed, const QStringList &nameWords)
+bool QuickFindInNumber(const QStringList &typed, qsizetype i)
+{
+    const auto hasDigit = [](const QString &word) {
+        return std::any_of(word.begin(), word.end(), [](QChar c) { return c.isDigit(); });
+    };
+    return hasDigit(typed[i]) && !std::all_of(typed.begin(), typed.end(), hasDigit);
+}
+
+QString QuickFindOtherLayout(const QString &text)
+{
+    const std::u16string_view latin(LatinKeys), russian(RussianKeys);
+    QString other;
+    other.reserve(text.size());
+    for (const QChar c : text) {
+        if (const std::size_t at = latin.find(c.unicode()); at != std::u16string_view::npos)
+            other += QChar(russian[at]);
+        else if (const std::size_t back = russian.find(c.unicode()); back != std::u16string_view::npos)
+            other += QChar(latin[back]);
+        else
+            other += c;
+    }
+    return other;
+}
+
+bool QuickFindWordsMatch(const QStringList &typed, const QStringList &nameWords, const QString &numberKey)
 {
     if (typed.isEmpty())
         return false;
-    return std::all_of(typed.begin(), typed.end(), [&nameWords](const QString &word) {
-        return std::any_of(nameWords.begin(), nameWords.end(),
-                           [&word](const QString &nameWord) { return nameWord.startsWith(word); });
-    });
+    for (qsizetype i = 0; i < typed.size(); ++i) {
+        const QString &word = typed[i];
+        if (std::none_of(nameWords.begin(), nameWords.end(),
+                         [&word](const QString &nameWord) { return nameWord.startsWith(word); })
+            && !(QuickFindInNumber(typed, i) && numberKey.contains(QuickFindNumberKey(word))))
+            return false;
+    }
+    return true;
 }
 
 std::optional<TQuickFindRank> QuickFindRankOf(const TQuickFindQuery &query, const QString &numberKey,
@@ -133,7 +183,7 @@ std::optional<TQuickFindRank> QuickFindRankOf(const TQuickFindQuery &query, cons
 {
     if (const std::optional<TQuickFindRank> rank = QuickFindNumberRank(query, numberKey, number))
         return rank;
-    if (QuickFindWordsMatch(query.Words, foldedName.split(u' ', Qt::SkipEmptyParts)))
+    if (QuickFindWordsMatch(query.Words, foldedName.split(u' ', Qt::SkipEmptyParts), numberKey))
         return TQuickFindRank::Other;
     return std::nullopt;
 }

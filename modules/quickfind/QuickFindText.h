@@ -6,7 +6,13 @@
 // their Latin twins, and the separators " ", "-", "." and "/" dropped, so
 // "43101-1002000", "431011002000" and "43101 1002000" have one key. A name
 // is compared by its words: runs of letters and digits, in lower case, with
-// "ё" as "е".
+// "ё" as "е" and the Latin letters that look like Cyrillic ones (a b c e h k
+// m o p t x y) as their Cyrillic twins, so "Бoлт" with a Latin "o" is
+// "болт". A typed word with a digit in it may stand in the number instead
+// of the name: "заглушка 65115" finds a "Заглушка" whose number has 65115.
+//
+// What finds nothing as typed is tried as typed in the other keyboard
+// layout (QuickFindOtherLayout: ",jkn" is "болт").
 //
 //     const TQuickFindQuery query(QStringLiteral("43101 1002000"));
 //     query.Number;                                 // "431011002000"
@@ -24,9 +30,15 @@
 QString QuickFindNumberKey(QStringView text);
 // The number key of a text in UTF-8, appended to out.
 void QuickFindAppendNumberKeyUtf8(QStringView text, std::string &out);
-// The words of a text: lower case, "ё" as "е", split at every character
-// that is neither a letter nor a digit.
+// The words of a text: lower case, "ё" as "е", Latin look-alikes as
+// Cyrillic, split at every character that is neither a letter nor a digit.
 QStringList QuickFindWords(const QString &text);
+// Whether typed word i may stand in the number instead of the name: it has
+// a digit, and some other typed word has none.
+bool QuickFindInNumber(const QStringList &typed, qsizetype i);
+// The text as the same keys give it in the other layout, Russian ЙЦУКЕН
+// for the Latin QWERTY and back; the text itself when no key differs.
+QString QuickFindOtherLayout(const QString &text);
 // The words joined by single spaces: the form names are sorted and indexed
 // in.
 QString QuickFindFoldedName(const QString &text);
@@ -41,6 +53,7 @@ struct TQuickFindQuery {
 
     bool IsEmpty() const { return Number.isEmpty() && Words.isEmpty(); }
     bool MatchesInside() const { return Number.size() >= ContainsMinLength; }
+    bool InNumber(qsizetype word) const { return QuickFindInNumber(Words, word); }
 
     QString Text;
     QString Number;
@@ -60,9 +73,11 @@ bool QuickFindInOneField(const QString &typed, const QString &numberKey, const Q
 // does not match.
 std::optional<TQuickFindRank> QuickFindNumberRank(const TQuickFindQuery &query, const QString &numberKey,
                                                   const QString &number);
-// Every typed word is the beginning of some word of the name, in any order.
-// False when nothing was typed.
-bool QuickFindWordsMatch(const QStringList &typed, const QStringList &nameWords);
+// Every typed word is the beginning of some word of the name, in any order,
+// or (a word with a digit, when some typed word has none) stands in the
+// number key. False when nothing was typed.
+bool QuickFindWordsMatch(const QStringList &typed, const QStringList &nameWords,
+                         const QString &numberKey = {});
 // The rank of a row by its number key, its number as shown and its folded
 // name (words joined by spaces); none when it does not match.
 std::optional<TQuickFindRank> QuickFindRankOf(const TQuickFindQuery &query, const QString &numberKey,

@@ -39,6 +39,8 @@ TCatalogue::TCatalogue(TTextColumns columns)
     Exec(insert, {NamedDetail, "777", "", "", "", QStringLiteral("Прокладка 12345-й серии")});
     Exec(insert, {FieldDetail, "5302", "1000014", "02", "", QStringLiteral("Шланг")});
     Exec(insert, {AcrossDetail, "5303", "2100001", "43", "A1", QStringLiteral("Амортизатор")});
+    Exec(insert, {PlugDetail, "5320", "3965115", "10", "", QStringLiteral("Заглушка пробки")});
+    Exec(insert, {OtherPlugDetail, "5320", "1000100", "", "", QStringLiteral("Заглушка")});
 }
 
 void TCatalogue::Exec(const QString &sql, const QVariantList &params)

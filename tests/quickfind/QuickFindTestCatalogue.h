@@ -19,6 +19,8 @@ inline constexpr int PrefixDetail = 13; // "123456"
 inline constexpr int InsideDetail = 14; // "9912345", "Болт"
 inline constexpr int NamedDetail = 15; // "Прокладка 12345-й серии"
 inline constexpr int FieldDetail = 20; // "5302-1000014-02", "Шланг"
+inline constexpr int PlugDetail = 22; // "5320-3965115-10", "Заглушка пробки"
+inline constexpr int OtherPlugDetail = 23; // "5320-1000100-", "Заглушка"
 inline constexpr int AcrossDetail = 21; // "5303-2100001-43A1" ("1000014" across two fields), "Амортизатор"
 
 enum class TTextColumns { Win1251, None };

@@ -164,6 +164,20 @@ TEST_F(QuickFindBoxTest, NothingFoundSaysSoAndEnterChoosesNothing)
     EXPECT_FALSE(Chosen);
 }
 
+TEST_F(QuickFindBoxTest, TextInTheOtherLayoutSaysWhichReadingItShows)
+{
+    Box->Edit()->setFocus();
+    Type(S(",jkn"));
+    const QStringList lines = Box->Lines();
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines[0], S("Показано для «болт» (другая раскладка клавиатуры)"));
+    EXPECT_EQ(lines[1], S("Детали"));
+    QTest::keyClick(Box->Edit(), Qt::Key_Return);
+    ASSERT_TRUE(Chosen);
+    EXPECT_EQ(Chosen->Id, InsideDetail);
+    EXPECT_EQ(Chosen->Text, S("болт"));
+}
+
 TEST(QuickFindBoxLater, RowsThatComeLaterAreShownAndAnEnterMeanwhileTakesTheFirst)
 {
     QWidget window;

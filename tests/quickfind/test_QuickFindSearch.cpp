@@ -56,6 +56,23 @@ TEST(QuickFindText, WordsFoldCaseAndYo)
     EXPECT_FALSE(QuickFindWordsMatch({}, QuickFindWords(S("Кронштейн"))));
 }
 
+TEST(QuickFindText, NamesFoldLatinLookAlikesAndTheOtherLayoutIsTheSameKeys)
+{
+    // "Бoлт" with a Latin "o", "KPOHШTEЙH" with Latin K P O H T E.
+    EXPECT_EQ(QuickFindWords(S("Бoлт KPOHШTEЙH")), (QStringList {S("болт"), S("кронштейн")}));
+    for (const auto &[typed, other] : {std::pair {",jkn", "болт"},
+                                       {"rhjy", "крон"},
+                                       {"Pfukeirf 65115", "Заглушка 65115"},
+                                       {"ифдш", "bali"},
+                                       {"43101", "43101"}})
+        EXPECT_EQ(QuickFindOtherLayout(S(typed)), S(other)) << typed;
+    // A word with a digit may stand in the number, beside a word without.
+    const QStringList plug = QuickFindWords(S("Заглушка"));
+    EXPECT_TRUE(QuickFindWordsMatch(QuickFindWords(S("заглушка 65115")), plug, S("53203965115")));
+    EXPECT_FALSE(QuickFindWordsMatch(QuickFindWords(S("заглушка 65116")), plug, S("53203965115")));
+    EXPECT_FALSE(QuickFindWordsMatch(QuickFindWords(S("65115")), plug, S("53203965115")));
+}
+
 enum class TSourceKind { Direct, Index };
 
 struct TSearchCase {
@@ -151,6 +168,32 @@ TEST_P(QuickFindSearch, WholeNumbersComeFirstThenBeginningsThenInsideAFieldThenA
     EXPECT_TRUE(cut.More);
     // Two characters match whole numbers and beginnings only.
     EXPECT_EQ(Ids(TQuickFindKind::Detail, S("23")), std::vector<qint32> {});
+}
+
+TEST_P(QuickFindSearch, TextIsFoundAsPeopleTypeIt)
+{
+    struct Case {
+        const char *typed;
+        std::vector<qint32> details;
+        const char *reading;
+    };
+    for (const Case &c : {
+             Case {"Бoлт", {InsideDetail}, ""}, // a Latin "o"
+             Case {"Kpoнштeйн", {BracketDetail}, ""}, // Latin K, p, o, e
+             Case {"заглушка 65115", {PlugDetail}, ""},
+             Case {"65115 заглушка", {PlugDetail}, ""},
+             Case {"заглушка", {OtherPlugDetail, PlugDetail}, ""},
+             Case {",jkn", {InsideDetail}, "болт"},
+             Case {"rhjy", {BracketDetail}, "крон"},
+             Case {"ъъъ", {}, ""},
+         }) {
+        const TQuickFindResults results = QuickFindAll(*Source, TQuickFindQuery(S(c.typed)), 10);
+        std::vector<qint32> ids;
+        for (const TQuickFindHit &hit : results.Of(TQuickFindKind::Detail).Hits)
+            ids.push_back(hit.Id);
+        EXPECT_EQ(ids, c.details) << c.typed;
+        EXPECT_EQ(results.Reading, S(c.reading)) << c.typed;
+    }
 }
 
 TEST_P(QuickFindSearch, ItemsAndManufacturersAreFoundByNumberAndName)

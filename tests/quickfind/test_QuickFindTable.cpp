@@ -25,6 +25,11 @@ QString S(const char *text)
     return QString::fromUtf8(text);
 }
 
+std::vector<TQuickFindTypedWord> Typed(std::initializer_list<const char *> words)
+{
+    return {words.begin(), words.end()};
+}
+
 struct TRowSpec {
     qint32 id;
     const char *number;
@@ -85,12 +90,12 @@ private:
 
 TEST(QuickFindTable, NumbersAreFoundInsideOthersWithinAFieldOrAcrossButNeverAcrossTwo)
 {
-    const TTableFile file({{1, "AB12", "a"},
-                           {2, "345C", "b"},
-                           {3, "x-12345", "c"},
-                           {4, "12345-Y", "d"},
-                           {5, "Z12.345", "e"},
-                           {6, "12345", "f"}});
+    const TTableFile file({{1, "AB12", "n1"},
+                           {2, "345C", "n2"},
+                           {3, "x-12345", "n3"},
+                           {4, "12345-Y", "n4"},
+                           {5, "Z12.345", "n5"},
+                           {6, "12345", "n6"}});
     const TQuickFindTable &table = file.Table();
     // "12345" would run across the keys of 1 and 2; 4 and 6 begin with it;
     // it stands within a field of 3 and across the "." of 5.
@@ -122,12 +127,12 @@ TEST(QuickFindTable, EveryWordIsABeginningOfOneOfTheName)
     const TQuickFindTable &table = file.Table();
     // The rows of one name by number; each row once although two of its
     // words begin with "м1" and "болт" is there twice.
-    EXPECT_EQ(file.Ids(table.Words({"м1", "болт"}, "", 10)), (std::vector<qint32> {1, 5, 2, 6}));
-    EXPECT_EQ(file.Ids(table.Words({"м1", "болт"}, "", 3)), (std::vector<qint32> {1, 5, 2}));
+    EXPECT_EQ(file.Ids(table.Words(Typed({"м1", "болт"}), "", 10)), (std::vector<qint32> {1, 5, 2, 6}));
+    EXPECT_EQ(file.Ids(table.Words(Typed({"м1", "болт"}), "", 3)), (std::vector<qint32> {1, 5, 2}));
     // Rows whose number begins with the typed text are another rank's.
-    EXPECT_EQ(file.Ids(table.Words({"болт"}, "200", 10)), (std::vector<qint32> {4, 1, 5}));
-    EXPECT_TRUE(table.Words({"болт", "гайк"}, "", 10).empty());
-    EXPECT_TRUE(table.Words({"олт"}, "", 10).empty());
+    EXPECT_EQ(file.Ids(table.Words(Typed({"болт"}), "200", 10)), (std::vector<qint32> {4, 1, 5}));
+    EXPECT_TRUE(table.Words(Typed({"болт", "гайк"}), "", 10).empty());
+    EXPECT_TRUE(table.Words(Typed({"олт"}), "", 10).empty());
 
     const TQuickFindHit hit = table.Hit(table.Exact("200", 1).front());
     EXPECT_EQ(hit.Number, S("200"));
@@ -151,7 +156,7 @@ TEST(QuickFindTable, AnItemsExtraIsItsParentsNameWhereverTheParentCame)
     EXPECT_EQ(extra("5"), QString());
     // A row that is no result is a parent all the same.
     EXPECT_EQ(table.Hit(table.Exact("", 1).front()).Extra, S("Двигатель"));
-    EXPECT_TRUE(table.Words({"двиг"}, "", 10).empty());
+    EXPECT_TRUE(table.Words(Typed({"двиг"}), "", 10).empty());
 }
 
 TEST(QuickFindIndexFile, ADamagedShortOrForeignFileIsRefused)
