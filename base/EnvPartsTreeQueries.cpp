@@ -24,9 +24,9 @@ const QString BlockHead = QStringLiteral(
     " expanded type of column dictree.expanded, id_dicline type of column dicline.id_dicline,"
     " id_dicgroup type of column dicline.id_dicgroup, value_ type of column dicline.value_,"
     " value2 type of column dicline.value2, subitems_cnt bigint)"
-    " as declare i integer = 1; declare p integer; begin ");
+    " as declare i integer = 1; declare p integer; ");
 
-QString BlockRows(const QString &where)
+QString BlockRows(const QString &where, const QString &perRow = QStringLiteral("suspend;"))
 {
     return QStringLiteral(
                "for select dt.id_dictree, dt.id_parent, dt.expanded, dic.id_dicline, dic.id_dicgroup,"
@@ -36,7 +36,8 @@ QString BlockRows(const QString &where)
         + where
         + QStringLiteral(
                " into :id_dictree, :id_parent, :expanded, :id_dicline, :id_dicgroup, :value_, :value2,"
-               " :subitems_cnt do suspend; ");
+               " :subitems_cnt do begin ")
+        + perRow + QStringLiteral(" end ");
 }
 
 // The width of one id in PackIds(): the longest integer, "-2147483648".
@@ -55,6 +56,8 @@ TEnvPartsTreeRow TEnvPartsTreeRow::Read(const TFbRowSource &row)
     item.Value2 = row.FieldByName(QStringLiteral("value2")).AsString();
     item.SubitemsCount = row.FieldByName(QStringLiteral("subitems_cnt")).AsInteger();
     item.StartsExpanded = row.FieldByName(QStringLiteral("expanded")).AsInteger() > 0;
+    const int follow = row.FieldIndex(QStringLiteral("children_follow"));
+    item.ChildrenFollow = follow >= 0 && row.Fields(follow).AsInteger() > 0;
     return item;
 }
 
@@ -89,8 +92,41 @@ const QString &TEnvPartsTreeQueries::PathSQL()
 const QString &TEnvPartsTreeQueries::ItemAndChildrenSQL()
 {
     static const QString sql = QStringLiteral("execute block (id integer = :id_dictree)") + BlockHead
-        + BlockRows(QStringLiteral("where dt.id_dictree = :id"))
+        + QStringLiteral("begin ") + BlockRows(QStringLiteral("where dt.id_dictree = :id"))
         + BlockRows(QStringLiteral("where dt.id_parent = :id order by dic.value2")) + QStringLiteral("end");
+    return sql;
+}
+
+const QString &TEnvPartsTreeQueries::RootsAndStartingSQL()
+{
+    // ids: the items of the level read last that start expanded, whose
+    // children come next; next_ids: those among the children. An item that
+    // would not fit (or lies deeper than any catalogue goes) is marked as
+    // not followed by its children: the reader expands it itself.
+    const int room = int(IdsPerStatement) * IdWidth;
+    const QString collect =
+        QStringLiteral(
+            "children_follow = 0;"
+            " if (expanded > 0 and depth < 64 and char_length(next_ids) + %1 <= %2) then begin"
+            " next_ids = next_ids || lpad(cast(id_dictree as varchar(%1)), %1); children_follow = 1; end"
+            " suspend;")
+            .arg(IdWidth)
+            .arg(room);
+    static const QString sql = QStringLiteral("execute block")
+        + QString(BlockHead).replace(QStringLiteral("subitems_cnt bigint)"),
+                                     QStringLiteral("subitems_cnt bigint, children_follow smallint)"))
+        + QStringLiteral(
+              "declare ids varchar(%1) = ''; declare next_ids varchar(%1) = ''; declare depth integer = 1; ")
+              .arg(room)
+        + QStringLiteral("begin ")
+        + BlockRows(QStringLiteral("where dt.id_parent is null order by dic.value2"), collect)
+        + QStringLiteral(
+              "while (next_ids <> '') do begin ids = next_ids; next_ids = ''; i = 1; depth = depth + 1;"
+              " while (i < char_length(ids)) do begin"
+              " p = cast(substring(ids from i for %1) as integer); i = i + %1; ")
+              .arg(IdWidth)
+        + BlockRows(QStringLiteral("where dt.id_parent = :p order by dic.value2"), collect)
+        + QStringLiteral("end end end");
     return sql;
 }
 
@@ -98,7 +134,7 @@ const QString &TEnvPartsTreeQueries::ChildrenOfSQL()
 {
     static const QString sql =
         QStringLiteral("execute block (ids varchar(%1) = :ids)").arg(IdsPerStatement * IdWidth) + BlockHead
-        + QStringLiteral("while (i < char_length(ids)) do begin"
+        + QStringLiteral("begin while (i < char_length(ids)) do begin"
                          " p = cast(substring(ids from i for %1) as integer); i = i + %1; ")
               .arg(IdWidth)
         + BlockRows(QStringLiteral("where dt.id_parent = :p order by dic.value2"))

@@ -32,6 +32,8 @@ struct TEnvPartsTreeRow {
     QString Value2;
     qint32 SubitemsCount = 0;
     bool StartsExpanded = false;
+    // The rows of the item's children follow in the same reading.
+    bool ChildrenFollow = false;
 
     // The current row of an item query, by column name.
     static TEnvPartsTreeRow Read(const TFbRowSource &row);
@@ -55,6 +57,11 @@ public:
     static const QString &ItemSQL();
     // The nodes from a root down to :id_dictree, root first (get_path).
     static const QString &PathSQL();
+    // The root items as RootSQL() reads them, then level by level the
+    // children of the items that start expanded (column children_follow
+    // marks those), each item's as ChildrenSQL() reads them: the start of
+    // the tree in one statement.
+    static const QString &RootsAndStartingSQL();
     // The one node :id_dictree (when it exists), then its children in the
     // order of ChildrenSQL(): an expansion that re-reads the item in one
     // statement.

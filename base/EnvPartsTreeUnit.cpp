@@ -7,6 +7,7 @@
 #include <FbQuery.h>
 
 #include <stdexcept>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -42,11 +43,25 @@ void TEnvPartsTreeList::LoadItems()
         for (dataset->Exec(); !dataset->Eof(); dataset->Next())
             rows.push_back(TEnvPartsTreeRow::Read(*dataset));
     }
+    // A row of an item whose children follow goes to that item.
+    std::unordered_map<qint32, TEnvPartsTreeItem *> following;
     TEnvPartsTreeItems starting;
     for (const TEnvPartsTreeRow &row : rows) {
-        TEnvPartsTreeItem *item = Add(std::make_unique<TEnvPartsTreeItem>());
-        if (item->LoadRow(row))
+        TEnvPartsTreeList *list = this;
+        if (!following.empty()) {
+            const auto parent = following.find(row.IdParent);
+            if (parent != following.end())
+                list = &parent->second->Subitems();
+        }
+        TEnvPartsTreeItem *item = list->Add(std::make_unique<TEnvPartsTreeItem>());
+        if (!item->LoadRow(row))
+            continue;
+        if (row.ChildrenFollow) {
+            item->FExpanded = true;
+            following.emplace(item->ID_DICTREE(), item);
+        } else {
             starting.push_back(item);
+        }
     }
     ExpandStarting(Queries(), std::move(starting));
 }
@@ -183,7 +198,7 @@ TEnvPartsTreeRoot::~TEnvPartsTreeRoot()
 
 void TEnvPartsTreeRoot::SetupDataset(TEnvPartsTreeQuery &dataset) const
 {
-    dataset.SetSQL(TEnvPartsTreeQueries::RootSQL());
+    dataset.SetSQL(TEnvPartsTreeQueries::RootsAndStartingSQL());
 }
 
 // TEnvPartsTreeSubitems ----------------------------------------------------------

@@ -110,6 +110,22 @@ TEST_F(EnvPartsTreeTest, ItemsThatStartExpandedLoadTheirChildrenWhileTheirListIs
     EXPECT_EQ(Item(HousingItem).ID_DICGROUP(), 12);
 }
 
+TEST_F(EnvPartsTreeTest, AChainThatStartsExpandedDeeperThanOneReadingGoesIsReadToItsEnd)
+{
+    // 70 levels below the sample's housing, each starting expanded.
+    for (int id = 100; id < 170; ++id)
+        Change(QStringLiteral(
+                   "insert into dictree (id_dictree, id_dicline, id_parent, expanded) values (%1, 7, %2, 1)")
+                   .arg(id)
+                   .arg(id == 100 ? HousingItem : id - 1));
+    Change(QStringLiteral("update dictree set expanded = 1 where id_dictree in (6, 7)"));
+    Tree->Root().Reload();
+    EXPECT_EQ(Item(169).GetLevel(), 73);
+    EXPECT_TRUE(Item(168).Expanded());
+    EXPECT_EQ(Ids(Item(168).Subitems()), QList<int> {169});
+    EXPECT_EQ(Ids(Item(RootItem).Subitems()), (QList<int> {EngineItem, ClutchItem}));
+}
+
 TEST_F(EnvPartsTreeTest, CollapsingDropsTheChildrenAndExpandingReadsThemAgain)
 {
     Tree->Root().Reload();

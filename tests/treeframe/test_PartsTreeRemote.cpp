@@ -133,10 +133,10 @@ TEST_F(PartsTreeRemoteTest, ConnectingShowsTheFirstTreeInAFewRoundTrips)
         panel.RefreshView();
     });
     // The attachment alone takes 4 (connect, authentication, wire
-    // encryption, attach); then the transaction, the root statement
-    // (prepared and run) and the children of what starts expanded (the
-    // demo's three levels): prepared once, one statement per level.
-    EXPECT_LE(trips, 4 + 1 + 2 + 1 + 3);
+    // encryption, attach); then the transaction, and one statement (prepared
+    // and run) for the roots and the levels below that start expanded (the
+    // demo's three).
+    EXPECT_EQ(trips, 4 + 1 + 2);
     EXPECT_GT(panel.Nodes().Top().ChildCount(), 0);
 }
 
