@@ -10,6 +10,8 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 namespace {
@@ -36,6 +38,9 @@ TDlgDetEdit::TDlgDetEdit(QWidget *parent)
     setObjectName(QStringLiteral("DlgDetEdit"));
     setWindowTitle(QStringLiteral("Редактирование информации о детали"));
     FEdQuan->setObjectName(QStringLiteral("EdQuan"));
+    // Digits only; what they make is checked when the user confirms.
+    FEdQuan->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,10}")), FEdQuan));
     FBtnSave->setObjectName(QStringLiteral("BtnSave"));
     FBtnCancel->setObjectName(QStringLiteral("BtnCancel"));
     FBtnSave->setDefault(true);
@@ -54,7 +59,6 @@ TDlgDetEdit::TDlgDetEdit(QWidget *parent)
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(FEdQuan, &QLineEdit::textChanged, this, GuiEdge(this, &TDlgDetEdit::EdQuanChange));
     connect(FBtnSave, &QPushButton::clicked, this, GuiEdge(this, &TDlgDetEdit::BtnSaveClick));
     connect(FBtnCancel, &QPushButton::clicked, this, GuiEdge(this, &TDlgDetEdit::BtnCancelClick));
 }
@@ -64,9 +68,8 @@ void TDlgDetEdit::SetDetail(const QString &name, const QString &fullNumber, cons
     FEdCode->setText(fullNumber);
     FEdName->setText(name);
     FEdName->setCursorPosition(0);
-    FEdQuan->setText(quantity);
-    // An unchanged text raises no change, yet it still has to be checked.
-    EdQuanChange();
+    // A stored quantity that is no positive integer starts again at 1.
+    FEdQuan->setText(BasketQuantity(quantity) ? quantity : QStringLiteral("1"));
     FEdQuan->selectAll();
     // The quantity is what the dialog is for: typing replaces it at once.
     FEdQuan->setFocus();
@@ -77,14 +80,14 @@ int TDlgDetEdit::Quantity() const
     return BasketQuantity(FEdQuan->text()).value_or(1);
 }
 
-void TDlgDetEdit::EdQuanChange()
-{
-    if (!BasketQuantity(FEdQuan->text()))
-        FEdQuan->setText(QStringLiteral("1"));
-}
-
 void TDlgDetEdit::BtnSaveClick()
 {
+    if (!BasketQuantity(FEdQuan->text())) {
+        ShowErrMessage(QStringLiteral("Укажите количество: целое число не меньше 1."));
+        FEdQuan->selectAll();
+        FEdQuan->setFocus();
+        return;
+    }
     accept();
 }
 

@@ -17,7 +17,8 @@ public:
 
     // Fills the fields; a quantity that is no positive integer shows as "1".
     void SetDetail(const QString &name, const QString &fullNumber, const QString &quantity);
-    // The quantity typed: always an integer of at least 1.
+    // The quantity typed; 1 while it is no positive integer. Confirming is
+    // refused, with a message, until it is one.
     int Quantity() const;
 
     QLineEdit *EdCode() const { return FEdCode; }
@@ -27,7 +28,6 @@ public:
     QPushButton *BtnCancel() const { return FBtnCancel; }
 
 private Q_SLOTS:
-    void EdQuanChange();
     void BtnSaveClick();
     void BtnCancelClick();
 

@@ -4,6 +4,7 @@
 #include "PartsDetSearchPlugin.h"
 
 #include <BasketLine.h>
+#include <BasketNote.h>
 #include <BatchUpdate.h>
 #include <CatalogDoubleClick.h>
 #include <DmPartsBaseUnit.h>
@@ -642,8 +643,9 @@ void TFrmPartsDetSearch::AddDetailClick()
     if (!row || !FPlugin.Detail().Assigned())
         return;
     const int at = row->row();
-    AddDetailToBasket(FPlugin.Details().EditValue(), row->data(TagRole).toInt(), row->text(),
-                      FDetModel->item(at, 1)->text());
+    const int quantity = AddDetailToBasket(FPlugin.Details().EditValue(), row->data(TagRole).toInt(),
+                                           row->text(), FDetModel->item(at, 1)->text());
+    ShowAddedToBasket(this, row->text(), quantity);
 }
 
 void TFrmPartsDetSearch::DetTreeHeaderColumnResize(int column, int width)

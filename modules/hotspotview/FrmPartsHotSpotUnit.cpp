@@ -5,6 +5,7 @@
 #include "PartsHotSpotViewUnit.h"
 
 #include <BasketLine.h>
+#include <BasketNote.h>
 #include <BatchUpdate.h>
 #include <BoldCaption.h>
 #include <DmPartsBaseUnit.h>
@@ -644,7 +645,9 @@ void TFrmPartsHotSpot::AddDetailClick()
     if (!IsDetailRow(node))
         return;
     const THotSpotDetailEntry &entry = FDetails.At(node->data(0, Qt::UserRole).toInt());
-    AddDetailToBasket(FPlugin.Details().EditValue(), entry.detail, entry.name, entry.fullNumber);
+    const int quantity =
+        AddDetailToBasket(FPlugin.Details().EditValue(), entry.detail, entry.name, entry.fullNumber);
+    ShowAddedToBasket(this, entry.name, quantity);
 }
 
 void TFrmPartsHotSpot::MToClipboardClick()

@@ -48,36 +48,62 @@ TEST(DlgDetEdit, OpensWithTheQuantityFocusedForTyping)
     EXPECT_EQ(dialog.EdQuan()->text(), QStringLiteral("12"));
 }
 
-TEST(DlgDetEdit, AQuantityThatIsNoPositiveIntegerBecomesOne)
+TEST(DlgDetEdit, OnlyAPositiveIntegerIsConfirmedAnythingElseIsRefusedWithAMessage)
 {
     struct Case {
         const char *start;
         const char *typed;
         const char *shown;
+        bool confirmed;
     };
     // Typing goes after the text the dialog starts with, which is selected:
-    // the first key replaces it.
+    // the first key replaces it. Only digits can be typed.
     const Case cases[] = {
-        {"3", "7", "7"},  {"3", "25", "25"}, {"3", "0", "1"}, {"3", "-", "1"}, {"3", "x", "1"},
-        {"abc", "", "1"}, {"0", "", "1"},    {"", "", "1"},   {"-4", "", "1"}, {"3", "3000000000", "1"},
+        {"3", "7", "7", true},  {"3", "25", "25", true},
+        {"3", "-", "3", true},  {"3", "x", "3", true},
+        {"abc", "", "1", true}, {"-4", "", "1", true},
+        {"3", "0", "0", false}, {"3", "00", "00", false},
+        {"0", "", "1", true},   {"3", "3000000000", "3000000000", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.start) + " + " + c.typed);
+        QStringList messages;
+        TDialogAnswererScope answer([&messages](const DialogRequest &request) {
+            messages << request.text;
+            return int(mrOk);
+        });
         TDlgDetEdit dialog;
         dialog.SetDetail(QStringLiteral("Болт"), QStringLiteral("1-2-3"), QString::fromUtf8(c.start));
         QTest::keyClicks(dialog.EdQuan(), QString::fromUtf8(c.typed));
         EXPECT_EQ(dialog.EdQuan()->text(), QString::fromUtf8(c.shown));
-        EXPECT_EQ(dialog.Quantity(), dialog.EdQuan()->text().toInt());
+        dialog.BtnSave()->click();
+        EXPECT_EQ(dialog.result() == QDialog::Accepted, c.confirmed);
+        EXPECT_EQ(messages.size(), c.confirmed ? 0 : 1);
+        if (c.confirmed)
+            EXPECT_EQ(dialog.Quantity(), dialog.EdQuan()->text().toInt());
     }
 }
 
-TEST(DlgDetEdit, EmptyingTheFieldShowsOneAtOnce)
+TEST(DlgDetEdit, AnEmptiedFieldIsRefusedAndTheDialogStaysOpenForAnotherTry)
 {
+    QStringList messages;
+    TDialogAnswererScope answer([&messages](const DialogRequest &request) {
+        messages << request.text;
+        return int(mrOk);
+    });
     TDlgDetEdit dialog;
     dialog.SetDetail(QStringLiteral("Болт"), QStringLiteral("1-2-3"), QStringLiteral("4"));
+    dialog.show();
     dialog.EdQuan()->setCursorPosition(1);
     QTest::keyClick(dialog.EdQuan(), Qt::Key_Backspace);
-    EXPECT_EQ(dialog.EdQuan()->text(), QStringLiteral("1"));
+    EXPECT_EQ(dialog.EdQuan()->text(), QString());
+    QTest::keyClick(dialog.EdQuan(), Qt::Key_Return);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(messages, QStringList {QStringLiteral("Укажите количество: целое число не меньше 1.")});
+    QTest::keyClicks(dialog.EdQuan(), QStringLiteral("6"));
+    QTest::keyClick(dialog.EdQuan(), Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.Quantity(), 6);
 }
 
 TEST(DlgDetEdit, EditDetailGivesTheTypedQuantityOrNothing)

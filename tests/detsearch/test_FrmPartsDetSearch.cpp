@@ -18,6 +18,7 @@
 #include <PlexaAction.h>
 #include <PlexaUnit.h>
 #include <RegStorageUnit.h>
+#include <StatusNote.h>
 #include <TestPrinters.h>
 #include <TreeFramePanel.h>
 #include <ViewController.h>
@@ -38,6 +39,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QStandardItemModel>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -520,8 +522,9 @@ TEST_F(FrmPartsDetSearchTest, DoubleClickOpensThePlaceOrToggles)
     EXPECT_EQ(DoubleClickItem, LinerItem);
 }
 
-TEST_F(FrmPartsDetSearchTest, AddingADetailTwiceGivesQuantityTwoAtTheEnd)
+TEST_F(FrmPartsDetSearchTest, AddingADetailTwiceGivesQuantityTwoAtTheEndAndSaysSo)
 {
+    auto *statusBar = new QStatusBar(&Controller.Host());
     TFrmPartsDetSearch &view = ShowView();
     TPartsDetSearchPlugin &plugin = *PartsDetSearchPlugin;
     const QString other = BuildBasketLine(QStringLiteral("Картер сцепления"),
@@ -538,10 +541,16 @@ TEST_F(FrmPartsDetSearchTest, AddingADetailTwiceGivesQuantityTwoAtTheEnd)
     add->trigger();
     EXPECT_EQ(plugin.Details().Value(),
               (QStringList {other, QStringLiteral("Гильза цилиндра,5320-1002010-10,1=1")}));
+    const auto note = [statusBar] {
+        const QWidget *shown = CurrentStatusNote(statusBar);
+        return shown ? shown->findChild<QLabel *>()->text() : QString();
+    };
+    EXPECT_EQ(note(), QStringLiteral("В корзину: Гильза цилиндра, 1 шт."));
     Focus(view, liner->child(1));
     add->trigger();
     EXPECT_EQ(plugin.Details().Value(),
               (QStringList {other, QStringLiteral("Гильза цилиндра,5320-1002010-10,2=1")}));
+    EXPECT_EQ(note(), QStringLiteral("В корзину: Гильза цилиндра, 2 шт."));
 }
 
 TEST_F(FrmPartsDetSearchTest, PopupMenuOnlyForDetailRows)

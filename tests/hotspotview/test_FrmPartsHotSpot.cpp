@@ -21,6 +21,7 @@
 #include <PlexaAction.h>
 #include <PlexaActionTree.h>
 #include <RegStorageUnit.h>
+#include <StatusNote.h>
 #include <TreeFramePanel.h>
 
 #include <QApplication>
@@ -32,6 +33,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -488,11 +490,15 @@ TEST_F(FrmPartsHotSpotTest, QuickSearchKeepsTenRecentTexts)
 TEST_F(FrmPartsHotSpotTest, AddingADetailTwiceLeavesOneLineWithQuantityTwoAtTheEnd)
 {
     TFrmPartsHotSpot &view = ShowItem(LinerItem);
+    auto *statusBar = new QStatusBar(view.window());
     ClickRow(view, Row(view, QStringLiteral("Гильза цилиндра")));
     view.AddDetail()->trigger();
     view.AddDetail()->trigger();
     EXPECT_EQ(Plugin().Details().Value(),
               QStringList {QStringLiteral("Гильза цилиндра,5320-1002010-10,2=1")});
+    ASSERT_NE(CurrentStatusNote(statusBar), nullptr);
+    EXPECT_EQ(CurrentStatusNote(statusBar)->findChild<QLabel *>()->text(),
+              QStringLiteral("В корзину: Гильза цилиндра, 2 шт."));
 
     ClickRow(view, Row(view, QStringLiteral("Кольцо уплотнительное")));
     view.AddDetail()->trigger();
