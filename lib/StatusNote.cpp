@@ -82,3 +82,9 @@ QWidget *CurrentStatusNote(QWidget *from)
     QStatusBar *bar = WindowStatusBar(from);
     return bar ? bar->findChild<QWidget *>(NoteName, Qt::FindDirectChildrenOnly) : nullptr;
 }
+
+void HideStatusNote(QWidget *from)
+{
+    if (QWidget *note = CurrentStatusNote(from))
+        Remove(note);
+}

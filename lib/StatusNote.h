@@ -26,3 +26,5 @@ QWidget *ShowStatusNote(QWidget *from, const QString &text, const QString &actio
                         std::function<void()> action, int msecs = StatusNoteWithActionMs);
 // The note shown in the status bar of from's window now; none when there is none.
 QWidget *CurrentStatusNote(QWidget *from);
+// Takes that note away before its time.
+void HideStatusNote(QWidget *from);

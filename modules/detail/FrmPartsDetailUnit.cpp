@@ -15,6 +15,7 @@
 #include <QuickSearchMask.h>
 #include <RegStorageUnit.h>
 #include <SearchLikePattern.h>
+#include <StatusNote.h>
 #include <StoredSplitter.h>
 
 #include <QCollator>
@@ -26,6 +27,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QTimer>
@@ -92,6 +94,10 @@ TFrmPartsDetail::TFrmPartsDetail()
     connect(FEdFastSearch, &QComboBox::editTextChanged, this,
             GuiEdge(this, &TFrmPartsDetail::EdFastSearchChange));
     connect(FTimer2, &QTimer::timeout, this, GuiEdge(this, &TFrmPartsDetail::Timer2Timer));
+    auto *undo = new QShortcut(QKeySequence::Undo, this);
+    undo->setObjectName(QStringLiteral("UndoClear"));
+    undo->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(undo, &QShortcut::activated, this, GuiEdge(this, &TFrmPartsDetail::UndoClear));
 }
 
 QWidget *TFrmPartsDetail::CreateLeftPanel()
@@ -309,9 +315,33 @@ void TFrmPartsDetail::BtnPrintClick()
 
 void TFrmPartsDetail::BitBtn1Click()
 {
+    const QStringList cleared = PartsDetailPlugin->Details()->Value();
     FDetails->setRowCount(0);
     FForeignLines.clear();
     SaveDetails();
+    if (cleared.isEmpty())
+        return;
+    FClearedLines = cleared;
+    ShowStatusNote(this, QStringLiteral("Список очищен."), QStringLiteral("Отменить"),
+                   [this] { UndoClear(); });
+}
+
+void TFrmPartsDetail::UndoClear()
+{
+    if (FClearedLines.isEmpty())
+        return;
+    // Details added since the clearing stay, with what they have now.
+    const QStringList added = PartsDetailPlugin->Details()->Value();
+    QStringList lines;
+    for (const QString &line : std::as_const(FClearedLines)) {
+        const std::optional<TBasketLine> parsed = ParseBasketLine(line);
+        if (!parsed || FindBasketLine(added, parsed->IdDetail) < 0)
+            lines << line;
+    }
+    FClearedLines.clear();
+    PartsDetailPlugin->Details()->SetValue(lines + added);
+    CreateOpt();
+    HideStatusNote(this);
 }
 
 void TFrmPartsDetail::EdFastSearchChange()

@@ -1,5 +1,6 @@
 // The basket view: the selected details with their quantities, sorted by
-// name, with deleting, changing the quantity, clearing, saving to a file and
+// name, with deleting, changing the quantity, clearing (and undoing it: the
+// status bar offers "Отменить", and so does Ctrl+Z), saving to a file and
 // highlighting by a quick search.
 #pragma once
 
@@ -36,6 +37,9 @@ public:
     void ChangeDetail();
     // The rows in display order.
     QList<TBasketLine> Rows() const;
+    // Puts back the lines "Очистить список" took away, beside those added
+    // since; once, and only after a clearing.
+    void UndoClear();
 
     QWidget *LeftPanel() const { return FLeftPanel; }
     TStoredSplitter *Splitter1() const { return FSplitter1; }
@@ -87,4 +91,6 @@ private:
     // Basket lines not in the basket's form: not shown, and kept as they are
     // when the list is saved, until the list is cleared.
     QStringList FForeignLines;
+    // The basket before the last clearing, until it is put back.
+    QStringList FClearedLines;
 };

@@ -10,6 +10,7 @@
 #include <KStrings.h>
 #include <PartsBaseUnit.h>
 #include <RegStorageUnit.h>
+#include <StatusNote.h>
 
 #include <gtest/gtest.h>
 
@@ -24,10 +25,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -329,6 +332,48 @@ TEST_F(FrmPartsDetailTest, ClearingEmptiesTheBasketWithoutAsking)
     // The next addition starts a new basket.
     AddDetailToBasket(Basket()->EditValue(), 15, QStringLiteral("Болт"), QStringLiteral("5320-3101-012А"));
     EXPECT_EQ(Shown(ShowBasket()), QStringList {QStringLiteral("Болт|5320-3101-012А|1|15")});
+}
+
+TEST_F(FrmPartsDetailTest, AClearingIsUndoneFromTheStatusBarOrWithCtrlZOnce)
+{
+    const QStringList before = QStringList(ThreeDetails) << QStringLiteral("запись не из корзины");
+    QWidget *view = ShowBasket();
+    auto *statusBar = new QStatusBar(view->window());
+    for (const bool fromStatusBar : {true, false}) {
+        SCOPED_TRACE(fromStatusBar ? "status bar" : "Ctrl+Z");
+        Basket()->SetValue(before);
+        view = ShowBasket();
+        Button(view, "BitBtn1")->click();
+        ASSERT_TRUE(Basket()->Value().isEmpty());
+        QWidget *note = CurrentStatusNote(statusBar);
+        ASSERT_NE(note, nullptr);
+        EXPECT_EQ(note->findChild<QLabel *>()->text(), QStringLiteral("Список очищен."));
+        auto *undo = note->findChild<QToolButton *>();
+        ASSERT_NE(undo, nullptr);
+        EXPECT_EQ(undo->text(), QStringLiteral("Отменить"));
+        // A detail added meanwhile stays, with its quantity.
+        AddDetailToBasket(Basket()->EditValue(), 15, QStringLiteral("Болт М8"),
+                          QStringLiteral("5320-3101-012А"));
+        if (fromStatusBar) {
+            undo->click();
+        } else {
+            // Shortcuts reach the active window.
+            view->window()->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(view->window()));
+            List(view)->setFocus();
+            QTest::keyClick(List(view), Qt::Key_Z, Qt::ControlModifier);
+        }
+        EXPECT_EQ(Shown(view),
+                  (QStringList {
+                      QStringLiteral("Амортизатор|1-1-1|1|18"), QStringLiteral("Болт М8|5320-3101-012А|1|15"),
+                      QStringLiteral("Ёмкость|7-7-7|1|17"), QStringLiteral("Шайба d=8|Г-1-2|12|16")}));
+        EXPECT_TRUE(Basket()->Value().contains(QStringLiteral("запись не из корзины")));
+        EXPECT_EQ(CurrentStatusNote(statusBar), nullptr);
+        // Once: a second undo changes nothing.
+        const QStringList undone = Basket()->Value();
+        QTest::keyClick(List(view), Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(Basket()->Value(), undone);
+    }
 }
 
 TEST_F(FrmPartsDetailTest, LinesNotInTheBasketFormAreKeptWhenTheListIsSaved)
