@@ -6,6 +6,7 @@
 
 #include <FbQuery.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <unordered_map>
 #include <utility>
@@ -409,15 +410,43 @@ void TEnvPartsTree::CreateOpt()
 
 TEnvPartsTreeItem *TEnvPartsTree::Locate(qint32 idDicTree)
 {
-    TEnvPartsTreeQuery path(FRoot->Queries());
-    path.SetSQL(TEnvPartsTreeQueries::PathSQL());
-    path->ParamByName(QStringLiteral("id_dictree")).SetInteger(idDicTree);
+    std::vector<qint32> path;
+    {
+        TEnvPartsTreeQuery query(FRoot->Queries());
+        query.SetSQL(TEnvPartsTreeQueries::PathSQL());
+        query->ParamByName(QStringLiteral("id_dictree")).SetInteger(idDicTree);
+        for (query->Exec(); !query->Eof(); query->Next())
+            path.push_back(query->FieldByName(QStringLiteral("ID_DICTREE")).AsInteger());
+    }
+    // The children of every node on the way from the first collapsed one
+    // down, read at once when the walk meets that node.
+    TEnvPartsTreeRows rows;
+    bool read = false;
     TEnvPartsTreeList *list = FRoot.get();
     TEnvPartsTreeItem *item = nullptr;
-    for (path->Exec(); list && !path->Eof(); path->Next()) {
-        if (item)
-            item->SetExpanded(true);
-        item = list->Find(path->FieldByName(QStringLiteral("ID_DICTREE")).AsInteger());
+    for (std::size_t at = 0; list && at < path.size(); ++at) {
+        if (item && !item->Expanded()) {
+            if (!read) {
+                TEnvPartsTreeQuery children(FRoot->Queries());
+                children.SetSQL(TEnvPartsTreeQueries::ChildrenOfSQL());
+                TEnvPartsTreeQueries::ReadChildrenOf(
+                    *children, std::span<const qint32>(path).subspan(at - 1, path.size() - at), rows);
+                read = true;
+            }
+            TEnvPartsTreeItem *const parent = item;
+            const auto from = std::ranges::find(rows, parent->ID_DICTREE(), &TEnvPartsTreeRow::IdParent);
+            const auto to = std::find_if(from, rows.end(), [parent](const TEnvPartsTreeRow &row) {
+                return row.IdParent != parent->ID_DICTREE();
+            });
+            try {
+                TEnvPartsTreeList::ExpandStarting(
+                    FRoot->Queries(), TEnvPartsTreeList::ExpandWithRows({&parent, 1}, {from, to}));
+            } catch (...) {
+                parent->DropChildren();
+                throw;
+            }
+        }
+        item = list->Find(path[at]);
         list = item ? &item->Subitems() : nullptr;
     }
     return item;

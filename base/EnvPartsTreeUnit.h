@@ -168,6 +168,7 @@ public:
     static quint64 Destroyed();
 
 private:
+    friend class TEnvPartsTree;
     friend class TEnvPartsTreeList;
     friend class TEnvPartsTreeSubitems;
 
@@ -225,7 +226,8 @@ public:
 
     // Loads and expands the path from the root to the item and returns the
     // item (not itself expanded); none when the id does not exist or the
-    // path cannot be followed through the loaded items.
+    // path cannot be followed through the loaded items. Two readings at
+    // most: the path, and the children of every collapsed node on it.
     TEnvPartsTreeItem *Locate(qint32 idDicTree);
 
     // The worker that reads for level expansions, with its own attachment

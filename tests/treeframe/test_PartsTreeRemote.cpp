@@ -165,6 +165,41 @@ TEST_F(PartsTreeRemoteTest, ExpandingANodeTakesOneRoundTrip)
     EXPECT_GE(expanded, 2);
 }
 
+TEST_F(PartsTreeRemoteTest, FocusingAnItemDeepInACollapsedTreeReadsThePathAndItsChildrenOnce)
+{
+    PartsTree().Root().Reload();
+    PartsTree().Root().ExpandToLevel(1, 4);
+    // Two items of level 4 under different items of level 2.
+    std::vector<qint32> deep;
+    for (const TEnvPartsTreeItem *root : PartsTree().Root()) {
+        for (const TEnvPartsTreeItem *group : root->Subitems()) {
+            for (const TEnvPartsTreeItem *sub : group->Subitems()) {
+                if (sub->Subitems().Count() > 0 && deep.size() < 2
+                    && (deep.empty() || PartsTree().Root().Find(deep.front())->Parent()->Parent() != group)) {
+                    deep.push_back(sub->Subitems().Items(0)->ID_DICTREE());
+                }
+            }
+        }
+    }
+    ASSERT_EQ(deep.size(), 2u);
+    TPartsTreePanel panel(*Catalog, PartsTree(), CatItem());
+    for (const qint32 id : deep) {
+        PartsTree().Root().ExpandToLevel(1, 1);
+        CatItem().SetValue(id);
+        CatItem().SetAssigned(true);
+        // The path, the children of the collapsed nodes on it, and the two
+        // levels that start expanded below the demo's root (new items each
+        // time the root expands); the first time prepares the path's
+        // statement too.
+        EXPECT_EQ(RoundTrips([&] { panel.RefreshView(); }), (id == deep.front() ? 3 : 2) + 2);
+        ASSERT_NE(panel.FocusedNode(), nullptr);
+        EXPECT_EQ(panel.FocusedNode()->Tag, id);
+        const TEnvPartsTreeItem *item = PartsTree().Root().Find(id);
+        EXPECT_EQ(item->GetLevel(), 4);
+        EXPECT_TRUE(Expected(4).contains(Loaded(item->Parent()->Subitems())));
+    }
+}
+
 TEST_F(PartsTreeRemoteTest, LevelsReadOneStatementPerLevelAndGiveTheRowsOfOneQueryPerNode)
 {
     PartsTree().Root().Reload();
