@@ -1,5 +1,7 @@
 #include "DmPartsBaseUnit.h"
 
+#include "CatalogReader.h"
+
 #include <FbError.h>
 #include <FbQuery.h>
 #include <KDialogs.h>
@@ -96,6 +98,7 @@ TDmPartsBase::TDmPartsBase(QObject *parent)
 TDmPartsBase::~TDmPartsBase()
 {
     FReportMarkerErrors = false;
+    FReader.reset();
     try {
         FDatabase.Disconnect();
     } catch (...) {
@@ -123,7 +126,17 @@ void TDmPartsBase::Connect(const QString &server, const QString &database, const
 
 void TDmPartsBase::Disconnect()
 {
+    FReader.reset();
     FDatabase.Disconnect();
+}
+
+TCatalogReader &TDmPartsBase::Reader()
+{
+    if (!Connected())
+        throw EFbError(EFbError::Kind::Client, QStringLiteral("The database is not connected."));
+    if (!FReader)
+        FReader = std::make_unique<TCatalogReader>(FDatabase);
+    return *FReader;
 }
 
 int TDmPartsBase::GetImageIndex(int groupId) const

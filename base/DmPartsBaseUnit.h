@@ -17,6 +17,10 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
+class TCatalogReader;
+
 class TDmPartsBase : public QObject {
     Q_OBJECT
 
@@ -35,6 +39,10 @@ public:
     TFbTransaction &TrWrite() { return FTrWrite; }
     TImageList &TreeIcons() { return FTreeIcons; }
     TNamedImages &Images() { return FImages; }
+    // The worker that reads for the user paths away from this thread, on an
+    // attachment of its own to the connected catalogue; made on first use,
+    // closed by Disconnect(). Raises EFbError when not connected.
+    TCatalogReader &Reader();
     // The text columns of the connected catalogue as searches read them.
     TSearchColumns &SearchColumns() { return FSearchColumns; }
 
@@ -78,6 +86,7 @@ private:
     TImageList FTreeIcons;
     TNamedImages FImages;
     TSearchColumns FSearchColumns;
+    std::unique_ptr<TCatalogReader> FReader;
     bool FReportMarkerErrors = true;
 };
 

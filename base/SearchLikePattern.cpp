@@ -33,7 +33,12 @@ std::optional<QString> SearchTextParam(const QString &name, const QString &value
 {
     if (value.size() > MaxSearchTextLength)
         return std::nullopt;
-    return QStringLiteral("cast(:%1 as varchar(%2))").arg(name).arg(std::max<qsizetype>(1000, value.size()));
+    return QStringLiteral("cast(:%1 as varchar(%2))").arg(name).arg(SearchTextLength(value));
+}
+
+qsizetype SearchTextLength(const QString &value)
+{
+    return std::max<qsizetype>(1000, value.size());
 }
 
 QString SearchFoldedColumn(const QString &column, const TSearchTextColumn &declared)

@@ -31,6 +31,8 @@ inline constexpr qsizetype MaxSearchTextLength = 32765;
 // string right truncation. None when the text is longer than any value the
 // database holds: then nothing can match.
 std::optional<QString> SearchTextParam(const QString &name, const QString &value);
+// The length of the text SearchTextParam casts value to.
+qsizetype SearchTextLength(const QString &value);
 
 // How a search reads a text column.
 struct TSearchTextColumn {

@@ -99,13 +99,25 @@ void TDetSearchQuery::AddDetails(const QList<qint32> &ids)
     FConditions << QString(QStringLiteral("id_detail in (") + keys.join(u',') + u')');
 }
 
+QString TDetSearchQuery::Where() const
+{
+    return FConditions.isEmpty()
+        ? QString()
+        : QString(QStringLiteral(" where ") + FConditions.join(QStringLiteral(" and ")));
+}
+
 QString TDetSearchQuery::Sql(qint64 rows) const
 {
     // In parentheses the count may be a 64-bit value.
-    QString sql = QStringLiteral("select first (%1) * from detail").arg(rows);
-    if (!FConditions.isEmpty())
-        sql += QString(QStringLiteral(" where ") + FConditions.join(QStringLiteral(" and ")));
-    return QString(sql + QStringLiteral(" order by name"));
+    return QStringLiteral("select first (%1) * from detail%2 order by name").arg(rows).arg(Where());
+}
+
+QStringList TDetSearchQuery::BlockParams() const
+{
+    QStringList params;
+    for (int i = 0; i < FValues.size(); ++i)
+        params << QStringLiteral("v%1 varchar(%2) = :v%1").arg(i).arg(SearchTextLength(FValues.at(i)));
+    return params;
 }
 
 void TDetSearchQuery::Bind(TFbQuery &query) const

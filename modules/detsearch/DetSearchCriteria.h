@@ -63,7 +63,13 @@ public:
     // The statement for at most rows rows (rows > 0; one more than the
     // largest 32-bit value too).
     QString Sql(qint64 rows) const;
-    // Sets the parameters of a query prepared from Sql().
+    // The conditions as a where clause (" where ..."); empty for none.
+    QString Where() const;
+    // The declarations of the parameters of Where() as the parameters of an
+    // execute block ("v0 varchar(1000) = :v0"), in order.
+    QStringList BlockParams() const;
+    // Sets the parameters of a query prepared from Sql(), or of a block
+    // with BlockParams().
     void Bind(TFbQuery &query) const;
 
 private:

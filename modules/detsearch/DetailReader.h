@@ -1,50 +1,53 @@
-// The details of a detail search, read away from the user-interface thread.
-//
-// On a large catalogue the detail query may look through every detail
-// before the first one matches, seconds in one database call. The reader
-// runs it on a thread of its own, through an attachment of its own to the
-// same catalogue, while the window waits in a TBusyOperation: it repaints,
-// and Esc stops the query.
+// The details of a detail search with their places, read on the catalogue's
+// reader (TCatalogReader), away from the user-interface thread: one block
+// gives every found detail followed by its places, so a search costs a few
+// round trips to a server however many details it shows, and on a large
+// catalogue the window repaints and Esc stops the query meanwhile.
 //
 //     TBusyOperation busy;
-//     TDetailReader reader(dm->Database(), query, limit + 1);
-//     for (const TFoundDetail &detail : reader.Wait(busy)) ...
+//     std::vector<TFoundDetail> details;
+//     const bool complete = ReadFoundDetails(busy, query, limit + 1, details);
 #pragma once
 
 #include "DetSearchCriteria.h"
 
+#include <QDate>
 #include <QString>
 
-#include <memory>
+#include <optional>
 #include <vector>
 
 class TBusyOperation;
-class TFbDatabase;
+
+// One place of a detail: an item that shows a drawing with a hot spot of
+// the detail, once per hot spot and option.
+struct TFoundPlace {
+    qint32 Item = 0; // id_dictree
+    QString Value; // the item line's value_
+    QString Value2;
+    qint32 Group = 0; // the item line's id_dicgroup
+    QString Master; // the master item line's value_
+    QString Caption; // the hot spot's
+    std::optional<int> Quantity;
+    QString Descr;
+    QDate Date1; // null when not set
+    QDate Date2;
+    qint32 Spot = 0;
+    qint32 Option = 0;
+};
 
 struct TFoundDetail {
     qint32 Id = 0;
     QString Name;
     QString FullNumber;
     bool SparePart = false;
+    // By the item line's value_, then the master's.
+    std::vector<TFoundPlace> Places;
 };
 
-class TDetailReader {
-public:
-    // Starts reading at most rows rows of query from the database that
-    // connection is attached to.
-    TDetailReader(const TFbDatabase &connection, const TDetSearchQuery &query, qint64 rows);
-    // Stops the query when it still runs and waits for its thread.
-    ~TDetailReader();
-    TDetailReader(const TDetailReader &) = delete;
-    TDetailReader &operator=(const TDetailReader &) = delete;
-
-    // Waits for the details, in the query's order, while busy keeps the
-    // window alive. When busy is stopped meanwhile, the query is stopped
-    // and the details read until then are the result. Raises the query's
-    // error otherwise.
-    std::vector<TFoundDetail> Wait(TBusyOperation &busy);
-
-private:
-    struct TState;
-    std::unique_ptr<TState> FState;
-};
+// Reads at most rows details of query, in its order, each with its places,
+// into details. False when busy was stopped meanwhile: details holds the
+// details read with all their places until then. Raises the database's
+// error.
+bool ReadFoundDetails(TBusyOperation &busy, const TDetSearchQuery &query, qint64 rows,
+                      std::vector<TFoundDetail> &details);

@@ -84,16 +84,14 @@ QString Text(const QComboBox *field)
 }
 
 // The date column of a place: "c <date1>" and "  до <date2>", each when set.
-QString NoticeDates(const TFbQuery &query)
+QString NoticeDates(const QDate &date1, const QDate &date2)
 {
     const QLocale locale;
     QString dates;
-    const TFbField date1 = query.FieldByName(QStringLiteral("date1"));
-    if (!date1.IsNull())
-        dates = QString(QStringLiteral("c ") + locale.toString(date1.AsDate(), QLocale::ShortFormat));
-    const TFbField date2 = query.FieldByName(QStringLiteral("date2"));
-    if (!date2.IsNull())
-        dates += QString(QStringLiteral("  до ") + locale.toString(date2.AsDate(), QLocale::ShortFormat));
+    if (date1.isValid())
+        dates = QString(QStringLiteral("c ") + locale.toString(date1, QLocale::ShortFormat));
+    if (date2.isValid())
+        dates += QString(QStringLiteral("  до ") + locale.toString(date2, QLocale::ShortFormat));
     return dates;
 }
 
@@ -107,19 +105,6 @@ QList<QStandardItem *> NewRow(const QStringList &texts)
     }
     return row;
 }
-
-const QString PlacesSql =
-    QStringLiteral("select l.value_, l.value2, l.id_dicgroup, g.id_dictree, hs.caption, ds.quan, ds.descr,"
-                   " ds.date1, ds.date2, ds.id_spot, ds.id_option, ml.value_ as master_name"
-                   " from get_items_by_detail(:id_detail) g"
-                   " join hot_spot hs on hs.id_spot = g.id_spot"
-                   " join det4spot ds on ds.id_detail = g.id_detail and ds.id_spot = g.id_spot and "
-                   "ds.id_option = g.id_option"
-                   " join dicline l on l.id_dicline = g.id_dicline"
-                   " join dicline ol on ol.id_dicline = g.id_option"
-                   " join dictree m on m.id_dictree = g.id_master"
-                   " join dicline ml on ml.id_dicline = m.id_dicline"
-                   " order by l.value_, ml.value_");
 
 } // namespace
 
@@ -529,18 +514,12 @@ void TFrmPartsDetSearch::ShowFound(const TDetSearchQuery &criteria, int limit)
         TBusyOperation busy;
         const TBatchUpdate batch(FDetTree);
         FDetModel->removeRows(0, FDetModel->rowCount());
-        TDmPartsBase *dm = DmPartsBase();
-        TFbQuery places(dm->Database(), dm->TrRead(), PlacesSql);
-        const std::vector<TFoundDetail> details =
-            TDetailReader(dm->Database(), criteria, qint64(limit) + 1).Wait(busy);
+        std::vector<TFoundDetail> details;
+        stopped = !ReadFoundDetails(busy, criteria, qint64(limit) + 1, details);
         int added = 0;
         for (const TFoundDetail &detail : details) {
             if (added == limit) {
                 overflow = true;
-                break;
-            }
-            if (!busy.Poll()) {
-                stopped = true;
                 break;
             }
             QList<QStandardItem *> row =
@@ -549,10 +528,9 @@ void TFrmPartsDetSearch::ShowFound(const TDetSearchQuery &criteria, int limit)
                         QString()});
             row.first()->setData(detail.Id, TagRole);
             FDetModel->appendRow(row);
-            AddPlaces(places, *row.first(), detail.Id);
+            AddPlaces(*row.first(), detail.Places);
             ++added;
         }
-        stopped = stopped || busy.Stopped();
     }
     FLabel3->setVisible(overflow);
     if (overflow || stopped)
@@ -563,25 +541,20 @@ void TFrmPartsDetSearch::ShowFound(const TDetSearchQuery &criteria, int limit)
                    {mbOK});
 }
 
-void TFrmPartsDetSearch::AddPlaces(TFbQuery &places, QStandardItem &detailRow, int idDetail)
+void TFrmPartsDetSearch::AddPlaces(QStandardItem &detailRow, const std::vector<TFoundPlace> &places)
 {
     TDmPartsBase *dm = DmPartsBase();
-    places.ParamByName(QStringLiteral("id_detail")).SetInteger(idDetail);
-    for (places.Exec(); !places.Eof(); places.Next()) {
-        const TFbField quantity = places.FieldByName(QStringLiteral("quan"));
+    for (const TFoundPlace &place : places) {
         QList<QStandardItem *> row =
-            NewRow({QString(places.FieldByName(QStringLiteral("value_")).AsString() + QStringLiteral(" [")
-                            + places.FieldByName(QStringLiteral("value2")).AsString() + u']'),
-                    places.FieldByName(QStringLiteral("master_name")).AsString(),
-                    places.FieldByName(QStringLiteral("caption")).AsString(),
-                    quantity.IsNull() ? QString() : QString::number(quantity.AsInteger()),
-                    places.FieldByName(QStringLiteral("descr")).AsString(), NoticeDates(places)});
-        const int image = dm->GetImageIndex(places.FieldByName(QStringLiteral("id_dicgroup")).AsInteger());
+            NewRow({QString(place.Value + QStringLiteral(" [") + place.Value2 + u']'), place.Master,
+                    place.Caption, place.Quantity ? QString::number(*place.Quantity) : QString(), place.Descr,
+                    NoticeDates(place.Date1, place.Date2)});
+        const int image = dm->GetImageIndex(place.Group);
         row.first()->setIcon(dm->TreeIcons().Icon(
             image == TDmPartsBase::ClosedGroupImage ? TDmPartsBase::OpenGroupImage : image));
-        row.first()->setData(places.FieldByName(QStringLiteral("id_dictree")).AsInteger(), TagRole);
-        row.first()->setData(places.FieldByName(QStringLiteral("id_spot")).AsInteger(), SpotRole);
-        row.first()->setData(places.FieldByName(QStringLiteral("id_option")).AsInteger(), OptionRole);
+        row.first()->setData(place.Item, TagRole);
+        row.first()->setData(place.Spot, SpotRole);
+        row.first()->setData(place.Option, OptionRole);
         detailRow.appendRow(row);
     }
 }

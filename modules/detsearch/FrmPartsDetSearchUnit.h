@@ -12,6 +12,7 @@
 #include <QList>
 
 #include <array>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -20,8 +21,8 @@ class QMenu;
 class QPushButton;
 class QStandardItem;
 class QStandardItemModel;
-class TFbQuery;
 class TFittedColumns;
+struct TFoundPlace;
 class TPartsDetSearchPlugin;
 class TPartsTreeView;
 class TTreeFramePanel;
@@ -107,7 +108,7 @@ private:
     int LimitValue();
     // The place rows of a detail from the places query (prepared once per
     // search).
-    void AddPlaces(TFbQuery &places, QStandardItem &detailRow, int idDetail);
+    void AddPlaces(QStandardItem &detailRow, const std::vector<TFoundPlace> &places);
     // The focused row, and the detail row of it (itself or its parent).
     QStandardItem *FocusedRow() const;
     QStandardItem *FocusedDetailRow() const;

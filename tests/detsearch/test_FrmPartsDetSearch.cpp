@@ -348,20 +348,28 @@ TEST_F(FrmPartsDetSearchTest, DatabaseErrorEndsTheSearchAndRestoresTheView)
     EXPECT_TRUE(view.DetTree()->updatesEnabled());
 }
 
-// Reading a detail takes ms milliseconds: a computed column that waits.
+// Looking up the places of a detail takes ms milliseconds, as in
+// catalogues whose place procedure sorts.
 void SlowDetailRows(TFbTestDatabase &db, int ms)
 {
     db.ExecScript(
-        QStringLiteral("set term ^ ;\n"
-                       "create function slow_read returns integer"
-                       " as declare variable t0 timestamp;"
-                       " begin"
-                       "  t0 = cast('now' as timestamp);"
-                       "  while (datediff(millisecond from t0 to cast('now' as timestamp)) < %1) do t0 = t0;"
-                       "  return 0;"
-                       " end^\n"
-                       "set term ; ^\n"
-                       "alter table detail add slowly computed by (slow_read());\n")
+        QStringLiteral(
+            "set term ^ ;\n"
+            "create or alter procedure get_items_by_detail (p_id_detail integer)"
+            " returns (id_dictree integer, id_spot integer, id_detail integer, id_option integer,"
+            "  id_dicline integer, id_master integer)"
+            " as declare variable t0 timestamp;"
+            " begin"
+            "  t0 = cast('now' as timestamp);"
+            "  while (datediff(millisecond from t0 to cast('now' as timestamp)) < %1) do t0 = t0;"
+            "  for select t.id_dictree, ds.id_spot, ds.id_detail, ds.id_option, t.id_dicline, t.id_parent"
+            "   from det4spot ds join hot_spot hs on hs.id_spot = ds.id_spot"
+            "   join picture p on p.id_pic = hs.id_pic join dictree t on t.id_dicline = p.id_dicline"
+            "   where ds.id_detail = :p_id_detail"
+            "   into :id_dictree, :id_spot, :id_detail, :id_option, :id_dicline, :id_master"
+            "  do suspend;"
+            " end^\n"
+            "set term ; ^\n")
             .arg(ms));
     DmPartsBase()->TrRead().Commit();
 }
