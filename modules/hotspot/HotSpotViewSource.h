@@ -16,6 +16,10 @@
 // The caption of a drawing that belongs to no dictionary line.
 inline constexpr char UntitledDrawingCaption[] = "Иллюстрация без названия";
 
+// The conditions on hot_spot of the widget's two lists.
+inline constexpr char CalloutFilter[] = "id_dicline is null";
+inline constexpr char LinkFilter[] = "id_dicline is not null";
+
 // One row of picture with the caption of its line.
 struct THotSpotDrawing {
     QByteArray picture; // the stored picture file (pic_crypt), unchanged

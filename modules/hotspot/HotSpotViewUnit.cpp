@@ -20,9 +20,6 @@
 
 namespace {
 
-const QString CalloutFilter = QStringLiteral("id_dicline is null");
-const QString LinkFilter = QStringLiteral("id_dicline is not null");
-
 // One part colour to four parts white.
 QColor FillOf(const QColor &colour)
 {
@@ -162,7 +159,9 @@ const QColor THotSpotView::LinkColour(0, 128, 0);
 const QColor THotSpotView::CurrentColour(255, 0, 0);
 
 THotSpotView::THotSpotView(QWidget *parent)
-    : QWidget(parent), m_callouts(CalloutFilter, CalloutColour), m_links(LinkFilter, LinkColour)
+    : QWidget(parent),
+      m_callouts(QString::fromLatin1(CalloutFilter), CalloutColour),
+      m_links(QString::fromLatin1(LinkFilter), LinkColour)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);

@@ -43,17 +43,19 @@ const QString PlacesAncestorsSQL =
                    "  where t.id_parent is not null and c.depth < 200)\r\n"
                    "select id_item, id_node, depth from chain");
 
-// The key in column of the first row the statement gives for key, or 0.
-int FirstKey(const QString &sql, int key, const QString &column)
-{
-    TDmPartsBase *dm = DmPartsBase();
-    TFbQuery query(dm->Database(), dm->TrRead(), sql);
-    query.ParamByName(QStringLiteral("id")).SetInteger(key);
-    query.Exec();
-    return query.Eof() ? 0 : query.FieldByName(column).AsInteger();
-}
-
 } // namespace
+
+int TPartsHotSpotPlugin::FirstKey(const QString &sql, int key, const QString &column) const
+{
+    std::unique_ptr<TFbQuery> &query = FLookups[sql];
+    if (!query) {
+        TDmPartsBase *dm = DmPartsBase();
+        query = std::make_unique<TFbQuery>(dm->Database(), dm->TrRead(), sql);
+    }
+    query->ParamByName(QStringLiteral("id")).SetInteger(key);
+    query->Exec();
+    return query->Eof() ? 0 : query->FieldByName(column).AsInteger();
+}
 
 TPartsHotSpotPlugin::TPartsHotSpotPlugin(TPlexa &app)
     : FCatItem(app.Env().Require<TEnvInteger>(PartsEnv::CatItem, this))

@@ -15,7 +15,13 @@
 
 #include <PlexaPlugin.h>
 
+#include <QString>
+
+#include <map>
+#include <memory>
+
 class QImage;
+class TFbQuery;
 class QWidget;
 class TEnvInteger;
 class TPlexa;
@@ -54,7 +60,12 @@ public:
     int FindHotSpot(QWidget *owner = nullptr) const;
 
 private:
+    // The key in column of the first row the statement gives for key, or 0.
+    int FirstKey(const QString &sql, int key, const QString &column) const;
+
     TEnvInteger *FCatItem;
+    // The look-ups, prepared once on the database module's connection.
+    mutable std::map<QString, std::unique_ptr<TFbQuery>> FLookups;
 };
 
 // The module's plug-in, created when the module is loaded; none when its

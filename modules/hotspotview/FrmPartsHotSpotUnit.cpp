@@ -10,10 +10,11 @@
 #include <BoldCaption.h>
 #include <DmPartsBaseUnit.h>
 #include <EnvUnit.h>
-#include <FbQuery.h>
 #include <GuiEdge.h>
 #include <HelpContext.h>
+#include <HotSpotDrawingReader.h>
 #include <HotSpotViewUnit.h>
+#include <KBusy.h>
 #include <KEdit.h>
 #include <PartsHotSpotPlugin.h>
 #include <PartsHotSpotSource.h>
@@ -41,6 +42,7 @@
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -54,23 +56,6 @@ QString NoDrawingCaption()
 {
     return QStringLiteral("Иллюстрация не выбрана");
 }
-
-// The parts at one hot spot, with what the basket takes of each detail.
-const QString DetailsSQL =
-    QStringLiteral("select d4s.*, det.name, det.code1, det.code2, det.code3, det.code4"
-                   " from det4spot d4s join detail det on d4s.id_detail = det.id_detail"
-                   " where d4s.id_spot = :id_spot");
-
-// One detail at one hot spot in one option, with the first of its makers.
-// The option must be a dictionary line.
-const QString PropertySQL = QStringLiteral(
-    "select d4s.quan, d4s.descr, d4s.num_notice, d4s.date1, d4s.date2, d4s.comment, hs.caption, det.*,"
-    " (select first 1 ent.name from det4ent d4e join enterprise ent on ent.id_ent = d4e.id_ent"
-    "  where d4e.id_detail = det.id_detail order by d4e.id_ent) as ent_name"
-    " from det4spot d4s join hot_spot hs on hs.id_spot = d4s.id_spot"
-    " join detail det on det.id_detail = d4s.id_detail"
-    " join dicline dic on d4s.id_option = dic.id_dicline"
-    " where d4s.id_spot = :id_spot and d4s.id_detail = :id_detail and d4s.id_option = :id_option");
 
 // Position rows bold; detail rows that the quick search marks red, also
 // when selected.
@@ -103,7 +88,8 @@ private:
 TFrmPartsHotSpot::TFrmPartsHotSpot()
     : FPlugin(PartsHotSpotViewPlugin ? *PartsHotSpotViewPlugin
                                      : throw std::logic_error("the drawing view's module is not registered")),
-      FSource(std::make_unique<TPartsHotSpotSource>(*DmPartsBase()))
+      FSource(
+          std::make_unique<TPrefetchedHotSpotSource>(std::make_unique<TPartsHotSpotSource>(*DmPartsBase())))
 {
     setObjectName(QStringLiteral("FrmPartsHotSpot"));
     setWindowTitle(QStringLiteral("Иллюстрация"));
@@ -350,7 +336,7 @@ void TFrmPartsHotSpot::RefreshView()
 {
     const TEnvInteger &catItem = FPlugin.CatItem();
     if (catItem.Assigned()) {
-        ShowPic(PartsHotSpotPlugin ? PartsHotSpotPlugin->GetPicByItem(catItem.Value()) : 0);
+        ShowDrawing(catItem.Value(), 0);
     } else {
         ShowPic(0);
         FPlugin.HotSpot().SetAssigned(false);
@@ -359,11 +345,32 @@ void TFrmPartsHotSpot::RefreshView()
 
 void TFrmPartsHotSpot::ShowPic(int picId)
 {
-    if (picId == 0) {
+    if (picId == 0)
         ClearAll();
-        return;
+    else
+        ShowDrawing(0, picId);
+}
+
+void TFrmPartsHotSpot::ShowDrawing(int itemId, int picId)
+{
+    THotSpotDrawingData data;
+    {
+        // The window repaints while the drawing is read; Esc leaves none.
+        TBusyOperation busy;
+        if (!ReadHotSpotDrawing(busy, itemId, picId, data)) {
+            ClearAll();
+            return;
+        }
     }
-    FHotSpotView->Load(picId);
+    if (!data.drawing) {
+        if (picId == 0) {
+            ClearAll();
+            return;
+        }
+        data.picId = picId;
+    }
+    FSource->SetDrawing(std::move(data));
+    FHotSpotView->Load(FSource->Data().picId);
     FLblDescr->setText(
         QString(FHotSpotView->Description()).replace(QStringLiteral("\r\n"), QStringLiteral(", ")));
     FLblCaption->setText(FHotSpotView->Caption());
@@ -408,32 +415,23 @@ void TFrmPartsHotSpot::BuildDetails()
     FDetList->clear();
     FDetails.Clear();
 
-    TDmPartsBase *dm = DmPartsBase();
-    TFbQuery qDet(dm->Database(), dm->TrRead(), DetailsSQL);
+    const THotSpotDrawingData &drawing = FSource->Data();
     for (const THotSpot *spot : FHotSpotView->Callouts()) {
         auto *position = new QTreeWidgetItem(FDetList, {QString(QStringLiteral("Позиция ") + spot->caption)});
         position->setData(0, Qt::UserRole, spot->id);
-        const struct Expand {
-            QTreeWidgetItem *node;
-            TFbQuery &query;
-            ~Expand()
-            {
-                query.Close();
-                node->setExpanded(true);
+        if (const auto found = drawing.details.find(spot->id); found != drawing.details.end())
+            for (const THotSpotDetail &detail : found->second) {
+                THotSpotDetailEntry entry;
+                entry.spot = spot->id;
+                entry.detail = detail.detail;
+                entry.option = detail.option;
+                entry.name = detail.Caption();
+                entry.fullNumber = detail.FullNumber();
+                auto *row = new QTreeWidgetItem(position, {entry.name});
+                row->setToolTip(0, entry.name);
+                row->setData(0, Qt::UserRole, FDetails.Add(std::move(entry)));
             }
-        } expand {position, qDet};
-        qDet.ParamByName(QStringLiteral("id_spot")).SetInteger(spot->id);
-        for (qDet.Exec(); !qDet.Eof(); qDet.Next()) {
-            THotSpotDetailEntry entry;
-            entry.spot = qDet.FieldByName(QStringLiteral("ID_SPOT")).AsInteger();
-            entry.detail = qDet.FieldByName(QStringLiteral("ID_DETAIL")).AsInteger();
-            entry.option = qDet.FieldByName(QStringLiteral("ID_OPTION")).AsInteger();
-            entry.name = DetailCaption(qDet);
-            entry.fullNumber = FullPartNumber(qDet);
-            auto *row = new QTreeWidgetItem(position, {entry.name});
-            row->setToolTip(0, entry.name);
-            row->setData(0, Qt::UserRole, FDetails.Add(std::move(entry)));
-        }
+        position->setExpanded(true);
     }
 }
 
@@ -502,13 +500,15 @@ void TFrmPartsHotSpot::FillPropDetail(int index)
 void TFrmPartsHotSpot::FillPropDetail(qint32 spot, qint32 detail, qint32 option)
 {
     ClearPropDetail();
-    TDmPartsBase *dm = DmPartsBase();
-    TFbQuery qProperty(dm->Database(), dm->TrRead(), PropertySQL);
-    qProperty.ParamByName(QStringLiteral("id_spot")).SetInteger(spot);
-    qProperty.ParamByName(QStringLiteral("id_detail")).SetInteger(detail);
-    qProperty.ParamByName(QStringLiteral("id_option")).SetInteger(option);
-    qProperty.Exec();
-    if (qProperty.Eof())
+    const THotSpotDrawingData &drawing = FSource->Data();
+    const THotSpotRow *hotSpot = drawing.HotSpot(spot);
+    if (!hotSpot)
+        return;
+    const std::vector<THotSpotDetail> &details = drawing.details.at(spot);
+    const auto found = std::find_if(details.begin(), details.end(), [&](const THotSpotDetail &row) {
+        return row.detail == detail && row.option == option && row.optionFound;
+    });
+    if (found == details.end())
         return;
 
     FPlugin.Detail().SetValue(detail);
@@ -519,23 +519,19 @@ void TFrmPartsHotSpot::FillPropDetail(qint32 spot, qint32 detail, qint32 option)
     FPlugin.DetOption().SetAssigned(true);
 
     const QString indent = TDetailPropList::Indent();
-    const auto text = [&qProperty](const char *name) {
-        return qProperty.FieldByName(QLatin1String(name)).AsString();
-    };
-    FPropList->SetValue(TDetailPropList::PositionRow, QString(indent + text("CAPTION")));
-    FPropList->SetValue(TDetailPropList::FullNumberRow, QString(indent + FullPartNumber(qProperty)));
-    FPropList->SetValue(TDetailPropList::NameRow, QString(indent + DetailCaption(qProperty)));
-    const bool sparePart = qProperty.FieldByName(QStringLiteral("SPARE_PART")).AsInteger() == 1;
+    FPropList->SetValue(TDetailPropList::PositionRow, QString(indent + hotSpot->caption));
+    FPropList->SetValue(TDetailPropList::FullNumberRow, QString(indent + found->FullNumber()));
+    FPropList->SetValue(TDetailPropList::NameRow, QString(indent + found->Caption()));
     FPropList->SetValue(TDetailPropList::SparePartRow,
-                        QString(indent + (sparePart ? QStringLiteral("Да") : QStringLiteral("Нет"))));
+                        QString(indent + (found->sparePart ? QStringLiteral("Да") : QStringLiteral("Нет"))));
+    FPropList->SetValue(TDetailPropList::QuantityRow,
+                        QString(indent + QString::number(found->quantity.value_or(0))));
+    FPropList->SetValue(TDetailPropList::DescrRow, QString(indent + found->descr));
+    FPropList->SetValue(TDetailPropList::NoticeRow, QString(indent + found->notice));
     FPropList->SetValue(
-        TDetailPropList::QuantityRow,
-        QString(indent + QString::number(qProperty.FieldByName(QStringLiteral("QUAN")).AsInteger())));
-    FPropList->SetValue(TDetailPropList::DescrRow, QString(indent + text("DESCR")));
-    FPropList->SetValue(TDetailPropList::NoticeRow, QString(indent + text("NUM_NOTICE")));
-    FPropList->SetValue(TDetailPropList::DatesRow,
-                        NoticeDates(qProperty, QString(indent + u"c "), QString(indent + u"до ")));
-    FPropList->SetValue(TDetailPropList::MakerRow, QString(indent + text("ENT_NAME")));
+        TDetailPropList::DatesRow,
+        NoticeDates(found->date1, found->date2, QString(indent + u"c "), QString(indent + u"до ")));
+    FPropList->SetValue(TDetailPropList::MakerRow, QString(indent + found->maker));
 }
 
 void TFrmPartsHotSpot::ClearPropDetail()

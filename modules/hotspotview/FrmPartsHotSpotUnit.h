@@ -25,7 +25,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TDetailPropList;
 class THotSpot;
-class THotSpotSource;
+class TPrefetchedHotSpotSource;
 class THotSpotView;
 class TPartsHotSpotViewPlugin;
 class TTreeFramePanel;
@@ -56,8 +56,9 @@ public:
     // Fills the property panel from entry index; outside the entries, clears
     // the list's selection and the panel.
     void FillPropDetail(int index);
-    // Fills the property panel from the database and publishes the detail
-    // and hot spot; an empty panel when the combination has no row.
+    // Fills the property panel from the drawing shown and publishes the
+    // detail and hot spot; an empty panel when the combination has no row
+    // there (or its option is no dictionary line).
     void FillPropDetail(qint32 spot, qint32 detail, qint32 option);
     const THotSpotDetailEntries &Details() const { return FDetails; }
 
@@ -107,6 +108,9 @@ private:
     QToolButton *AddToolButton(const QString &name, const QString &icon, const QString &hint);
     void FormShow();
 
+    // Reads drawing picId, or the drawing of catalogue item itemId when
+    // picId is 0, on the catalogue's reader and shows it.
+    void ShowDrawing(int itemId, int picId);
     void ClearAll();
     void BuildDetails();
     void ClearPropDetail();
@@ -124,7 +128,7 @@ private:
     void DetListContextMenu(const QPoint &pos);
 
     TPartsHotSpotViewPlugin &FPlugin;
-    std::unique_ptr<THotSpotSource> FSource;
+    std::unique_ptr<TPrefetchedHotSpotSource> FSource;
     THotSpotDetailEntries FDetails;
     // Set while the view itself moves the widget's current hot spot.
     bool FSelectGuard = false;

@@ -23,14 +23,21 @@ QString DateText(const QDate &date)
     return QLocale().toString(date, QLocale::ShortFormat);
 }
 
-QString NoticeDates(const TFbRowSource &row, const QString &from, const QString &until)
+QString NoticeDates(const QDate &date1, const QDate &date2, const QString &from, const QString &until)
 {
     QString text;
-    const TFbField date1 = row.FieldByName(QStringLiteral("DATE1"));
-    if (!date1.IsNull())
-        text = QString(from + DateText(date1.AsDate()));
-    const TFbField date2 = row.FieldByName(QStringLiteral("DATE2"));
-    if (!date2.IsNull())
-        text += QString(until + DateText(date2.AsDate()));
+    if (date1.isValid())
+        text = QString(from + DateText(date1));
+    if (date2.isValid())
+        text += QString(until + DateText(date2));
     return text;
+}
+
+QString NoticeDates(const TFbRowSource &row, const QString &from, const QString &until)
+{
+    const auto date = [&row](const QString &name) {
+        const TFbField field = row.FieldByName(name);
+        return field.IsNull() ? QDate() : field.AsDate();
+    };
+    return NoticeDates(date(QStringLiteral("DATE1")), date(QStringLiteral("DATE2")), from, until);
 }

@@ -17,3 +17,5 @@ QString DateText(const QDate &date);
 // The notice dates: from + DATE1 when it is not null, then until + DATE2
 // when it is not null; empty when both are null.
 QString NoticeDates(const TFbRowSource &row, const QString &from, const QString &until);
+// The same of two dates, each null when not set.
+QString NoticeDates(const QDate &date1, const QDate &date2, const QString &from, const QString &until);

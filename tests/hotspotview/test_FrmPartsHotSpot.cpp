@@ -379,13 +379,17 @@ TEST_F(FrmPartsHotSpotTest, ALostConnectionIsShownByEachKindOfHandlerAndTheViewS
     };
     DmPartsBase()->Disconnect();
 
-    // An event handler: a click on a detail row reads its properties.
+    // Clicks on a detail row and on a callout read nothing more: the
+    // drawing came with its details.
     ClickRow(view, Row(view, QStringLiteral("Гильза цилиндра с подогревом")));
-    // The drawing's mouse handler and its callback: a click on a callout.
+    EXPECT_EQ(PanelValues(view).at(2), QStringLiteral("    Гильза цилиндра с подогревом"));
     ClickHotSpot(*view.HotSpotView(), RingCallout);
+    EXPECT_TRUE(errors.isEmpty());
+    // The drawing's mouse handler and its callback: a click on a link.
+    ClickHotSpot(*view.HotSpotView(), HeadLink);
     // A slot: the menu item that shows the view, which refreshes it.
     show->GetAction()->trigger();
-    ASSERT_EQ(errors.size(), 3);
+    ASSERT_EQ(errors.size(), 2);
     for (const QString &error : errors)
         EXPECT_FALSE(error.isEmpty());
 
