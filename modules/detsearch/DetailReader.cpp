@@ -43,7 +43,7 @@ QString BlockSql(const TDetSearchQuery &query)
                "        join dicline ol on ol.id_dicline = g.id_option\n"
                "        join dictree m on m.id_dictree = g.id_master\n"
                "        join dicline ml on ml.id_dicline = m.id_dicline\n"
-               "        order by l.value_, ml.value_\n"
+               "        order by l.value_, ml.value_, g.id_dictree, ds.id_spot, ds.id_option\n"
                "        into :id_dictree, :value_, :value2, :id_dicgroup, :master_name, :caption,\n"
                "          :quan, :descr, :date1, :date2, :id_spot, :id_option do\n"
                "      suspend;\n"

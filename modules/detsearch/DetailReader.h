@@ -41,7 +41,8 @@ struct TFoundDetail {
     QString Name;
     QString FullNumber;
     bool SparePart = false;
-    // By the item line's value_, then the master's.
+    // By the item line's value_, then the master's; ties by item, hot spot
+    // and option.
     std::vector<TFoundPlace> Places;
 };
 
