@@ -166,7 +166,7 @@ QString THotSpotDetail::FullNumber() const
 
 QString THotSpotDetail::Caption() const
 {
-    return QString(name + u' ' + comment);
+    return comment.isEmpty() ? name : QString(name + u' ' + comment);
 }
 
 const THotSpotRow *THotSpotDrawingData::HotSpot(int spotId) const

@@ -38,7 +38,7 @@ struct THotSpotDetail {
 
     // code1 "-" code2 "-" code3 followed directly by code4.
     QString FullNumber() const;
-    // name, a space, comment.
+    // name, a space, comment; name alone without a comment.
     QString Caption() const;
 };
 

@@ -101,10 +101,11 @@ TEST_F(HotSpotDrawingReaderTest, HotSpotsAndTheirDetailsAreThoseOfOneQueryEach)
                 details << QVariantList {detail.detail, detail.option, detail.Caption()};
             EXPECT_EQ(
                 details,
-                Rows(QStringLiteral("select d4s.id_detail, d4s.id_option,"
-                                    " det.name || ' ' || coalesce(d4s.comment, '')"
-                                    " from det4spot d4s join detail det on d4s.id_detail = det.id_detail"
-                                    " where d4s.id_spot = ?"),
+                Rows(QStringLiteral(
+                         "select d4s.id_detail, d4s.id_option,"
+                         " iif(coalesce(d4s.comment, '') = '', det.name, det.name || ' ' || d4s.comment)"
+                         " from det4spot d4s join detail det on d4s.id_detail = det.id_detail"
+                         " where d4s.id_spot = ?"),
                      {row.id}))
                 << row.id;
         }
