@@ -15,6 +15,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 class TFbDatabase;
@@ -26,7 +27,9 @@ public:
     // For the catalogue that connection is attached to (its name, user and
     // password); attaches on the first reading.
     explicit TEnvPartsTreeWorker(const TFbDatabase &connection);
-    // Stops the reading that runs and waits for the thread.
+    // Stops the reading that runs and waits for the thread (for a few
+    // seconds at most: one stuck on a server that no longer answers ends by
+    // itself).
     ~TEnvPartsTreeWorker();
     TEnvPartsTreeWorker(const TEnvPartsTreeWorker &) = delete;
     TEnvPartsTreeWorker &operator=(const TEnvPartsTreeWorker &) = delete;
@@ -45,5 +48,6 @@ public:
 
 private:
     struct TState;
-    std::unique_ptr<TState> FState;
+    std::shared_ptr<TState> FState;
+    std::thread FThread;
 };

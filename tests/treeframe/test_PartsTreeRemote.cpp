@@ -16,9 +16,11 @@
 #include <PartsTreeFramePlugin.h>
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <chrono>
+#include <csignal>
 #include <functional>
 
 using namespace std::chrono_literals;
@@ -254,6 +256,22 @@ TEST_F(PartsTreeRemoteTest, TheWindowAnswersWhileLevelsAreReadAndEscStopsThem)
     for (const TEnvPartsTreeItem *root : PartsTree().Root())
         EXPECT_FALSE(root->Expanded()) << "a level was read after Esc";
     Relay.SetDelay(0ms);
+}
+
+TEST_F(PartsTreeRemoteTest, AServerThatStopsAnsweringDoesNotHoldUpTheEndOfTheTreesReader)
+{
+    PartsTree().Root().Reload();
+    TPartsTreePanel panel(*Catalog, PartsTree(), CatItem());
+    ClickLevel(panel, 1);
+    ClickLevel(panel, 2); // the worker attaches
+    const TFbTestServer &server = TFbTestServer::Instance();
+    ::kill(pid_t(server.Pid()), SIGSTOP);
+    const auto resume = qScopeGuard([&server] { ::kill(pid_t(server.Pid()), SIGCONT); });
+    QElapsedTimer clock;
+    clock.start();
+    // What the database module says before it closes its connection.
+    Q_EMIT DmPartsBase()->Disconnecting();
+    EXPECT_LT(clock.elapsed(), 10000);
 }
 
 } // namespace
