@@ -1,6 +1,7 @@
 #include "FrmProgressUnit.h"
 
 #include <GuiEdge.h>
+#include <KBusy.h>
 
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -83,14 +84,17 @@ void TFrmProgress::Show(const TProgressMess &message)
         ProgressBar1->setValue(position);
     LblAction->setText(FController.Text() + QLatin1String(" (") + QString::number(FController.Current())
                        + QStringLiteral(" из ") + QString::number(FController.Count()) + u')');
-    // Repaint during the work; a message that comes meanwhile is shown
-    // without processing events again, and the window may be closed or
-    // destroyed by the user meanwhile.
-    if (FProcessing)
+    // Repaint during the work, but not for every message of a fast one; a
+    // message that comes meanwhile is shown without processing events
+    // again, and the window may be closed or destroyed by the user meanwhile.
+    if (FProcessing
+        || (FSinceRepaint.isValid() && FSinceRepaint.elapsed() < TBusyOperation::RepaintIntervalMs))
         return;
     const QPointer<TFrmProgress> self(this);
     FProcessing = true;
     QCoreApplication::processEvents();
-    if (self)
+    if (self) {
         FProcessing = false;
+        FSinceRepaint.start();
+    }
 }

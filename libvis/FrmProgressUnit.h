@@ -6,12 +6,17 @@
 //
 // The window's mutex dies with it, so a task that goes on transmitting
 // after the window is gone drops it from its handlers. Messages from other
-// threads are posted to the GUI thread, in order, without waiting.
+// threads are posted to the GUI thread, in order, without waiting. The
+// window repaints while it shows them, at most every
+// TBusyOperation::RepaintIntervalMs.
 #pragma once
 
 #include <ExtMessagesUnit.h>
 
+#include <QElapsedTimer>
 #include <QWidget>
+
+#include <atomic>
 
 class QGroupBox;
 class QLabel;
@@ -40,6 +45,8 @@ private:
 
     TProgressController FController;
     TMutexRef FMutex;
+    QElapsedTimer FSinceRepaint;
     bool FProcessing = false;
-    bool FDying = false;
+    // Set by the destructor, read by workers in Transmit.
+    std::atomic<bool> FDying {false};
 };

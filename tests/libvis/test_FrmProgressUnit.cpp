@@ -43,6 +43,31 @@ TEST(FrmProgress, ProgressMessagesMoveTheBarAndOthersAreIgnored)
     EXPECT_EQ(window.ProgressBar1->value(), window.ProgressBar1->maximum() / 4);
 }
 
+TEST(FrmProgress, AFastTaskRepaintsTheWindowAtMostEveryFiftyMilliseconds)
+{
+    TFrmProgress window;
+    window.show();
+    TMessageHandlers handlers;
+    handlers.Add(&window, window.Receiver(), window.Mutex());
+    // Fires once each time the events are processed.
+    int passes = 0;
+    QTimer pass;
+    QObject::connect(&pass, &QTimer::timeout, [&passes] { ++passes; });
+    pass.start(0);
+
+    constexpr int steps = 2000;
+    QElapsedTimer clock;
+    clock.start();
+    Send(handlers, std::make_unique<TProgressCount>(steps, true, QStringLiteral("Загрузка")));
+    for (int i = 0; i < steps; ++i)
+        Send(handlers, std::make_unique<TProgressStep>(1));
+    const qint64 elapsed = clock.elapsed();
+
+    EXPECT_GE(passes, 1) << "the window never repainted";
+    EXPECT_LE(passes, elapsed / 50 + 1) << "in " << elapsed << " ms";
+    EXPECT_EQ(window.ProgressBar1->value(), window.ProgressBar1->maximum());
+}
+
 TEST(FrmProgress, TheWindowClosedWhileAWorkerTransmitsDropsOutOfItsHandlers)
 {
     auto *window = new TFrmProgress;
