@@ -144,8 +144,13 @@ bool TCatalogProgram::Connect()
 bool TCatalogProgram::RegisterDatabase()
 {
     try {
-        ConnectionList::RegisterDatabase(FInstallation->ListFile(), FCommandLine.Argument,
-                                         FInstallation->DefaultPassword(), FInstallation->Protection());
+        const QString password = FInstallation->DefaultPassword();
+        ConnectionList::RegisterDatabase(FInstallation->ListFile(), FCommandLine.Argument, password,
+                                         FInstallation->Protection());
+        if (password.isEmpty())
+            ReportToConsole(QStringLiteral("the computer's settings hold no default password: \"%1\" is "
+                                           "registered without a password")
+                                .arg(FCommandLine.Argument));
         return true;
     } catch (const std::runtime_error &error) {
         // EConnectionList, EPasswordProtection or ERegStorageError (the

@@ -1,10 +1,10 @@
 #include "ConnectionList.h"
 
+#include <KStream.h>
 #include <KStrings.h>
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace ConnectionList {
 
@@ -37,10 +37,8 @@ void WriteFile(const QString &path, const QStringList &lines)
             throw EConnectionList("the connection list holds characters outside code page 1251");
         bytes += ToWin1251(line) + '\n';
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw EConnectionList("the connection list cannot be written: "
-                              + QFile::encodeName(path).toStdString());
+    if (const QString error = SaveBytesToFile(path, bytes); !error.isEmpty())
+        throw EConnectionList("the connection list cannot be written: " + error.toStdString());
 }
 
 void AddRecent(const TConnectionLine &line, QStringList &lines, int max)

@@ -12,6 +12,7 @@
 #include <HelpContext.h>
 #include <HelpManager.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -31,6 +32,9 @@ bool Windowless(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
+    // A write beyond the file-size limit ("ulimit -f") fails with EFBIG and
+    // is reported as any failed write, instead of ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::optional<TConsoleMode> console;
     if (Windowless(argc, argv))
         console.emplace();

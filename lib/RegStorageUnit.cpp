@@ -434,8 +434,10 @@ void TRegStorage::Close()
     if (!FRegistry)
         return;
     const std::unique_ptr<Registry> registry = std::move(FRegistry);
-    if (!registry->parseError.isEmpty())
-        throw ERegStorageError(registry->parseError);
+    // A file that is there but cannot be read or parsed gave no values.
+    for (const QString *error : {&registry->readError, &registry->parseError})
+        if (!error->isEmpty())
+            throw ERegStorageError(*error);
     const auto keepSynced = [&] {
         for (auto &[item, value] : registry->synced)
             FSynced.insert(item, std::move(value));
@@ -444,11 +446,11 @@ void TRegStorage::Close()
         keepSynced();
         return;
     }
-    if (!registry->readError.isEmpty())
-        throw ERegStorageError(registry->readError);
-
     QSaveFile file(registry->fileName);
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(registry->hive.Serialize()) >= 0
+    // Unbuffered, so that a short write (a full disk, a file size limit) shows.
+    const QByteArray bytes = registry->hive.Serialize();
+    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
+        && file.write(bytes) == bytes.size()
         && (FRootKey == rkLocalMachines
             || file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         && file.commit();

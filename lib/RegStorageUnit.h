@@ -266,8 +266,8 @@ enum TRootKey { rkCurrentUser = 0, rkLocalMachines = 1 };
 // changed since it last read or wrote them are written: what another
 // process saved meanwhile in the same file is kept; a list both changed is
 // merged line by line (TStorageItem_Strings::MergeLines). A file that cannot be
-// read or parsed is never overwritten: loading then gives the defaults and
-// reports the fault (parse errors) after Close, and saving reports it
+// read (no permission, a folder) or parsed is never overwritten: loading then
+// gives the defaults and reports the fault after Close, and saving reports it
 // instead of writing.
 class TRegStorage : public TStorage {
     Q_OBJECT

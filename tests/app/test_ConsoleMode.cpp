@@ -12,8 +12,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <functional>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -41,8 +46,21 @@ protected:
 
     QString Program() const { return Dir.filePath(QStringLiteral("Catalog")); }
     QString ListFile() const { return Dir.filePath(QStringLiteral("Catalog.dbs")); }
+    QString MachineFile() const
+    {
+        return Dir.filePath(QStringLiteral("machine/bedrock/HKEY_LOCAL_MACHINE.reg"));
+    }
 
-    TRun Run(const QStringList &arguments) const
+    // The protection the program's lines are written with.
+    TPasswordProtection Protection() const
+    {
+        return TPasswordProtection(Dir.filePath(QStringLiteral("user.key")),
+                                   Dir.filePath(QStringLiteral("machine/VELT_Catalog_3/password.key")));
+    }
+
+    // fileSizeLimit: the most bytes the program may write to one file (as
+    // "ulimit -f" sets it); 0 for no limit.
+    TRun Run(const QStringList &arguments, rlim_t fileSizeLimit = 0) const
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
@@ -53,6 +71,11 @@ protected:
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), Dir.filePath(QStringLiteral("config")));
         QProcess process;
         process.setProcessEnvironment(environment);
+        if (fileSizeLimit > 0)
+            process.setChildProcessModifier([fileSizeLimit] {
+                const rlimit limit {fileSizeLimit, fileSizeLimit};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+            });
         process.start(Program(), arguments);
         TRun run;
         if (!process.waitForFinished(60000)) {
@@ -78,15 +101,87 @@ TEST_F(ConsoleModeTest, RegisterModeWritesTheListWithoutADisplay)
     const auto line = RegisteredLocalLine(ListFile(), QStringLiteral("/srv/каталог.fdb"));
     ASSERT_TRUE(line);
     const QStringList lines = ConnectionList::ReadFile(ListFile());
-    const TPasswordProtection protection(Dir.filePath(QStringLiteral("user.key")),
-                                         Dir.filePath(QStringLiteral("machine/VELT_Catalog_3/password.key")));
-    EXPECT_EQ(protection.Reveal(line->Password), TestDefaultPassword);
+    EXPECT_EQ(Protection().Reveal(line->Password), TestDefaultPassword);
 
     // A failure is told on the standard error stream, with a non-zero code.
     const TRun refused = Run({QStringLiteral("/regdb"), QStringLiteral("/a,b.fdb")});
     ASSERT_EQ(refused.status, QProcess::NormalExit) << refused.errors.toStdString();
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_TRUE(refused.errors.contains(QStringLiteral("comma"))) << refused.errors.toStdString();
+    EXPECT_EQ(ConnectionList::ReadFile(ListFile()), lines);
+}
+
+TEST_F(ConsoleModeTest, RegisterModeWithComputerSettingsItCannotUseWritesNoSilentEmptyPassword)
+{
+    const auto writeMachineFile = [this](const QByteArray &content) {
+        QFile file(MachineFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+    };
+    const struct {
+        const char *what;
+        std::function<void()> make;
+        bool refused;
+    } cases[] = {
+        {"a folder",
+         [&] {
+             QFile::remove(MachineFile());
+             QDir().mkdir(MachineFile());
+         },
+         true},
+        {"a file the user may not read",
+         [&] { QFile::setPermissions(MachineFile(), QFileDevice::Permissions()); }, true},
+        {"an empty file", [&] { writeMachineFile(QByteArray()); }, false},
+        {"no default password",
+         [&] {
+             writeMachineFile("Windows Registry Editor Version 5.00\n\n"
+                              "[HKEY_LOCAL_MACHINE\\Software\\VELT_Catalog_3]\n\"Other\"=\"x\"\n");
+         },
+         false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(ListFile());
+        QDir(MachineFile()).removeRecursively();
+        writeMachineFile("Windows Registry Editor Version 5.00\n");
+        c.make();
+        if (c.refused && QFileInfo(MachineFile()).isFile()
+            && QFile(MachineFile()).open(QIODevice::ReadOnly)) {
+            // The superuser reads every file.
+            QFile::setPermissions(MachineFile(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            continue;
+        }
+        const TRun run = Run({QStringLiteral("/REGDB"), QStringLiteral("/srv/catalog.fdb")});
+        ASSERT_EQ(run.status, QProcess::NormalExit) << run.errors.toStdString();
+        if (c.refused) {
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_TRUE(run.errors.contains(MachineFile())) << run.errors.toStdString();
+            EXPECT_FALSE(QFile::exists(ListFile())) << "a line with an empty password was written";
+        } else {
+            EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+            EXPECT_TRUE(run.errors.contains(QStringLiteral("without a password")))
+                << run.errors.toStdString();
+            const auto line = RegisteredLocalLine(ListFile(), QStringLiteral("/srv/catalog.fdb"));
+            ASSERT_TRUE(line);
+            EXPECT_EQ(Protection().Reveal(line->Password), QString());
+        }
+        QFile::setPermissions(MachineFile(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+}
+
+TEST_F(ConsoleModeTest, AWriteBeyondTheFileSizeLimitFailsAndKeepsTheOldFile)
+{
+    const TRun first = Run({QStringLiteral("/REGDB"), QStringLiteral("/srv/first.fdb")});
+    ASSERT_EQ(first.exitCode, 0) << first.errors.toStdString();
+    const QStringList lines = ConnectionList::ReadFile(ListFile());
+    const auto size = rlim_t(QFileInfo(ListFile()).size());
+
+    // The longer list does not fit: the write fails, the program says so.
+    const QString longer = QStringLiteral("/srv/") + QString(200, u'x') + QStringLiteral(".fdb");
+    const TRun limited = Run({QStringLiteral("/REGDB"), longer}, size);
+    ASSERT_EQ(limited.status, QProcess::NormalExit) << "killed by the file-size signal";
+    EXPECT_EQ(limited.exitCode, 1);
+    EXPECT_TRUE(limited.errors.contains(QStringLiteral("cannot be written"))) << limited.errors.toStdString();
     EXPECT_EQ(ConnectionList::ReadFile(ListFile()), lines);
 }
 

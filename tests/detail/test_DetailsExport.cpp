@@ -3,16 +3,13 @@
 #include "DetailTestSupport.h"
 
 #include <DetailsExport.h>
+#include <TestFileSizeLimit.h>
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <csignal>
-
-#include <sys/resource.h>
 
 namespace {
 
@@ -29,25 +26,6 @@ QByteArray ReadFile(const QString &fileName)
     QFile file(fileName);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
-
-// Files beyond limit bytes cannot be written while it is in force.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t limit)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_previous);
-        rlimit limited = m_previous;
-        limited.rlim_cur = limit;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_previous); }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-
-private:
-    rlimit m_previous {};
-};
 
 TEST(DetailsExport, AnEmptyBasketGivesTheHeaderLineOnly)
 {
@@ -120,7 +98,7 @@ TEST(DetailsExport, AFailedWriteKeepsTheEarlierExport)
     for (int i = 0; i < 200; ++i)
         rows << Line("Болт", "1-2-3", "1", i);
     {
-        const FileSizeLimit limit(Header.size() + 10);
+        const TFileSizeLimit limit(Header.size() + 10);
         EXPECT_THROW(SaveDetailsText(text, rows), EDetailsExportError);
         EXPECT_THROW(SaveDetailsExcel(workbook, rows), EDetailsExportError);
     }

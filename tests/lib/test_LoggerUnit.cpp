@@ -1,17 +1,16 @@
 #include "KStrings.h"
 #include "LoggerUnit.h"
 
+#include <TestFileSizeLimit.h>
+
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
 
-#include <csignal>
 #include <functional>
 #include <thread>
-
-#include <sys/resource.h>
 
 namespace {
 
@@ -196,15 +195,11 @@ TEST_F(LoggerTest, ShortWriteIsCutBack)
     auto logger = Open();
     const qint64 size = logger->LogSize();
     // A file size limit cuts the next record short.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    rlimit limited = old;
-    limited.rlim_cur = static_cast<rlim_t>(size + 20);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    const bool written = logger->Write(TMessageType::mtInfo, QString(200, QLatin1Char('y')), QString());
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
-    std::signal(SIGXFSZ, SIG_DFL);
+    bool written = true;
+    {
+        const TFileSizeLimit limit(static_cast<rlim_t>(size + 20));
+        written = logger->Write(TMessageType::mtInfo, QString(200, QLatin1Char('y')), QString());
+    }
     EXPECT_FALSE(written);
     EXPECT_EQ(logger->LogSize(), size);
 

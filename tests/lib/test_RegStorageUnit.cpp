@@ -1,6 +1,8 @@
 #include "RegHive.h"
 #include "RegStorageUnit.h"
 
+#include <TestFileSizeLimit.h>
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -262,6 +264,42 @@ TEST_F(RegStorageTest, UnparsableFileIsReportedAndKept)
         // The destructor saves once more, and must not throw.
     }
     EXPECT_EQ(ReadAll(userFile), broken);
+}
+
+TEST_F(RegStorageTest, AFolderInPlaceOfTheFileIsReportedWhenLoadingAndKept)
+{
+    ASSERT_TRUE(QDir().mkpath(userFile));
+    Settings s;
+    s.storage.SetSaveOnDestroy(false);
+    try {
+        s.storage.Load();
+        FAIL() << "an unreadable file loaded as an empty one";
+    } catch (const ERegStorageError &e) {
+        EXPECT_TRUE(e.Message().contains(userFile)) << e.what();
+    }
+    EXPECT_EQ(s.width->Value(), 250);
+    s.width->SetValue(300);
+    EXPECT_THROW(s.storage.Save(), ERegStorageError);
+    EXPECT_TRUE(QFileInfo(userFile).isDir());
+    QDir(userFile).removeRecursively();
+}
+
+TEST_F(RegStorageTest, AWriteCutShortByTheFileSizeLimitKeepsTheOldFile)
+{
+    {
+        Settings s;
+        s.width->SetValue(1);
+    }
+    const QByteArray before = ReadAll(userFile);
+    Settings s;
+    s.storage.SetSaveOnDestroy(false);
+    s.storage.Load();
+    s.title->SetValue(QString(500, u'я'));
+    {
+        const TFileSizeLimit limit(before.size() + 10);
+        EXPECT_THROW(s.storage.Save(), ERegStorageError);
+    }
+    EXPECT_EQ(ReadAll(userFile), before);
 }
 
 TEST_F(RegStorageTest, PerItemSaveWritesOnlyChangedItems)
