@@ -68,45 +68,60 @@ TEST(FrmProgress, AFastTaskRepaintsTheWindowAtMostEveryFiftyMilliseconds)
     EXPECT_EQ(window.ProgressBar1->value(), window.ProgressBar1->maximum());
 }
 
-TEST(FrmProgress, TheWindowClosedWhileAWorkerTransmitsDropsOutOfItsHandlers)
+TEST(FrmProgress, TheWindowGoneWhileAWorkerTransmitsDropsOutOfItsHandlers)
 {
-    auto *window = new TFrmProgress;
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->show();
-    const QPointer<TFrmProgress> alive(window);
-    TMessageHandlers handlers;
-    handlers.Add(window, window->Receiver(), window->Mutex());
+    const struct {
+        const char *what;
+        bool byTheUser;
+    } cases[] = {
+        // Closed from inside the events it processes to show the progress.
+        {"closed by the user", true},
+        // Destroyed by its owner while the worker is in the middle of a
+        // message, with no event processed in between.
+        {"destroyed at once", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto *window = new TFrmProgress;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+        const QPointer<TFrmProgress> alive(window);
+        TMessageHandlers handlers;
+        handlers.Add(window, window->Receiver(), window->Mutex());
 
-    std::atomic<int> sent {0};
-    std::atomic<bool> stop {false}, finished {false};
-    std::thread worker([&] {
-        Send(handlers, std::make_unique<TProgressCount>(1000, true, QStringLiteral("Работа")));
-        while (!stop) {
+        std::atomic<int> sent {0};
+        std::atomic<bool> stop {false}, finished {false};
+        std::thread worker([&] {
+            Send(handlers, std::make_unique<TProgressCount>(1000, true, QStringLiteral("Работа")));
+            while (!stop) {
+                Send(handlers, std::make_unique<TProgressStep>(1));
+                ++sent;
+            }
+            // One more after the window is gone.
             Send(handlers, std::make_unique<TProgressStep>(1));
-            ++sent;
+            finished = true;
+        });
+        while (sent < 10)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (c.byTheUser) {
+            QTimer::singleShot(0, window, [window] { window->close(); });
+            QElapsedTimer clock;
+            clock.start();
+            while (alive && clock.elapsed() < 10000) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            }
+        } else {
+            delete window;
         }
-        // One more after the window is gone.
-        Send(handlers, std::make_unique<TProgressStep>(1));
-        finished = true;
-    });
-    // The user closes the window while it shows the progress, from inside
-    // the events it processes for that.
-    while (sent < 10)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QTimer::singleShot(0, window, [window] { window->close(); });
-    QElapsedTimer clock;
-    clock.start();
-    while (alive && clock.elapsed() < 10000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        stop = true;
+        // The worker may wait for the GUI thread until it has seen the stop.
+        while (!finished)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        worker.join();
+        EXPECT_TRUE(alive.isNull());
+        EXPECT_EQ(handlers.Count(), 0);
     }
-    stop = true;
-    // The worker may wait for the GUI thread until it has seen the stop.
-    while (!finished)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    worker.join();
-    EXPECT_TRUE(alive.isNull());
-    EXPECT_EQ(handlers.Count(), 0);
 }
 
 } // namespace
