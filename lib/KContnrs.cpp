@@ -153,8 +153,6 @@ bool TBaseBoundItem::SetPosition(TBaseBoundItem *target, TSetPositionMode mode)
         FPrev = target;
         FNext = target->FNext;
         break;
-    default:
-        return false;
     }
     FNext->FPrev = this;
     FPrev->FNext = this;

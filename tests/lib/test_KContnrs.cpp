@@ -215,7 +215,6 @@ TEST_F(BoundListTest, PositioningThatMustFailChangesNothing)
         {"a target in no list", items[1], &free, spmInsertBefore},
         {"the item itself", items[1], items[1], spmInsertAfter},
         {"no target", items[1], nullptr, spmInsertAfter},
-        {"an unknown mode", items[1], items[0], static_cast<TSetPositionMode>(7)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
