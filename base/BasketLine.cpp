@@ -2,6 +2,10 @@
 
 #include <RegStorageUnit.h>
 
+#include <QCollator>
+#include <QLocale>
+
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -75,6 +79,15 @@ QString BuildBasketLine(const QString &name, const QString &fullNumber, const QS
 QString BuildBasketLine(const QString &name, const QString &fullNumber, int quantity, qint32 idDetail)
 {
     return BuildBasketLine(name, fullNumber, QString::number(quantity), idDetail);
+}
+
+void SortBasketLinesByName(QList<TBasketLine> &lines)
+{
+    QCollator collator(QLocale(QLocale::Russian, QLocale::Russia));
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(lines.begin(), lines.end(), [&collator](const TBasketLine &a, const TBasketLine &b) {
+        return collator.compare(a.Name, b.Name) < 0;
+    });
 }
 
 std::optional<int> BasketQuantity(const QString &quantity)

@@ -12,6 +12,7 @@
 //     AddDetailToBasket(basket->EditValue(), idDetail, name, fullNumber);
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -46,6 +47,10 @@ std::optional<TBasketLine> ParseBasketLine(const QString &line);
 QString BuildBasketLine(const QString &name, const QString &fullNumber, const QString &quantity,
                         qint32 idDetail);
 QString BuildBasketLine(const QString &name, const QString &fullNumber, int quantity, qint32 idDetail);
+
+// Sorts lines by name as the basket shows them: letter case and "ё" aside,
+// in the Russian alphabet's order; lines of one name keep their order.
+void SortBasketLinesByName(QList<TBasketLine> &lines);
 
 // The quantity a stored quantity text stands for: a positive decimal
 // integer, else none.

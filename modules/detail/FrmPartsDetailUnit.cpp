@@ -12,13 +12,14 @@
 #include <KDialogs.h>
 #include <KEdit.h>
 #include <PartsBaseUnit.h>
+#include <PlexaAction.h>
+#include <PlexaUnit.h>
 #include <QuickSearchMask.h>
 #include <RegStorageUnit.h>
 #include <SearchLikePattern.h>
 #include <StatusNote.h>
 #include <StoredSplitter.h>
 
-#include <QCollator>
 #include <QComboBox>
 #include <QDate>
 #include <QFrame>
@@ -31,9 +32,11 @@
 #include <QSplitter>
 #include <QTableWidget>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -70,7 +73,7 @@ TFrmPartsDetail::TFrmPartsDetail()
     setObjectName(QStringLiteral("FrmPartsDetail"));
     QWidget *leftPanel = CreateLeftPanel();
     CreateDetails();
-    FSplitter1 = new TStoredSplitter(leftPanel, FDetails, *PartsDetailPlugin->LeftPanelWidth(), this);
+    FSplitter1 = new TStoredSplitter(leftPanel, CreateListArea(), *PartsDetailPlugin->LeftPanelWidth(), this);
     // Lines another instance saved meanwhile were merged into the basket.
     connect(&Catalog->Storage(), &TStorage::ItemMerged, this, GuiEdge([this](TStorageItem *item) {
         if (item == PartsDetailPlugin->Details())
@@ -129,6 +132,32 @@ QWidget *TFrmPartsDetail::CreateLeftPanel()
     panel->addWidget(actionsBox);
     panel->addStretch();
     return FLeftPanel;
+}
+
+QWidget *TFrmPartsDetail::CreateListArea()
+{
+    auto *area = new QWidget(this);
+    auto *layout = new QVBoxLayout(area);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto *bar = new QToolBar(area);
+    bar->setObjectName(QStringLiteral("ToolBar"));
+    bar->setIconSize(QSize(24, 24));
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    FBtnOrder = new QToolButton(bar);
+    FBtnOrder->setObjectName(QStringLiteral("BtnOrder"));
+    FBtnOrder->setText(QStringLiteral("Заказ"));
+    FBtnOrder->setIcon(QIcon(QStringLiteral(":/PartsReports/tools/print24.png")));
+    FBtnOrder->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    FBtnOrder->setAutoRaise(true);
+    FBtnOrder->setToolTip(QStringLiteral("Заказ по списку: просмотр, печать, сохранение в PDF и Excel"));
+    FBtnOrder->setEnabled(PartsDetailPlugin->Order() != nullptr);
+    bar->addWidget(FBtnOrder);
+    connect(FBtnOrder, &QToolButton::clicked, this,
+            GuiEdge([this] { App()->Actions().Execute(TPartsDetailPlugin::OrderActionName(), this); }));
+    layout->addWidget(bar);
+    layout->addWidget(FDetails, 1);
+    return area;
 }
 
 void TFrmPartsDetail::CreateDetails()
@@ -241,11 +270,7 @@ QList<TBasketLine> TFrmPartsDetail::Rows() const
 void TFrmPartsDetail::SortByName()
 {
     QList<TBasketLine> rows = Rows();
-    QCollator collator(QLocale(QLocale::Russian, QLocale::Russia));
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(rows.begin(), rows.end(), [&collator](const TBasketLine &a, const TBasketLine &b) {
-        return collator.compare(a.Name, b.Name) < 0;
-    });
+    SortBasketLinesByName(rows);
     FDetails->setRowCount(0);
     for (const TBasketLine &line : rows)
         AddRow(line);

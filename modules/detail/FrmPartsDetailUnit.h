@@ -15,6 +15,7 @@ class QComboBox;
 class QPushButton;
 class QTableWidget;
 class QTimer;
+class QToolButton;
 class TQuickSearchMask;
 class TStoredSplitter;
 
@@ -50,6 +51,8 @@ public:
     QPushButton *BtnChange() const { return FBtnChange; }
     QPushButton *BtnPrint() const { return FBtnPrint; }
     QPushButton *BitBtn1() const { return FBitBtn1; }
+    // The order report of the list (enabled with the reports manager).
+    QToolButton *BtnOrder() const { return FBtnOrder; }
 
 protected:
     // Rebuilds the list, sorted by name.
@@ -70,6 +73,8 @@ private Q_SLOTS:
 
 private:
     QWidget *CreateLeftPanel();
+    // The list under its tool bar.
+    QWidget *CreateListArea();
     void CreateDetails();
     void AddRow(const TBasketLine &line);
     void SortByName();
@@ -88,6 +93,7 @@ private:
     QPushButton *FBtnChange = nullptr;
     QPushButton *FBtnPrint = nullptr;
     QPushButton *FBitBtn1 = nullptr;
+    QToolButton *FBtnOrder = nullptr;
     // Basket lines not in the basket's form: not shown, and kept as they are
     // when the list is saved, until the list is cleared.
     QStringList FForeignLines;

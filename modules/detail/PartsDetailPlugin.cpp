@@ -1,6 +1,7 @@
 // ВЕЛТ Каталог: Модуль отображения выбранных деталей.
 #include "PartsDetailPlugin.h"
 
+#include "BasketOrder.h"
 #include "DlgDetEditUnit.h"
 #include "FrmPartsDetailUnit.h"
 
@@ -8,6 +9,8 @@
 #include <EnvUnit.h>
 #include <PartsBaseUnit.h>
 #include <PartsEnvNames.h>
+#include <PartsReportsPlugin.h>
+#include <PlexaAction.h>
 #include <PlexaModule.h>
 #include <PlexaViewRegistration.h>
 
@@ -18,6 +21,19 @@ TPartsDetailPlugin::TPartsDetailPlugin(TPlexa &app, TStorage &storage)
       FLeftPanelWidth(storage.Reg(QStringLiteral("LeftPanelWidth"), qint32(225))),
       FDetails(RegBasket(storage))
 {
+    if (!PartsReportsPlugin)
+        return;
+    FOrder = std::make_unique<TBasketOrder>(*FDetails);
+    TPlexaAction *order = app.Actions().AddNew(OrderActionName());
+    order->SetOnExec([this](TPlexa &, QObject *) { return FOrder->Show(); });
+    order->Paths() << QStringLiteral("Отчёты\\Корзина\\Заказ");
+}
+
+TPartsDetailPlugin::~TPartsDetailPlugin() = default;
+
+QString TPartsDetailPlugin::OrderActionName()
+{
+    return QStringLiteral("Report.Order.Show");
 }
 
 std::optional<int> TPartsDetailPlugin::EditDetail(const QString &name, const QString &fullNumber,

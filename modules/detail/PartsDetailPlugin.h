@@ -7,8 +7,10 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 
+class TBasketOrder;
 class TEnvInteger;
 class TPlexa;
 class TStorage;
@@ -18,13 +20,19 @@ class TStorageItem_Strings;
 class TPartsDetailPlugin : public TPlexaPlugin {
 public:
     // Adds the value "Detail", the action "PartsDetail.Show" with its menu
-    // paths, and the settings "LeftPanelWidth" and "Details" to storage.
+    // paths, and the settings "LeftPanelWidth" and "Details" to storage;
+    // with the reports manager loaded, the order report and its action
+    // "Report.Order.Show" under "Отчёты\Корзина\Заказ".
     TPartsDetailPlugin(TPlexa &app, TStorage &storage);
+    ~TPartsDetailPlugin() override;
 
     // The basket (see BasketLine.h).
     TStorageItem_Strings *Details() const { return FDetails; }
     TStorageItem_Integer *LeftPanelWidth() const { return FLeftPanelWidth; }
     TEnvInteger *Detail() const { return FDetail; }
+    static QString OrderActionName();
+    // None without the reports manager.
+    TBasketOrder *Order() const { return FOrder.get(); }
 
     // The quantity editor (see EditDetail in DlgDetEditUnit.h).
     std::optional<int> EditDetail(const QString &name, const QString &fullNumber,
@@ -34,6 +42,7 @@ private:
     TEnvInteger *FDetail;
     TStorageItem_Integer *FLeftPanelWidth;
     TStorageItem_Strings *FDetails;
+    std::unique_ptr<TBasketOrder> FOrder;
 };
 
 // The module's plug-in, once the module is registered.

@@ -78,6 +78,13 @@ public:
                 Print(*data, table, row);
                 dataOnPage = true;
             }
+            if (const TReportBand *masterFooter = FTemplate.Band(TReportBand::Kind::MasterFooter)) {
+                if (dataOnPage && FY + masterFooter->height > footerTop) {
+                    EndPage();
+                    StartPage();
+                }
+                Print(*masterFooter);
+            }
         }
         EndPage();
     }

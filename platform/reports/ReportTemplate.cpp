@@ -161,6 +161,7 @@ TReportBand::Kind BandKind(const QString &name)
         {QStringLiteral("pageHeader"), TReportBand::Kind::PageHeader},
         {QStringLiteral("masterHeader"), TReportBand::Kind::MasterHeader},
         {QStringLiteral("masterData"), TReportBand::Kind::MasterData},
+        {QStringLiteral("masterFooter"), TReportBand::Kind::MasterFooter},
         {QStringLiteral("pageFooter"), TReportBand::Kind::PageFooter}};
     const auto found = kinds.find(name);
     if (found == kinds.end())

@@ -10,6 +10,7 @@
 //         { "kind": "pageHeader", "height": 104, "objects": [ ... ] },
 //         { "kind": "masterHeader", "height": 20, "repeat": true, "objects": [ ... ] },
 //         { "kind": "masterData", "query": "Query22", "height": 20, "objects": [ ... ] },
+//         { "kind": "masterFooter", "height": 24, "objects": [ ... ] },
 //         { "kind": "pageFooter", "height": 24, "objects": [ ... ] } ]
 //     }
 //
@@ -59,7 +60,8 @@ struct TReportObject {
 };
 
 struct TReportBand {
-    enum class Kind { PageHeader, MasterHeader, MasterData, PageFooter };
+    // The master footer follows the last data band, once.
+    enum class Kind { PageHeader, MasterHeader, MasterData, MasterFooter, PageFooter };
 
     Kind kind = Kind::MasterData;
     qreal height = 0;

@@ -53,9 +53,12 @@ protected:
         environment.insert(QStringLiteral("BASKET_DRIVER_OUT"), report);
         environment.insert(QStringLiteral("CATALOG_MACHINE_CONFIG_DIR"),
                            dir.filePath(QStringLiteral("machine")));
-        // The copied program finds its libraries beside the one it was copied from.
+        // The copied program finds its libraries beside the one it was copied
+        // from, and the basket module the plug-ins it links (the reports
+        // manager of its order) in the plug-in folder there.
+        const QString programDir = QFileInfo(QStringLiteral(CATALOG_EXECUTABLE)).path();
         environment.insert(QStringLiteral("LD_LIBRARY_PATH"),
-                           QFileInfo(QStringLiteral(CATALOG_EXECUTABLE)).path());
+                           QString(programDir + u':' + QFileInfo(QStringLiteral(PARTSDETAIL_PLUGIN)).path()));
         QStringList arguments {program,
                                QString(u',' + database.Path() + QStringLiteral(",SYSDBA,masterkey"))};
         const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));

@@ -79,8 +79,9 @@ TEST(DlgDetEdit, OnlyAPositiveIntegerIsConfirmedAnythingElseIsRefusedWithAMessag
         dialog.BtnSave()->click();
         EXPECT_EQ(dialog.result() == QDialog::Accepted, c.confirmed);
         EXPECT_EQ(messages.size(), c.confirmed ? 0 : 1);
-        if (c.confirmed)
+        if (c.confirmed) {
             EXPECT_EQ(dialog.Quantity(), dialog.EdQuan()->text().toInt());
+        }
     }
 }
 

@@ -10,6 +10,8 @@
 #include <KStrings.h>
 #include <PartsBaseUnit.h>
 #include <RegStorageUnit.h>
+#include <ReportDocument.h>
+#include <ReportPreview.h>
 #include <StatusNote.h>
 
 #include <gtest/gtest.h>
@@ -122,7 +124,9 @@ TEST_F(FrmPartsDetailTest, TheModuleRegistersItsActionViewImagesAndSettings)
         EXPECT_EQ(image.Size(), size);
         EXPECT_FALSE(image.Icon().isNull());
     }
-    EXPECT_EQ(Catalog->Storage().Reg(QStringLiteral("LeftPanelWidth"), qint32(0))->Def(), 225);
+    // The shared width takes the default of its first registration: the
+    // reports manager's, which the basket's order loads before it.
+    EXPECT_EQ(Catalog->Storage().Reg(QStringLiteral("LeftPanelWidth"), qint32(0))->Def(), 235);
     EXPECT_TRUE(Basket()->Def().isEmpty());
 }
 
@@ -374,6 +378,87 @@ TEST_F(FrmPartsDetailTest, AClearingIsUndoneFromTheStatusBarOrWithCtrlZOnce)
         QTest::keyClick(List(view), Qt::Key_Z, Qt::ControlModifier);
         EXPECT_EQ(Basket()->Value(), undone);
     }
+}
+
+// The texts of a prepared page, top to bottom and left to right.
+QStringList PageTexts(const TPreparedPage &page)
+{
+    std::vector<const TPreparedItem *> items;
+    for (const TPreparedItem &item : page.items)
+        if (item.kind == TPreparedItem::Kind::Text)
+            items.push_back(&item);
+    std::stable_sort(items.begin(), items.end(), [](const TPreparedItem *a, const TPreparedItem *b) {
+        return a->rect.top() < b->rect.top()
+            || (a->rect.top() == b->rect.top() && a->rect.left() < b->rect.left());
+    });
+    QStringList texts;
+    for (const TPreparedItem *item : items)
+        texts << item->text.trimmed();
+    return texts;
+}
+
+TEST_F(FrmPartsDetailTest, TheOrderListsTheBasketByNameWithItsTotalsInTheReportsManager)
+{
+    Basket()->SetValue(QStringList(ThreeDetails) << QStringLiteral("запись не из корзины"));
+    QWidget *basket = ShowBasket();
+    auto *order = basket->findChild<QToolButton *>(QStringLiteral("BtnOrder"));
+    ASSERT_NE(order, nullptr);
+    EXPECT_EQ(order->text(), QStringLiteral("Заказ"));
+    ASSERT_TRUE(order->isEnabled());
+    order->click();
+    QWidget *reports = ModuleViews().Current();
+    ASSERT_NE(reports, basket);
+    auto *preview = reports->findChild<TReportPreview *>();
+    ASSERT_NE(preview, nullptr);
+    const TPreparedReport &prepared = preview->Prepared();
+    EXPECT_EQ(prepared.title, QStringLiteral("Заказ"));
+    ASSERT_EQ(prepared.pages.size(), 1u);
+    EXPECT_EQ(
+        PageTexts(prepared.pages[0]),
+        (QStringList {"Заказ",
+                      QStringLiteral("от ") + QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")),
+                      "№",
+                      "Полный номер детали",
+                      "Наименование детали",
+                      "Кол-во, шт.",
+                      "1",
+                      "1-1-1",
+                      "Амортизатор",
+                      "1",
+                      "2",
+                      "5320-3101-012А",
+                      "болт М8, крепления, крышки",
+                      "2",
+                      "3",
+                      "7-7-7",
+                      "Ёмкость",
+                      "1",
+                      "4",
+                      "Г-1-2",
+                      "Шайба d=8",
+                      "12",
+                      "Позиций: 4, деталей всего: 16 шт.",
+                      "Страница 1"}));
+
+    // A long basket: the totals once, after the last line, on the last page.
+    QStringList many;
+    for (int i = 1; i <= 70; ++i)
+        many << BuildBasketLine(QStringLiteral("Деталь %1").arg(i, 2, 10, QChar(u'0')),
+                                QStringLiteral("1-2-%1").arg(i), 2, i);
+    Basket()->SetValue(many);
+    ShowBasket();
+    order->click();
+    const TPreparedReport &long_ = preview->Prepared();
+    ASSERT_GE(long_.pages.size(), 2u);
+    QStringList totals;
+    for (const TPreparedPage &page : long_.pages)
+        for (const QString &text : PageTexts(page))
+            if (text.startsWith(QStringLiteral("Позиций:")))
+                totals << text;
+    EXPECT_EQ(totals, QStringList {QStringLiteral("Позиций: 70, деталей всего: 140 шт.")});
+    const QStringList last = PageTexts(long_.pages.back());
+    EXPECT_EQ(last.at(last.size() - 3), QStringLiteral("2"));
+    EXPECT_EQ(last.at(last.size() - 4), QStringLiteral("Деталь 70"));
 }
 
 TEST_F(FrmPartsDetailTest, LinesNotInTheBasketFormAreKeptWhenTheListIsSaved)
