@@ -1,5 +1,7 @@
 #include "CatalogReader.h"
 
+#include "PreparedQueries.h"
+
 #include <FbError.h>
 #include <FbQuery.h>
 #include <FbTransaction.h>
@@ -10,7 +12,6 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
-#include <map>
 #include <mutex>
 #include <thread>
 
@@ -51,13 +52,7 @@ public:
         FThread.join();
     }
 
-    TFbQuery &Query(const QString &sql) override
-    {
-        std::unique_ptr<TFbQuery> &query = FQueries[sql];
-        if (!query)
-            query = std::make_unique<TFbQuery>(*FDatabase, *FRead, sql);
-        return *query;
-    }
+    TFbQuery &Query(const QString &sql) override { return FQueries->Query(sql); }
 
     TFbDatabase &Database() const override { return *FDatabase; }
     TFbTransaction &Read() const override { return *FRead; }
@@ -131,6 +126,7 @@ private:
             if (!FDatabase) {
                 FDatabase = &FAttachment.Attached();
                 FRead = std::make_unique<TFbTransaction>(*FDatabase, TFbTransaction::Mode::Read);
+                FQueries = std::make_unique<TPreparedQueries>(*FDatabase, *FRead);
             }
             job(*this);
             return {};
@@ -148,7 +144,7 @@ private:
 
     void Close()
     {
-        FQueries.clear();
+        FQueries.reset();
         FRead.reset();
         FDatabase = nullptr;
         FAttachment.Detach();
@@ -157,7 +153,7 @@ private:
     TFbWorkerAttachment FAttachment;
     TFbDatabase *FDatabase = nullptr;
     std::unique_ptr<TFbTransaction> FRead;
-    std::map<QString, std::unique_ptr<TFbQuery>> FQueries;
+    std::unique_ptr<TPreparedQueries> FQueries;
 
     std::mutex FMutex;
     std::condition_variable FWake;

@@ -11,6 +11,7 @@
 #include <PartsEnvNames.h>
 #include <PlexaModule.h>
 #include <PlexaUnit.h>
+#include <PreparedQueries.h>
 
 #include <QHash>
 #include <QList>
@@ -47,14 +48,14 @@ const QString PlacesAncestorsSQL =
 
 int TPartsHotSpotPlugin::FirstKey(const QString &sql, int key, const QString &column) const
 {
-    std::unique_ptr<TFbQuery> &query = FLookups[sql];
-    if (!query) {
+    if (!FLookups) {
         TDmPartsBase *dm = DmPartsBase();
-        query = std::make_unique<TFbQuery>(dm->Database(), dm->TrRead(), sql);
+        FLookups = std::make_unique<TPreparedQueries>(dm->Database(), dm->TrRead());
     }
-    query->ParamByName(QStringLiteral("id")).SetInteger(key);
-    query->Exec();
-    return query->Eof() ? 0 : query->FieldByName(column).AsInteger();
+    TFbQuery &query = FLookups->Query(sql);
+    query.ParamByName(QStringLiteral("id")).SetInteger(key);
+    query.Exec();
+    return query.Eof() ? 0 : query.FieldByName(column).AsInteger();
 }
 
 TPartsHotSpotPlugin::TPartsHotSpotPlugin(TPlexa &app)

@@ -17,11 +17,10 @@
 
 #include <QString>
 
-#include <map>
 #include <memory>
 
 class QImage;
-class TFbQuery;
+class TPreparedQueries;
 class QWidget;
 class TEnvInteger;
 class TPlexa;
@@ -65,7 +64,7 @@ private:
 
     TEnvInteger *FCatItem;
     // The look-ups, prepared once on the database module's connection.
-    mutable std::map<QString, std::unique_ptr<TFbQuery>> FLookups;
+    mutable std::unique_ptr<TPreparedQueries> FLookups;
 };
 
 // The module's plug-in, created when the module is loaded; none when its

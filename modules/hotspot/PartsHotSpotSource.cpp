@@ -27,21 +27,14 @@ QString HotSpotsSQL(const QString &filter)
 
 } // namespace
 
-TPartsHotSpotSource::TPartsHotSpotSource(TDmPartsBase &dm) : FDm(dm) { }
+TPartsHotSpotSource::TPartsHotSpotSource(TDmPartsBase &dm)
+    : FDm(dm), FReadings(dm.Database(), dm.TrRead()) { }
 
 TPartsHotSpotSource::~TPartsHotSpotSource() = default;
 
-TFbQuery &TPartsHotSpotSource::Reading(const QString &sql)
-{
-    std::unique_ptr<TFbQuery> &query = FReadings[sql];
-    if (!query)
-        query = std::make_unique<TFbQuery>(FDm.Database(), FDm.TrRead(), sql);
-    return *query;
-}
-
 std::optional<THotSpotDrawing> TPartsHotSpotSource::Drawing(int picId)
 {
-    TFbQuery &query = Reading(DrawingSQL);
+    TFbQuery &query = FReadings.Query(DrawingSQL);
     query.ParamByName(QStringLiteral("id_pic")).SetInteger(picId);
     query.Exec();
     std::optional<THotSpotDrawing> drawing;
@@ -59,7 +52,7 @@ std::optional<THotSpotDrawing> TPartsHotSpotSource::Drawing(int picId)
 
 std::vector<THotSpotRow> TPartsHotSpotSource::HotSpots(int picId, const QString &filter)
 {
-    TFbQuery &query = Reading(HotSpotsSQL(filter));
+    TFbQuery &query = FReadings.Query(HotSpotsSQL(filter));
     query.ParamByName(QStringLiteral("id_pic")).SetInteger(picId);
     std::vector<THotSpotRow> rows;
     for (query.Exec(); !query.Eof(); query.Next()) {
@@ -75,7 +68,7 @@ std::vector<THotSpotRow> TPartsHotSpotSource::HotSpots(int picId, const QString 
 
 std::vector<THotSpotDetailRow> TPartsHotSpotSource::Details(int spotId)
 {
-    TFbQuery &query = Reading(DetailsSQL);
+    TFbQuery &query = FReadings.Query(DetailsSQL);
     query.ParamByName(QStringLiteral("id_spot")).SetInteger(spotId);
     std::vector<THotSpotDetailRow> rows;
     for (query.Exec(); !query.Eof(); query.Next())

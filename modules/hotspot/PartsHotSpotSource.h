@@ -12,11 +12,9 @@
 
 #include "HotSpotViewSource.h"
 
-#include <map>
-#include <memory>
+#include <PreparedQueries.h>
 
 class TDmPartsBase;
-class TFbQuery;
 
 class TPartsHotSpotSource : public THotSpotSource {
 public:
@@ -31,9 +29,7 @@ public:
     void SaveRects(const std::vector<THotSpotRow> &rows) override;
 
 private:
-    // The reading statement of that text, prepared once.
-    TFbQuery &Reading(const QString &sql);
-
     TDmPartsBase &FDm;
-    std::map<QString, std::unique_ptr<TFbQuery>> FReadings;
+    // The reading statements, prepared once.
+    TPreparedQueries FReadings;
 };
