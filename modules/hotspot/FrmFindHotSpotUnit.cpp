@@ -1,5 +1,6 @@
 #include "FrmFindHotSpotUnit.h"
 
+#include <CatalogReader.h>
 #include <DmPartsBaseUnit.h>
 #include <FbQuery.h>
 #include <FittedColumns.h>
@@ -25,6 +26,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <vector>
 
 namespace {
 
@@ -262,32 +265,29 @@ void TFrmFindHotSpot::Prepare()
     const QSignalBlocker blocker(FEdGroup);
     FEdGroup->clear();
     FPics.Clear();
-    // The window repaints while the drawings are read; Esc stops reading.
-    TBusyOperation busy;
-    try {
-        TDmPartsBase *dm = DmPartsBase();
-        TFbQuery query(dm->Database(), dm->TrRead(), PicturesSQL);
-        for (query.Exec(); !query.Eof(); query.Next()) {
-            if (!busy.Poll()) {
-                FPics.Clear();
-                FEdGroup->clear();
-                SetStatus(QStringLiteral("Подготовка прервана."));
-                return;
-            }
-            auto pic = std::make_unique<TPic>();
-            pic->picId = query.FieldByName(QStringLiteral("ID_PIC")).AsInteger();
-            pic->itemId = query.FieldByName(QStringLiteral("ID_DICTREE")).AsInteger();
-            pic->name = query.FieldByName(QStringLiteral("NAME")).AsString();
-            pic->master = query.FieldByName(QStringLiteral("MASTER")).AsString();
-            pic->model = query.FieldByName(QStringLiteral("MODEL")).AsString();
-            if (FEdGroup->findText(pic->master, Qt::MatchFixedString) < 0)
-                FEdGroup->addItem(pic->master);
-            FPics.Add(std::move(pic));
+    // The drawings are read on the catalogue's reader while the window
+    // repaints; Esc stops reading.
+    std::vector<TPic> pics;
+    {
+        TBusyOperation busy;
+        const bool read = DmPartsBase()->Reader().Run(busy, [&pics](TCatalogReader::TSession &session) {
+            TFbQuery &query = session.Query(PicturesSQL);
+            for (query.Exec(); !query.Eof(); query.Next())
+                pics.push_back({query.FieldByName(QStringLiteral("ID_DICTREE")).AsInteger(),
+                                query.FieldByName(QStringLiteral("ID_PIC")).AsInteger(),
+                                query.FieldByName(QStringLiteral("NAME")).AsString(),
+                                query.FieldByName(QStringLiteral("MASTER")).AsString(),
+                                query.FieldByName(QStringLiteral("MODEL")).AsString()});
+        });
+        if (!read) {
+            SetStatus(QStringLiteral("Подготовка прервана."));
+            return;
         }
-    } catch (...) {
-        FPics.Clear();
-        FEdGroup->clear();
-        throw;
+    }
+    for (TPic &pic : pics) {
+        if (FEdGroup->findText(pic.master, Qt::MatchFixedString) < 0)
+            FEdGroup->addItem(pic.master);
+        FPics.Add(std::make_unique<TPic>(std::move(pic)));
     }
     FEdGroup->setCurrentIndex(-1);
     FPrepared = true;
@@ -413,7 +413,6 @@ void TFrmFindHotSpot::SetRun(bool run)
 void TFrmFindHotSpot::SetStatus(const QString &text)
 {
     FStatusPanel->setText(text);
-    Yield();
 }
 
 void TFrmFindHotSpot::Yield()

@@ -76,8 +76,9 @@ public:
     QTimer *SearchTimer() const { return FSearchTimer; }
     QTimer *PrepareTime() const { return FPrepareTime; }
 
-    // Reads the list of drawings, once per dialog, repainting meanwhile; Esc
-    // stops the reading and leaves the dialog unprepared. Raises EFbError.
+    // Reads the list of drawings, once per dialog, on the catalogue's reader
+    // while the window repaints; Esc stops the reading and leaves the dialog
+    // unprepared. Raises EFbError.
     void Prepare();
     // Lists the drawings that match the text and group, yielding to pending
     // events after each match; nothing while a search runs.
@@ -108,7 +109,6 @@ protected:
 
 private:
     void SetRun(bool run);
-    // Shows the text at once (see Yield).
     void SetStatus(const QString &text);
     // Lets the user interface handle pending events (the stop button among
     // them); not again from inside one of them.

@@ -1,13 +1,15 @@
 // A drawing read at once on the catalogue's reader, from a catalogue on a
 // server through a relay that counts round trips: the picture file arrives
 // whole in a few round trips however large it is, and the hot spots with
-// their details are those, in the order, that one query per hot spot gives.
+// their details are those, in the order, that one query per hot spot gives;
+// the find-drawing dialog's list of every drawing comes in a few too.
 #include "HotSpotDatabaseTest.h"
 
 #include <DemoCatalogueFiles.h>
 #include <DmPartsBaseUnit.h>
 #include <FbTestRelay.h>
 #include <FbTestServer.h>
+#include <FrmFindHotSpotUnit.h>
 #include <HotSpotDrawingReader.h>
 #include <KBusy.h>
 
@@ -127,6 +129,20 @@ TEST_F(HotSpotDrawingReaderTest, TheWindowsTimersRunWhileASlowNetworkDelaysTheRe
     Read(0, largest.first());
     EXPECT_GE(clock.elapsed(), 300);
     EXPECT_GE(ticks, clock.elapsed() / 100);
+}
+
+TEST_F(HotSpotDrawingReaderTest, TheFindDrawingDialogReadsEveryDrawingInAFewRoundTrips)
+{
+    TFrmFindHotSpot(nullptr).Prepare(); // the reader attaches and prepares
+    TFrmFindHotSpot dialog;
+    Relay.ResetCounts();
+    dialog.Prepare();
+    EXPECT_LE(Relay.TakeCounts().roundTrips, 3);
+    const QList<int> count = Keys(QStringLiteral("select count(*) from picture p"
+                                                 " join dicline d on d.id_dicline = p.id_dicline"
+                                                 " join dictree dt on dt.id_dicline = d.id_dicline"));
+    EXPECT_EQ(dialog.Pics().Count(), count.first());
+    EXPECT_EQ(dialog.StatusText(), QStringLiteral("Готово"));
 }
 
 } // namespace
