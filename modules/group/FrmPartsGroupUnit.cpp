@@ -4,6 +4,7 @@
 
 #include <BatchUpdate.h>
 #include <BoldCaption.h>
+#include <CatalogReader.h>
 #include <DmPartsBaseUnit.h>
 #include <EnvUnit.h>
 #include <FbAccess.h>
@@ -29,8 +30,30 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
+
+// Every group (id_parent null), each followed by its sub-groups, both by
+// number; group_row is the id_group of a group row, 0 on a sub-group row.
+const QString GroupsSQL = QStringLiteral(
+    "execute block returns (num_group type of column groups.num_group, name type of column groups.name,\n"
+    "  group_row type of column groups.id_group)\n"
+    "as\n"
+    "declare id type of column groups.id_group;\n"
+    "begin\n"
+    "  for select id_group, num_group, name from groups where id_parent is null order by num_group, "
+    "id_group\n"
+    "      into :id, :num_group, :name do\n"
+    "  begin\n"
+    "    group_row = id;\n"
+    "    suspend;\n"
+    "    group_row = 0;\n"
+    "    for select num_group, name from groups where id_parent = :id order by num_group, id_group\n"
+    "        into :num_group, :name do\n"
+    "      suspend;\n"
+    "  end\n"
+    "end");
 
 QLabel *WrappedCaption(const QString &text, QWidget *parent)
 {
@@ -154,26 +177,28 @@ void TFrmPartsGroup::RefreshView()
 
 void TFrmPartsGroup::LoadGroup()
 {
-    // Esc stops reading; the groups read so far stay listed.
-    TBusyOperation busy;
+    struct TRow {
+        QString number;
+        QString name;
+        qint32 groupId; // 0 for a sub-group
+    };
+    std::vector<TRow> rows;
+    {
+        // Read on the catalogue's reader while the window repaints; Esc
+        // stops reading, and the groups read so far are listed.
+        TBusyOperation busy;
+        DmPartsBase()->Reader().Run(busy, [&rows](TCatalogReader::TSession &session) {
+            TFbQuery &groups = session.Query(GroupsSQL);
+            for (groups.Exec(); !groups.Eof(); groups.Next())
+                rows.push_back({groups.FieldByName(QStringLiteral("num_group")).AsString(),
+                                groups.FieldByName(QStringLiteral("name")).AsString(),
+                                groups.FieldByName(QStringLiteral("group_row")).AsInteger()});
+        });
+    }
     const TBatchUpdate batch(FGroups);
     FGroups->setRowCount(0);
-    TDmPartsBase *dm = DmPartsBase();
-    TFbQuery qGroup(
-        dm->Database(), dm->TrRead(),
-        QStringLiteral("select * from groups where id_parent is null order by num_group, id_group"));
-    TFbQuery qSubGroup(
-        dm->Database(), dm->TrRead(),
-        QStringLiteral("select * from groups where id_parent = :id_group order by num_group, id_group"));
-    for (qGroup.Exec(); !qGroup.Eof() && busy.Poll(); qGroup.Next()) {
-        const qint32 groupId = qGroup.FieldByName(QStringLiteral("id_group")).AsInteger();
-        AddRow(qGroup.FieldByName(QStringLiteral("num_group")).AsString(),
-               qGroup.FieldByName(QStringLiteral("name")).AsString(), groupId);
-        qSubGroup.SetParam(QStringLiteral("id_group"), groupId);
-        for (qSubGroup.Exec(); !qSubGroup.Eof(); qSubGroup.Next())
-            AddRow(qSubGroup.FieldByName(QStringLiteral("num_group")).AsString(),
-                   qSubGroup.FieldByName(QStringLiteral("name")).AsString(), 0);
-    }
+    for (const TRow &row : rows)
+        AddRow(row.number, row.name, row.groupId);
     RepaintGroups();
 }
 

@@ -9,14 +9,20 @@
 #include <EnvUnit.h>
 #include <FbAccess.h>
 #include <FbTestDatabase.h>
+#include <FbTestRelay.h>
+#include <FbTestServer.h>
 #include <KDialogs.h>
 #include <PartsBaseUnit.h>
 #include <PlexaAction.h>
+#include <PlexaView.h>
 #include <RegStorageUnit.h>
 
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -202,7 +208,6 @@ TEST_F(FrmPartsGroupTest, ListsEachGroupInBoldFollowedByItsSubGroupsOnly)
     EXPECT_TRUE(view->findChild<QLabel *>(QStringLiteral("LabelNoTree"))->isHidden());
 
     // Read again at every showing.
-    DmPartsBase()->TrRead().Commit();
     {
         TDmPartsBase *dm = DmPartsBase();
         TFbQuery insert(
@@ -372,6 +377,47 @@ TEST_F(FrmPartsGroupTest, TheDemoCatalogueIndexIsListedWhole)
     EXPECT_EQ(rows.filter(QStringLiteral("|b")).size(), groups);
     EXPECT_TRUE(rows.first().endsWith(u"|b"));
     DmPartsBase()->Disconnect();
+}
+
+// On a server across a network the index is one statement: a few round
+// trips however many groups it has, the same rows as on the local file,
+// and the window's timers run while a slow network delays it.
+TEST_F(FrmPartsGroupTest, ThroughARelayTheIndexCostsAFewRoundTripsAndTheWindowStaysAlive)
+{
+    DmPartsBase()->Disconnect();
+    TFbTestServer &server = TFbTestServer::Instance();
+    const QString copy =
+        QDir(server.DataDir())
+            .filePath(QStringLiteral("groups-%1.fdb").arg(QCoreApplication::applicationPid()));
+    QFile::remove(copy);
+    ASSERT_TRUE(QFile::copy(Db.Path(), copy));
+    DmPartsBase()->Connect(QString(), Db.Path(), QStringLiteral("SYSDBA"), QString());
+    const QStringList local = Shown(ShowGroups());
+    DmPartsBase()->Disconnect();
+
+    TFbTestRelay relay;
+    DmPartsBase()->Connect(relay.Server(), copy, server.User(), server.Password());
+    auto *view = dynamic_cast<TPlexaView *>(ShowGroups()); // the reader attaches
+    ASSERT_NE(view, nullptr);
+    relay.ResetCounts();
+    view->RefreshView();
+    EXPECT_LE(relay.TakeCounts().roundTrips, 3);
+    EXPECT_EQ(Shown(view), local);
+
+    QTest::qWait(300); // the embedded tree settles
+    relay.SetDelay(std::chrono::milliseconds(150));
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+    timer.start(20);
+    QElapsedTimer clock;
+    clock.start();
+    view->RefreshView();
+    EXPECT_GE(clock.elapsed(), 300);
+    EXPECT_GE(ticks, clock.elapsed() / 100);
+    EXPECT_EQ(Shown(view), local);
+    DmPartsBase()->Disconnect();
+    QFile::remove(copy);
 }
 
 } // namespace
