@@ -14,6 +14,7 @@
 #include <HelpContext.h>
 #include <KDialogs.h>
 #include <KEdit.h>
+#include <PreparedQueries.h>
 #include <RegStorageUnit.h>
 #include <SearchLikePattern.h>
 #include <StoredSplitter.h>
@@ -41,6 +42,28 @@
 #include <algorithm>
 
 namespace {
+
+// A maker's properties from a row of enterprise.
+TEntProperties ReadEntProperties(const TFbQuery &row)
+{
+    TEntProperties properties;
+    properties.id = row.FieldByName(QStringLiteral("id_ent")).AsInteger();
+    properties.entNum = row.FieldByName(QStringLiteral("ent_num")).AsString();
+    properties.name = row.FieldByName(QStringLiteral("name")).AsString();
+    properties.addr = row.FieldByName(QStringLiteral("addr1")).AsString();
+    if (const TFbField picture = row.FieldByName(QStringLiteral("ent_pic")); !picture.IsNull())
+        properties.logo = picture.AsBytes();
+    return properties;
+}
+
+// A detail and its makers by name: one row with null maker columns when it
+// has none, no row when there is no such detail.
+const QString DetailMakersSQL =
+    QStringLiteral("select d.code1, d.code2, d.code3, d.code4, d.name as detail_name,"
+                   " e.id_ent, e.name, e.ent_num, e.addr1, e.ent_pic from detail d"
+                   " left join det4ent de on de.id_detail = d.id_detail"
+                   " left join enterprise e on e.id_ent = de.id_ent"
+                   " where d.id_detail = :id_detail order by e.name");
 
 const int ViewHelpContext = 110;
 const int SearchHelpContext = 130;
@@ -73,6 +96,7 @@ QLineEdit *DetailField(const QString &objectName, QWidget *parent)
 } // namespace
 
 TFrmPartsDetEnt::TFrmPartsDetEnt()
+    : FQueries(std::make_unique<TPreparedQueries>(DmPartsBase()->Database(), DmPartsBase()->TrRead()))
 {
     setObjectName(QStringLiteral("FrmPartsDetEnt"));
     SetHelpContext(this, ViewHelpContext);
@@ -227,6 +251,8 @@ QWidget *TFrmPartsDetEnt::CreatePropSide()
     return side;
 }
 
+TFrmPartsDetEnt::~TFrmPartsDetEnt() = default;
+
 void TFrmPartsDetEnt::showEvent(QShowEvent *event)
 {
     TPlexaView_KeepAlive::showEvent(event);
@@ -279,48 +305,36 @@ void TFrmPartsDetEnt::RefreshView()
 void TFrmPartsDetEnt::FillPropDet(qint32 idDetail)
 {
     ClearDetail();
-    RunAtGuiEdge([&] {
-        TDmPartsBase *dm = DmPartsBase();
-        TFbQuery qPropDet(
-            dm->Database(), dm->TrRead(),
-            QString(QStringLiteral("select * from detail where id_detail = ") + QString::number(idDetail)));
-        qPropDet.Exec();
-        if (qPropDet.Eof())
-            return;
-        const auto code = [&qPropDet](const char *name) {
-            return qPropDet.FieldByName(QString::fromLatin1(name)).AsString();
-        };
-        FDetCode->setText(
-            QString(code("code1") + u'-' + code("code2") + u'-' + code("code3") + u'-' + code("code4")));
-        FDetName->setText(code("name"));
-        FDetCode->setCursorPosition(0);
-        FDetName->setCursorPosition(0);
-        FDetInfoPanel->show();
-    });
-    SearchEntByDetail(idDetail);
-}
-
-void TFrmPartsDetEnt::SearchEntByDetail(qint32 idDetail)
-{
     ClearPropEnt();
-    FillEntList(QString(QStringLiteral("select e.id_ent, e.name, e.ent_num, e.addr1 from enterprise e "
-                                       "join det4ent d on d.id_ent = e.id_ent where d.id_detail = ")
-                        + QString::number(idDetail) + QStringLiteral(" order by e.name")),
-                {});
+    // The detail and its makers in one statement.
+    FillEntList(DetailMakersSQL, {}, idDetail);
     FocusFirstEnt();
 }
 
-void TFrmPartsDetEnt::FillEntList(const QString &sql, const QList<std::pair<QString, QString>> &params)
+void TFrmPartsDetEnt::FillEntList(const QString &sql, const QList<std::pair<QString, QString>> &params,
+                                  std::optional<qint32> detail)
 {
     const TBatchUpdate batch(FEntList);
     FEntList->clear();
+    FFirstEnt.reset();
     RunAtGuiEdge([&] {
-        TDmPartsBase *dm = DmPartsBase();
-        TFbQuery query(dm->Database(), dm->TrRead(), sql);
+        // The detail's statement is kept; searches differ each time.
+        std::optional<TFbQuery> once;
+        TFbQuery &query = detail ? FQueries->Query(sql)
+                                 : once.emplace(DmPartsBase()->Database(), DmPartsBase()->TrRead(), sql);
         for (const auto &[name, value] : params)
             query.ParamByName(name).SetString(value);
+        if (detail)
+            query.ParamByName(QStringLiteral("id_detail")).SetInteger(*detail);
         QList<QTreeWidgetItem *> rows;
         for (query.Exec(); !query.Eof(); query.Next()) {
+            if (detail && FDetInfoPanel->isHidden())
+                ShowDetail(query);
+            if (query.FieldByName(QStringLiteral("id_ent")).IsNull())
+                continue;
+            // The first maker is chosen at once: its properties come along.
+            if (detail && rows.isEmpty())
+                FFirstEnt = ReadEntProperties(query);
             auto *row = new QTreeWidgetItem({query.FieldByName(QStringLiteral("ent_num")).AsString(),
                                              query.FieldByName(QStringLiteral("name")).AsString()});
             row->setData(0, Qt::UserRole, query.FieldByName(QStringLiteral("id_ent")).AsInteger());
@@ -328,6 +342,19 @@ void TFrmPartsDetEnt::FillEntList(const QString &sql, const QList<std::pair<QStr
         }
         FEntList->addTopLevelItems(rows);
     });
+}
+
+void TFrmPartsDetEnt::ShowDetail(const TFbQuery &detail)
+{
+    const auto code = [&detail](const char *name) {
+        return detail.FieldByName(QString::fromLatin1(name)).AsString();
+    };
+    FDetCode->setText(
+        QString(code("code1") + u'-' + code("code2") + u'-' + code("code3") + u'-' + code("code4")));
+    FDetName->setText(code("detail_name"));
+    FDetCode->setCursorPosition(0);
+    FDetName->setCursorPosition(0);
+    FDetInfoPanel->show();
 }
 
 void TFrmPartsDetEnt::FocusFirstEnt()
@@ -359,31 +386,29 @@ void TFrmPartsDetEnt::DoSelectItem()
 void TFrmPartsDetEnt::FillPropEnt(qint32 idEnt)
 {
     ClearPropEnt();
-    QByteArray logo;
-    bool hasLogo = false;
-    RunAtGuiEdge([&] {
-        TDmPartsBase *dm = DmPartsBase();
-        TFbQuery query(
-            dm->Database(), dm->TrRead(),
-            QString(QStringLiteral("select ent_num, name, addr1, ent_pic from enterprise where id_ent = ")
-                    + QString::number(idEnt)));
-        query.Exec();
-        if (query.Eof())
-            return;
-        FPropEntList->item(EntNumRow, 1)->setText(query.FieldByName(QStringLiteral("ent_num")).AsString());
-        FPropEntList->item(NameRow, 1)->setText(query.FieldByName(QStringLiteral("name")).AsString());
-        FPropEntList->item(AddrRow, 1)->setText(query.FieldByName(QStringLiteral("addr1")).AsString());
-        // Long values are cut off in the column: the tip shows them whole.
-        for (int row = 0; row < FPropEntList->rowCount(); ++row)
-            FPropEntList->item(row, 1)->setToolTip(FPropEntList->item(row, 1)->text());
-        const TFbField picture = query.FieldByName(QStringLiteral("ent_pic"));
-        hasLogo = !picture.IsNull();
-        if (hasLogo)
-            logo = picture.AsBytes();
-    });
-    if (!hasLogo)
+    std::optional<TEntProperties> properties;
+    if (FFirstEnt && FFirstEnt->id == idEnt)
+        properties = FFirstEnt;
+    else
+        RunAtGuiEdge([&] {
+            TFbQuery &query = FQueries->Query(QStringLiteral(
+                "select id_ent, ent_num, name, addr1, ent_pic from enterprise where id_ent = :id_ent"));
+            query.ParamByName(QStringLiteral("id_ent")).SetInteger(idEnt);
+            query.Exec();
+            if (!query.Eof())
+                properties = ReadEntProperties(query);
+        });
+    if (!properties)
         return;
-    const QImage image = DecodeEntLogo(logo);
+    FPropEntList->item(EntNumRow, 1)->setText(properties->entNum);
+    FPropEntList->item(NameRow, 1)->setText(properties->name);
+    FPropEntList->item(AddrRow, 1)->setText(properties->addr);
+    // Long values are cut off in the column: the tip shows them whole.
+    for (int row = 0; row < FPropEntList->rowCount(); ++row)
+        FPropEntList->item(row, 1)->setToolTip(FPropEntList->item(row, 1)->text());
+    if (!properties->logo)
+        return;
+    const QImage image = DecodeEntLogo(*properties->logo);
     if (image.isNull()) {
         ShowErrMessage(QStringLiteral("Изображение логотипа неподдерживаемого формата!"));
         return;

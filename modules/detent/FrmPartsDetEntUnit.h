@@ -5,9 +5,12 @@
 
 #include <PlexaView.h>
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
+#include <memory>
+#include <optional>
 #include <utility>
 
 class QComboBox;
@@ -16,14 +19,26 @@ class QMenu;
 class QPushButton;
 class QTableWidget;
 class QTreeWidget;
+class TFbQuery;
 class TLogoPicture;
+class TPreparedQueries;
 class TStoredSplitter;
+
+// What the property list and the logo show of a maker.
+struct TEntProperties {
+    qint32 id = 0; // id_ent
+    QString entNum;
+    QString name;
+    QString addr;
+    std::optional<QByteArray> logo; // none when ent_pic is null
+};
 
 class TFrmPartsDetEnt : public TPlexaView_KeepAlive {
     Q_OBJECT
 
 public:
     TFrmPartsDetEnt();
+    ~TFrmPartsDetEnt() override;
 
     static QString GetViewName() { return QStringLiteral("Изготовители деталей"); }
 
@@ -34,8 +49,6 @@ public:
 
     // The detail's number and name, then its manufacturers.
     void FillPropDet(qint32 idDetail);
-    // The manufacturers of the detail, by name; the first one chosen.
-    void SearchEntByDetail(qint32 idDetail);
     // Chooses the focused manufacturer: its properties and logo, and "Ent".
     void DoSelectItem();
     // The manufacturer's properties and logo.
@@ -65,7 +78,11 @@ private:
     void FocusFirstEnt();
     // Replaces the rows of EntList by those of the query: id_ent, name and
     // ent_num; a parameter value for each ":name" of the text.
-    void FillEntList(const QString &sql, const QList<std::pair<QString, QString>> &params);
+    // The makers sql gives; with a detail, the detail's row comes with them
+    // (DetailMakersSQL) and fills the detail panel.
+    void FillEntList(const QString &sql, const QList<std::pair<QString, QString>> &params,
+                     std::optional<qint32> detail = std::nullopt);
+    void ShowDetail(const TFbQuery &detail);
 
     QWidget *FLeftPanel = nullptr;
     TStoredSplitter *FSplitter1 = nullptr;
@@ -81,4 +98,8 @@ private:
     TLogoPicture *FEntPic = nullptr;
     // The manufacturer whose properties are shown; 0 once they are cleared.
     qint32 FChosenEnt = 0;
+    // The first maker of the detail listed last, read with the list.
+    std::optional<TEntProperties> FFirstEnt;
+    // The view's statements, prepared once.
+    std::unique_ptr<TPreparedQueries> FQueries;
 };

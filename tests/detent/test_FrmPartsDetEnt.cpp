@@ -10,7 +10,9 @@
 #include <EnvUnit.h>
 #include <FbAccess.h>
 #include <FbTestDatabase.h>
+#include <FbTestRelay.h>
 #include <FbTestSample.h>
+#include <FbTestServer.h>
 #include <HelpContext.h>
 #include <KDialogs.h>
 #include <PartsBaseUnit.h>
@@ -22,6 +24,8 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QFocusEvent>
 #include <QImage>
 #include <QLineEdit>
@@ -217,6 +221,38 @@ TEST_F(FrmPartsDetEntTest, ADetailWithTwoMakersListsThemByNameAndChoosesTheFirst
     EXPECT_EQ(Ent()->Value(), 2);
     EXPECT_EQ(Logo(view).size(), QSize(60, 40));
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'\n').toStdString();
+}
+
+// On a server across a network the detail's makers cost a few round trips:
+// the detail with its makers in one statement, then the first maker with
+// its logo; the view shows what it shows on the local file.
+TEST_F(FrmPartsDetEntTest, ThroughARelayADetailsMakersCostAFewRoundTrips)
+{
+    SetLogo(2, EncodePicture(SampleLogo(60, 40), PictureFormat::Gif));
+    const QStringList ents = Ents(ShowFor(FbTestSample::LinerDetail));
+    const QStringList properties = Properties(ModuleViews().Current());
+    ReleaseModuleViews();
+    DmPartsBase()->Disconnect();
+    Db.Close();
+    TFbTestServer &server = TFbTestServer::Instance();
+    const QString copy =
+        QDir(server.DataDir())
+            .filePath(QStringLiteral("makers-%1.fdb").arg(QCoreApplication::applicationPid()));
+    QFile::remove(copy);
+    ASSERT_TRUE(QFile::copy(Db.Path(), copy));
+
+    TFbTestRelay relay;
+    DmPartsBase()->Connect(relay.Server(), copy, server.User(), server.Password());
+    ShowFor(FbTestSample::HousingDetail); // the view prepares its statements
+    relay.ResetCounts();
+    QWidget *view = ShowFor(FbTestSample::LinerDetail);
+    EXPECT_LE(relay.TakeCounts().roundTrips, 3);
+    EXPECT_EQ(Ents(view), ents);
+    EXPECT_EQ(Properties(view), properties);
+    EXPECT_EQ(Logo(view).size(), QSize(60, 40));
+    ReleaseModuleViews();
+    DmPartsBase()->Disconnect();
+    QFile::remove(copy);
 }
 
 TEST_F(FrmPartsDetEntTest, ADatabaseErrorEndsTheSearchWithAMessage)
