@@ -3,8 +3,7 @@
 //
 //     TPlexaAction *show = app.Actions().AddNew(QStringLiteral("PartsTree.Show"));
 //     show->SetViewClassName(QStringLiteral("TFrmPartsTree"));
-//     show->Paths() << QStringLiteral("Главное
-//     меню\\Вид(priority=100)\\Каталог(priority=0;image=PartsTree.Show)");
+//     show->Paths() << QStringLiteral("Главное меню\\Вид(priority=100)\\Каталог(priority=0;image=PartsTree.Show)");
 //
 //     TPlexaAction *open = app.Actions().AddNew(QStringLiteral("PartsHotSpot.TreeDblClick"));
 //     open->SetOnExec([this](TPlexa &, QObject *) { return OpenDrawing(); });

@@ -3,8 +3,7 @@
 // resources, and the action that shows the view.
 //
 //     Q_INIT_RESOURCE(PartsSearch);
-//     RegisterShowView<TFrmPartsSearch>(app, QStringLiteral("PartsSearch.Show"),
-//     QStringLiteral("PartsSearch"),
+//     RegisterShowView<TFrmPartsSearch>(app, QStringLiteral("PartsSearch.Show"), QStringLiteral("PartsSearch"),
 //                                       ViewMenuPaths(QStringLiteral("Поиск(priority=2000;image=PartsSearch.Show)")));
 //
 // The action and its image share the name. Needs the GUI application (a

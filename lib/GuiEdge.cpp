@@ -2,6 +2,8 @@
 
 #include "KDialogs.h"
 
+#include <QtDebug>
+
 QString ErrorMessage(const std::exception_ptr &error)
 {
     try {
@@ -11,6 +13,7 @@ QString ErrorMessage(const std::exception_ptr &error)
         if (!message.isEmpty())
             return message;
     } catch (...) {
+        // An exception of no class of ours carries no text: the general one.
     }
     return QStringLiteral("Неизвестная ошибка");
 }
@@ -22,5 +25,14 @@ void ShowCurrentError() noexcept
     } catch (...) {
         // Out of memory while showing the message: the action stays undone
         // and the window usable.
+    }
+}
+
+void LogCurrentError(const char *what) noexcept
+{
+    try {
+        qWarning().noquote() << what << ErrorMessage(std::current_exception());
+    } catch (...) {
+        // Out of memory while writing the log: nothing more can be done.
     }
 }

@@ -39,6 +39,11 @@ QString ErrorMessage(const std::exception_ptr &error);
 // catch block. Nothing escapes, not even a failure to show the message.
 void ShowCurrentError() noexcept;
 
+// Writes the exception being handled to the log, after what: for errors on
+// a path where nobody can be shown them (a worker thread, a handler among
+// others). Call it inside a catch block; nothing escapes.
+void LogCurrentError(const char *what) noexcept;
+
 // Runs action; an exception it throws is shown and false returned.
 template<class F> bool RunAtGuiEdge(F &&action) noexcept
 {

@@ -1,5 +1,7 @@
 #include "KThreads2.h"
 
+#include "GuiEdge.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 
@@ -291,6 +293,7 @@ void RunCaught(TTask *task)
     try {
         task->DoExecProc();
     } catch (...) {
+        LogCurrentError("task failed:");
     }
 }
 
@@ -451,6 +454,7 @@ void TTaskThread::run()
                 alive = use.Owns() && !task->Finish();
             });
         } catch (...) {
+            LogCurrentError("task not finished:");
         }
     }
     if (!alive)
@@ -589,6 +593,7 @@ bool TTaskQueueThread::ExecuteLocked(TTask *task, TMutex *mutex)
     try {
         task->Finish();
     } catch (...) {
+        LogCurrentError("task not finished:");
     }
     return true;
 }
@@ -628,6 +633,7 @@ void TSynchronizer::ExecuteTask(TTask *task, TMutex *mutex)
     try {
         CallOnGuiThread([task, mutex] { ExecuteLocked(task, mutex); });
     } catch (...) {
+        LogCurrentError("task not run on the GUI thread:");
     }
 }
 

@@ -1,5 +1,6 @@
 #include "MessagesUnit.h"
 
+#include "GuiEdge.h"
 #include "KStrings.h"
 
 #include <cxxabi.h>
@@ -159,6 +160,8 @@ void TMessageHandlers::Transmit(TMessageData &message)
         try {
             handler->Process(message);
         } catch (...) {
+            // One handler's failure keeps the message from none of the others.
+            LogCurrentError("message handler failed:");
         }
     }
     if (--FWalking == 0)

@@ -297,6 +297,7 @@ void TStorage::AutoSave() noexcept
     try {
         ShowErrMessage(message);
     } catch (...) {
+        // Logged above; a box that cannot be shown changes nothing more.
     }
 }
 

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <functional>
+#include <initializer_list>
 #include <stdexcept>
 
 namespace {
@@ -111,6 +113,36 @@ TEST(GuiEdge, ErrorsWithoutTextGetAGeneralMessage)
     EXPECT_FALSE(RunAtGuiEdge([] { throw std::runtime_error(""); }));
     EXPECT_TRUE(RunAtGuiEdge([] {}));
     EXPECT_EQ(boxes.Texts, QStringList(2, QStringLiteral("Неизвестная ошибка")));
+}
+
+namespace {
+
+QStringList Logged;
+
+void KeepWarning(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtWarningMsg)
+        Logged << message;
+}
+
+} // namespace
+
+TEST(GuiEdge, ErrorsNobodyCanBeShownGoToTheLog)
+{
+    Logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(KeepWarning);
+    for (const auto &fail : std::initializer_list<std::function<void()>> {
+             [] { throw std::runtime_error("Диск заполнен"); }, [] { throw 42; }}) {
+        try {
+            fail();
+        } catch (...) {
+            LogCurrentError("task failed:");
+        }
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(Logged,
+              (QStringList {QStringLiteral("task failed: Диск заполнен"),
+                            QStringLiteral("task failed: Неизвестная ошибка")}));
 }
 
 #include "test_GuiEdge.moc"
