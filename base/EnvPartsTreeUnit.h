@@ -7,7 +7,7 @@
 // loading them. Items are read through the database module (DmPartsBase);
 // database errors propagate to the caller.
 //
-//     auto *tree = app.Env().Require<TEnvPartsTree>(PartsEnv::PartsTree, this);
+//     auto *tree = app.Env().Require(PartsEnv::PartsTree, this);
 //     tree->Root().Reload();                      // roots, and what starts expanded
 //     item->SetExpanded(true);                    // reads the item's children
 //     TEnvPartsTreeItem *item = tree->Locate(id); // expands the way to it

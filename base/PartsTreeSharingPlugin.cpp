@@ -8,8 +8,8 @@
 
 TPartsTreeSharingPlugin::TPartsTreeSharingPlugin(TPlexa &app)
     : FApp(app),
-      FPartsTree(app.Env().Require<TEnvPartsTree>(PartsEnv::PartsTree, this)),
-      FCatItem(app.Env().Require<TEnvInteger>(PartsEnv::CatItem, this))
+      FPartsTree(app.Env().Require(PartsEnv::PartsTree, this)),
+      FCatItem(app.Env().Require(PartsEnv::CatItem, this))
 {
 }
 

@@ -1,4 +1,6 @@
 // The typed environment values.
+//
+//     app.Env().Require(PartsEnv::CatItem, this)->Set(id);   // value and Assigned
 #pragma once
 
 #include "PlexaEnv.h"
@@ -6,50 +8,52 @@
 #include <QStringList>
 #include <QVariant>
 
-// A 32-bit integer, initially 0: the catalogue's ids ("CatItem", "Detail", ...).
-class TEnvInteger : public TEnv {
+// A value of type T; Assigned tells whether one was put in.
+template<class T> class TEnvValueOf : public TEnv {
 public:
     using TEnv::TEnv;
 
-    qint32 Value() const { return FValue; }
-    void SetValue(qint32 value) { FValue = value; }
+    const T &Value() const { return FValue; }
+    // Replaces the value; Assigned stays as it is.
+    void SetValue(const T &value) { FValue = value; }
+    // Puts a value in: the value, and Assigned.
+    void Set(const T &value)
+    {
+        FValue = value;
+        SetAssigned(true);
+    }
 
-    // Assigned, and Value when source is a TEnvInteger.
-    void SetFrom(const TEnv &source) override;
+    // Assigned, and the value when source holds a T.
+    void SetFrom(const TEnv &source) override
+    {
+        TEnv::SetFrom(source);
+        if (const auto *same = dynamic_cast<const TEnvValueOf *>(&source))
+            FValue = same->FValue;
+    }
 
-private:
-    qint32 FValue = 0;
+protected:
+    T FValue {};
+};
+
+// A 32-bit integer, initially 0: the catalogue's ids ("CatItem", "Detail", ...).
+class TEnvInteger : public TEnvValueOf<qint32> {
+public:
+    using TEnvValueOf::TEnvValueOf;
 };
 
 // A list of lines, initially empty.
-class TEnvStrings : public TEnv {
+class TEnvStrings : public TEnvValueOf<QStringList> {
 public:
-    using TEnv::TEnv;
+    using TEnvValueOf::TEnvValueOf;
+    using TEnvValueOf::Value;
 
-    const QStringList &Value() const { return FValue; }
+    // The lines for editing in place.
     QStringList &Value() { return FValue; }
-    // Replaces the lines; Assigned stays as it is.
-    void SetValue(const QStringList &lines) { FValue = lines; }
-
-    // Assigned, and the lines when source is a TEnvStrings.
-    void SetFrom(const TEnv &source) override;
-
-private:
-    QStringList FValue;
 };
 
 // A tagged value (empty, integer, floating point, string, date, ...),
 // initially empty.
-class TEnvVariant : public TEnv {
+class TEnvVariant : public TEnvValueOf<QVariant> {
 public:
-    using TEnv::TEnv;
-
-    const QVariant &Value() const { return FValue; }
-    void SetValue(const QVariant &value) { FValue = value; }
-
-    // Assigned, and the variant when source is a TEnvVariant.
-    void SetFrom(const TEnv &source) override;
-
-private:
-    QVariant FValue;
+    using TEnvValueOf::TEnvValueOf;
 };

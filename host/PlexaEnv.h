@@ -5,15 +5,19 @@
 // that a list that is handed only the class, as TEnvList::AddNew and
 // TEnv::Clone are, creates a value of the right class and runs its CreateOpt.
 //
-//     auto *catItem = app.Env().Require<TEnvInteger>(QStringLiteral("CatItem"), this);
-//     catItem->SetValue(id);
-//     catItem->SetAssigned(true);
+// A value shared under a fixed name is named by a key that carries its
+// class, so that a module cannot ask for it as another:
+//
+//     inline constexpr TEnvKey<TEnvInteger> CatItem {"CatItem"};
+//     TEnvInteger *catItem = app.Env().Require(CatItem, this);
+//     catItem->Set(id);
 #pragma once
 
 #include "PlexaClassName.h"
 
 #include <KContnrs.h>
 
+#include <QLatin1String>
 #include <QString>
 
 #include <memory>
@@ -92,6 +96,13 @@ template<class T> const TEnvClass &EnvClass()
     return envClass;
 }
 
+// The name of a shared value together with the class it has.
+template<class T> struct TEnvKey {
+    QLatin1String Name;
+
+    constexpr explicit TEnvKey(const char *name) : Name(name) { }
+};
+
 // The environment of an application object: an owning list of values in
 // order of registration.
 class TEnvList : public TTypedObjectList<TEnv> {
@@ -114,6 +125,10 @@ public:
         if (T *typed = dynamic_cast<T *>(value))
             return typed;
         ThrowClassMismatch(*value, PlexaClassName<T>());
+    }
+    template<class T> T *Require(const TEnvKey<T> &key, TPlexaPlugin *owner)
+    {
+        return Require<T>(QString(key.Name), owner);
     }
 
     // The first value named exactly name (letter case included), or none.

@@ -17,7 +17,7 @@
 TPartsDetailPlugin *PartsDetailPlugin = nullptr;
 
 TPartsDetailPlugin::TPartsDetailPlugin(TPlexa &app, TStorage &storage)
-    : FDetail(app.Env().Require<TEnvInteger>(PartsEnv::Detail, this)),
+    : FDetail(app.Env().Require(PartsEnv::Detail, this)),
       FLeftPanelWidth(storage.Reg(QStringLiteral("LeftPanelWidth"), qint32(225))),
       FDetails(RegBasket(storage))
 {

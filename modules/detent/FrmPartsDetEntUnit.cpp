@@ -379,8 +379,7 @@ void TFrmPartsDetEnt::DoSelectItem()
     FillPropEnt(idEnt);
     FChosenEnt = idEnt;
     TEnvInteger *ent = PartsDetEntPlugin->Ent();
-    ent->SetValue(idEnt);
-    ent->SetAssigned(true);
+    ent->Set(idEnt);
 }
 
 void TFrmPartsDetEnt::FillPropEnt(qint32 idEnt)

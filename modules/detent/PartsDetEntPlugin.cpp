@@ -12,9 +12,9 @@
 TPartsDetEntPlugin *PartsDetEntPlugin = nullptr;
 
 TPartsDetEntPlugin::TPartsDetEntPlugin(TPlexa &app, TStorage &storage)
-    : FDetail(app.Env().Require<TEnvInteger>(PartsEnv::Detail, this)),
-      FEnt(app.Env().Require<TEnvInteger>(PartsEnv::Ent, this)),
-      FEntList(app.Env().Require<TEnvStrings>(PartsEnv::EntList, this)),
+    : FDetail(app.Env().Require(PartsEnv::Detail, this)),
+      FEnt(app.Env().Require(PartsEnv::Ent, this)),
+      FEntList(app.Env().Require(PartsEnv::EntList, this)),
       FLeftPanelWidth(storage.Reg(QStringLiteral("LeftPanelWidth"), qint32(225)))
 {
 }

@@ -582,14 +582,11 @@ void TFrmPartsDetSearch::SelectDetTreeItem()
     FPlugin.CatItem().SetAssigned(place);
     if (place) {
         FPlugin.CatItem().SetValue(row->data(TagRole).toInt());
-        FPlugin.HotSpot().SetValue(row->data(SpotRole).toInt());
-        FPlugin.HotSpot().SetAssigned(true);
-        FPlugin.DetOption().SetValue(row->data(OptionRole).toInt());
-        FPlugin.DetOption().SetAssigned(true);
+        FPlugin.HotSpot().Set(row->data(SpotRole).toInt());
+        FPlugin.DetOption().Set(row->data(OptionRole).toInt());
         FTreeFrame->Nudge();
     }
-    FPlugin.Detail().SetValue(FocusedDetailRow()->data(TagRole).toInt());
-    FPlugin.Detail().SetAssigned(true);
+    FPlugin.Detail().Set(FocusedDetailRow()->data(TagRole).toInt());
 }
 
 void TFrmPartsDetSearch::DetTreeDblClick()

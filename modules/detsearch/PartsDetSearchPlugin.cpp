@@ -19,12 +19,12 @@ constexpr std::array<qint32, TPartsDetSearchPlugin::ColumnSettings> DefaultColum
 
 TPartsDetSearchPlugin::TPartsDetSearchPlugin(TPlexa &app, TStorage &storage)
     : FApp(app),
-      FCatItem(app.Env().Require<TEnvInteger>(PartsEnv::CatItem, this)),
-      FDetail(app.Env().Require<TEnvInteger>(PartsEnv::Detail, this)),
-      FHotSpot(app.Env().Require<TEnvInteger>(PartsEnv::HotSpot, this)),
-      FDetOption(app.Env().Require<TEnvInteger>(PartsEnv::DetOption, this)),
-      FGroup(app.Env().Require<TEnvStrings>(PartsEnv::Group, this)),
-      FDetailList(app.Env().Require<TEnvStrings>(PartsEnv::DetailList, this)),
+      FCatItem(app.Env().Require(PartsEnv::CatItem, this)),
+      FDetail(app.Env().Require(PartsEnv::Detail, this)),
+      FHotSpot(app.Env().Require(PartsEnv::HotSpot, this)),
+      FDetOption(app.Env().Require(PartsEnv::DetOption, this)),
+      FGroup(app.Env().Require(PartsEnv::Group, this)),
+      FDetailList(app.Env().Require(PartsEnv::DetailList, this)),
       FPanelWidths(storage),
       FDetails(RegBasket(storage))
 {

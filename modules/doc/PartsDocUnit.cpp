@@ -15,7 +15,7 @@
 TPartsDocPlugin *PartsDocPlugin = nullptr;
 
 TPartsDocPlugin::TPartsDocPlugin(TPlexa &app, TStorage &storage)
-    : FDoc(app.Env().Require<TEnvInteger>(PartsEnv::Doc, this)), FPanelWidths(storage)
+    : FDoc(app.Env().Require(PartsEnv::Doc, this)), FPanelWidths(storage)
 {
 }
 

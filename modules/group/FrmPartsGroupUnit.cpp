@@ -221,8 +221,7 @@ void TFrmPartsGroup::GroupsDblClick()
         group.SetAssigned(false);
         return;
     }
-    group.SetValue({caption->text()});
-    group.SetAssigned(true);
+    group.Set({caption->text()});
     FPlugin.App().Actions().Execute(QStringLiteral("PartsDetSearch.Show"), FGroups);
 }
 

@@ -12,7 +12,7 @@
 TPartsGroupPlugin *PartsGroupPlugin = nullptr;
 
 TPartsGroupPlugin::TPartsGroupPlugin(TPlexa &app, TStorage &storage)
-    : FApp(app), FGroup(app.Env().Require<TEnvStrings>(PartsEnv::Group, this)), FPanelWidths(storage)
+    : FApp(app), FGroup(app.Env().Require(PartsEnv::Group, this)), FPanelWidths(storage)
 {
 }
 

@@ -58,8 +58,7 @@ int TPartsHotSpotPlugin::FirstKey(const QString &sql, int key, const QString &co
     return query.Eof() ? 0 : query.FieldByName(column).AsInteger();
 }
 
-TPartsHotSpotPlugin::TPartsHotSpotPlugin(TPlexa &app)
-    : FCatItem(app.Env().Require<TEnvInteger>(PartsEnv::CatItem, this))
+TPartsHotSpotPlugin::TPartsHotSpotPlugin(TPlexa &app) : FCatItem(app.Env().Require(PartsEnv::CatItem, this))
 {
 }
 

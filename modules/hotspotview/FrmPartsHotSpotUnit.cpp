@@ -511,12 +511,9 @@ void TFrmPartsHotSpot::FillPropDetail(qint32 spot, qint32 detail, qint32 option)
     if (found == details.end())
         return;
 
-    FPlugin.Detail().SetValue(detail);
-    FPlugin.Detail().SetAssigned(true);
-    FPlugin.HotSpot().SetValue(spot);
-    FPlugin.HotSpot().SetAssigned(true);
-    FPlugin.DetOption().SetValue(option);
-    FPlugin.DetOption().SetAssigned(true);
+    FPlugin.Detail().Set(detail);
+    FPlugin.HotSpot().Set(spot);
+    FPlugin.DetOption().Set(option);
 
     const QString indent = TDetailPropList::Indent();
     FPropList->SetValue(TDetailPropList::PositionRow, QString(indent + hotSpot->caption));
@@ -558,8 +555,7 @@ void TFrmPartsHotSpot::BtnFindClick()
     const int item = PartsHotSpotPlugin->FindHotSpot(this);
     if (item == 0)
         return;
-    FPlugin.CatItem().SetValue(item);
-    FPlugin.CatItem().SetAssigned(true);
+    FPlugin.CatItem().Set(item);
     RefreshView();
     FTreeFrame->Nudge();
 }

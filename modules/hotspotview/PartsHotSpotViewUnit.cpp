@@ -15,10 +15,10 @@ TPartsHotSpotViewPlugin *PartsHotSpotViewPlugin = nullptr;
 
 TPartsHotSpotViewPlugin::TPartsHotSpotViewPlugin(TPlexa &app, TStorage &storage)
     : FApp(app),
-      FCatItem(app.Env().Require<TEnvInteger>(PartsEnv::CatItem, this)),
-      FDetail(app.Env().Require<TEnvInteger>(PartsEnv::Detail, this)),
-      FHotSpot(app.Env().Require<TEnvInteger>(PartsEnv::HotSpot, this)),
-      FDetOption(app.Env().Require<TEnvInteger>(PartsEnv::DetOption, this)),
+      FCatItem(app.Env().Require(PartsEnv::CatItem, this)),
+      FDetail(app.Env().Require(PartsEnv::Detail, this)),
+      FHotSpot(app.Env().Require(PartsEnv::HotSpot, this)),
+      FDetOption(app.Env().Require(PartsEnv::DetOption, this)),
       FPanelWidths(storage),
       FDetails(RegBasket(storage))
 {

@@ -24,12 +24,12 @@ TPartsQuickFindPlugin *PartsQuickFindPlugin = nullptr;
 
 TPartsQuickFindPlugin::TPartsQuickFindPlugin(TPlexa &app)
     : FApp(app),
-      FCatItem(app.Env().Require<TEnvInteger>(PartsEnv::CatItem, this)),
-      FDetail(app.Env().Require<TEnvInteger>(PartsEnv::Detail, this)),
-      FHotSpot(app.Env().Require<TEnvInteger>(PartsEnv::HotSpot, this)),
-      FDetailList(app.Env().Require<TEnvStrings>(PartsEnv::DetailList, this)),
-      FItemList(app.Env().Require<TEnvStrings>(PartsEnv::ItemList, this)),
-      FEntList(app.Env().Require<TEnvStrings>(PartsEnv::EntList, this))
+      FCatItem(app.Env().Require(PartsEnv::CatItem, this)),
+      FDetail(app.Env().Require(PartsEnv::Detail, this)),
+      FHotSpot(app.Env().Require(PartsEnv::HotSpot, this)),
+      FDetailList(app.Env().Require(PartsEnv::DetailList, this)),
+      FItemList(app.Env().Require(PartsEnv::ItemList, this)),
+      FEntList(app.Env().Require(PartsEnv::EntList, this))
 {
     TPlexaAction *box = app.Actions().AddNew(QStringLiteral("PartsQuickFind.Box"));
     box->SetToolWidget([this](QWidget *parent) { return CreateBox(parent); });
@@ -102,8 +102,7 @@ std::optional<TQuickFindResults> TPartsQuickFindPlugin::Find(const TQuickFindQue
 
 void TPartsQuickFindPlugin::Publish(TEnvInteger &value, qint32 id)
 {
-    value.SetValue(id);
-    value.SetAssigned(true);
+    value.Set(id);
 }
 
 void TPartsQuickFindPlugin::Publish(TEnvStrings &value, const QList<qint32> &ids)
@@ -111,8 +110,7 @@ void TPartsQuickFindPlugin::Publish(TEnvStrings &value, const QList<qint32> &ids
     QStringList lines;
     for (const qint32 id : ids)
         lines << QString::number(id);
-    value.SetValue(lines);
-    value.SetAssigned(true);
+    value.Set(lines);
 }
 
 void TPartsQuickFindPlugin::Choose(const TQuickFindChoice &choice)

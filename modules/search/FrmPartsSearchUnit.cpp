@@ -430,8 +430,7 @@ void TFrmPartsSearch::SelectCatItem()
     const qint32 item = FocusedItem();
     if (!item)
         return;
-    FPlugin.CatItem().SetValue(item);
-    FPlugin.CatItem().SetAssigned(true);
+    FPlugin.CatItem().Set(item);
 }
 
 void TFrmPartsSearch::ResDblClick()

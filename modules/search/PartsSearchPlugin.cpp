@@ -11,8 +11,8 @@ TPartsSearchPlugin *PartsSearchPlugin = nullptr;
 
 TPartsSearchPlugin::TPartsSearchPlugin(TPlexa &app, TStorage &storage)
     : FApp(app),
-      FCatItem(app.Env().Require<TEnvInteger>(PartsEnv::CatItem, this)),
-      FItemList(app.Env().Require<TEnvStrings>(PartsEnv::ItemList, this)),
+      FCatItem(app.Env().Require(PartsEnv::CatItem, this)),
+      FItemList(app.Env().Require(PartsEnv::ItemList, this)),
       FPanelWidths(storage)
 {
 }

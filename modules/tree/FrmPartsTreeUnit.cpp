@@ -63,12 +63,6 @@ QLabel *Caption(const QString &text, QWidget *parent)
     return label;
 }
 
-void SetAssignedValue(TEnvInteger &value, qint32 id)
-{
-    value.SetValue(id);
-    value.SetAssigned(true);
-}
-
 // Reads favourites lines at depth and deeper into nodes under parent; a
 // shallower line is left for the reader above.
 template<class AddNode>
@@ -332,7 +326,7 @@ void TFrmPartsTree::BtnFavFocusClick()
     const QTreeWidgetItem *node = SelectedFavourite();
     if (!node || TFavouriteTree::Target(node) == 0)
         return;
-    SetAssignedValue(FPlugin.CatItem(), TFavouriteTree::Target(node));
+    FPlugin.CatItem().Set(TFavouriteTree::Target(node));
     RefreshView();
 }
 
@@ -367,7 +361,7 @@ void TFrmPartsTree::LoadDocList(qint32 idDicTree)
 void TFrmPartsTree::DocListClick()
 {
     if (const QTreeWidgetItem *row = DocList->currentItem())
-        SetAssignedValue(FPlugin.Doc(), row->data(0, Qt::UserRole).toInt());
+        FPlugin.Doc().Set(row->data(0, Qt::UserRole).toInt());
 }
 
 void TFrmPartsTree::DocListDblClick()

@@ -16,7 +16,7 @@ TPartsTreePlugin *PartsTreePlugin = nullptr;
 
 TPartsTreePlugin::TPartsTreePlugin(TPlexa &app, TStorage &storage)
     : TPartsTreeSharingPlugin(app),
-      FDoc(app.Env().Require<TEnvInteger>(PartsEnv::Doc, this)),
+      FDoc(app.Env().Require(PartsEnv::Doc, this)),
       FLeftPanelWidth(storage.Reg(QStringLiteral("LeftPanelWidth"), 225)),
       FTreeFavourites(storage.Reg(QStringLiteral("TreeFavourites"), QStringList()))
 {
