@@ -187,6 +187,14 @@ bool ReadHotSpotDrawing(TBusyOperation &busy, int itemId, int picId, THotSpotDra
     });
 }
 
+bool ReadDrawingPicture(TBusyOperation &busy, int itemId, THotSpotDrawingData &data)
+{
+    data = {};
+    return DmPartsBase()->Reader().Run(busy, [&](TCatalogReader::TSession &session) {
+        ReadPicture(session.Query(PictureSQL), itemId, 0, data);
+    });
+}
+
 TPrefetchedHotSpotSource::TPrefetchedHotSpotSource(std::unique_ptr<THotSpotSource> behind)
     : FBehind(std::move(behind))
 {

@@ -57,6 +57,9 @@ struct THotSpotDrawingData {
 // itemId (as GetPicByItem finds it), into data. False when busy was
 // stopped meanwhile: data is then incomplete. Raises the database's error.
 bool ReadHotSpotDrawing(TBusyOperation &busy, int itemId, int picId, THotSpotDrawingData &data);
+// The same without the hot spots: the drawing row of catalogue item itemId
+// with its picture file.
+bool ReadDrawingPicture(TBusyOperation &busy, int itemId, THotSpotDrawingData &data);
 
 // A source that serves one drawing read beforehand, from memory; any other
 // drawing, and the saving of rectangles, go to the source behind it.

@@ -3,6 +3,9 @@
 #include <DmPartsBaseUnit.h>
 #include <EnvUnit.h>
 #include <GuiEdge.h>
+#include <HotSpotDrawingReader.h>
+#include <HotSpotViewPicture.h>
+#include <KBusy.h>
 #include <PartsHotSpotPlugin.h>
 #include <PartsReportsPlugin.h>
 #include <ReportDocument.h>
@@ -25,7 +28,6 @@ TReportTemplate Template(const QString &name)
 
 TDmHotSpotReports::TDmHotSpotReports(QObject *parent)
     : QObject(parent),
-      FSource(DmPartsBase()->Database(), DmPartsBase()->TrRead()),
       FImage(new TReport(Template(QStringLiteral("Image")), &FSource, this)),
       FSpec(new TReport(Template(QStringLiteral("PartsList")), &FSource, this)),
       FImageAndSpec(
@@ -42,8 +44,10 @@ TDmHotSpotReports::~TDmHotSpotReports() = default;
 void TDmHotSpotReports::PrepImage(int item)
 {
     QImage image;
-    const int picture = PartsHotSpotPlugin->GetPicByItem(item);
-    if (!picture || !PartsHotSpotPlugin->LoadPicture(image, picture))
+    THotSpotDrawingData drawing;
+    TBusyOperation busy;
+    if (!ReadDrawingPicture(busy, item, drawing) || !drawing.drawing
+        || !DecodeDrawingPicture(drawing.drawing->picture, image))
         image = QImage();
     FImage->SetPicture(ImageObject, image);
 }
@@ -65,6 +69,8 @@ bool TDmHotSpotReports::Run(TReportDocument &report, bool withImage, Choice choi
         }
         if (item == 0)
             return;
+        // Each run reads the catalogue anew.
+        FSource.Forget();
         if (withImage)
             PrepImage(item);
         report.SetVariable(ItemVariable, item);

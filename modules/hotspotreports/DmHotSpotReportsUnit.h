@@ -4,7 +4,7 @@
 // queries read the item given by the report variable "ID_DICTREE".
 #pragma once
 
-#include <FbReportDataSource.h>
+#include "ReaderReportDataSource.h"
 
 #include <QObject>
 
@@ -45,7 +45,7 @@ private:
     enum class Choice { Dialog, CurrentItem };
     bool Run(TReportDocument &report, bool withImage, Choice choice);
 
-    TFbReportDataSource FSource;
+    TReaderReportDataSource FSource;
     TReport *FImage;
     TReport *FSpec;
     TCompositeReport *FImageAndSpec;

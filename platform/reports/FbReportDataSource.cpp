@@ -5,6 +5,11 @@
 TReportTable TFbReportDataSource::Open(const QString &sql, const QVariantMap &params)
 {
     TFbQuery query(FDatabase, FTransaction, sql);
+    return FbReportTable(query, params);
+}
+
+TReportTable FbReportTable(TFbQuery &query, const QVariantMap &params)
+{
     for (auto param = params.begin(); param != params.end(); ++param)
         query.SetParam(param.key(), param.value());
     TReportTable table;

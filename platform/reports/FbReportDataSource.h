@@ -4,7 +4,12 @@
 #include "ReportDataSource.h"
 
 class TFbDatabase;
+class TFbQuery;
 class TFbTransaction;
+
+// Runs query with its ":name" parameters set from params and reads every
+// row; raises EFbError.
+TReportTable FbReportTable(TFbQuery &query, const QVariantMap &params);
 
 class TFbReportDataSource : public TReportDataSource {
 public:

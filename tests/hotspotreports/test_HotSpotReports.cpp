@@ -5,7 +5,9 @@
 
 #include <DmHotSpotReportsUnit.h>
 #include <EnvUnit.h>
+#include <FbTestRelay.h>
 #include <FbTestSample.h>
+#include <FbTestServer.h>
 #include <FrmPartsHotSpotUnit.h>
 #include <FrmPartsReportsUnit.h>
 #include <PartsBaseUnit.h>
@@ -15,7 +17,10 @@
 #include <ReportDocument.h>
 #include <ReportPreview.h>
 
+#include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QMenu>
 
 using namespace FbTestSample;
@@ -172,6 +177,39 @@ TEST_F(HotSpotReportsTest, ThePrintMenuOfTheDrawingViewShowsBothReportsInOneDocu
     EXPECT_EQ(pages[1].last(), QStringLiteral("Страница 2"));
     EXPECT_EQ(Manager()->Preview()->ZoomMode(), TReportZoom::TwoPages);
     EXPECT_TRUE(Manager()->MScale2Pages()->isChecked());
+}
+
+// On a server across a network the drawing with its specification costs a
+// few round trips: the enabling check, the picture, the title block read
+// once for both parts, and the specification's rows; the pages are those of
+// the local file.
+TEST_F(HotSpotReportsTest, ThroughARelayTheDrawingAndItsSpecificationCostAFewRoundTrips)
+{
+    SetCatItem(LinerItem);
+    ASSERT_TRUE(Catalog->Actions().Execute(QStringLiteral("Report.ImageAndSpec.FastShow"), nullptr));
+    const std::vector<QStringList> local = ShownPages();
+    const QSize picture = ShownPicture().size();
+    Close();
+    Db.Close();
+    TFbTestServer &server = TFbTestServer::Instance();
+    const QString copy =
+        QDir(server.DataDir())
+            .filePath(QStringLiteral("reports-%1.fdb").arg(QCoreApplication::applicationPid()));
+    QFile::remove(copy);
+    ASSERT_TRUE(QFile::copy(Db.Path(), copy));
+
+    TFbTestRelay relay;
+    Open(relay, copy);
+    SetCatItem(LinerItem);
+    // The reader attaches and prepares its statements.
+    ASSERT_TRUE(Catalog->Actions().Execute(QStringLiteral("Report.ImageAndSpec.FastShow"), nullptr));
+    relay.ResetCounts();
+    ASSERT_TRUE(Catalog->Actions().Execute(QStringLiteral("Report.ImageAndSpec.FastShow"), nullptr));
+    EXPECT_LE(relay.TakeCounts().roundTrips, 4);
+    EXPECT_EQ(ShownPages(), local);
+    EXPECT_EQ(ShownPicture().size(), picture);
+    Close();
+    QFile::remove(copy);
 }
 
 } // namespace

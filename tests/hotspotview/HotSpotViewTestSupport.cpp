@@ -5,7 +5,9 @@
 #include <DmPartsBaseUnit.h>
 #include <EnvPartsTreeUnit.h>
 #include <EnvUnit.h>
+#include <FbTestRelay.h>
 #include <FbTestSample.h>
+#include <FbTestServer.h>
 #include <FrmPartsHotSpotUnit.h>
 #include <HotSpotTestData.h>
 #include <HotSpotViewUnit.h>
@@ -40,6 +42,18 @@ THotSpotViewFixture::~THotSpotViewFixture()
 void THotSpotViewFixture::Open(const QString &databasePath)
 {
     DmPartsBase()->Connect(QString(), databasePath, QStringLiteral("SYSDBA"), QString());
+    Opened();
+}
+
+void THotSpotViewFixture::Open(const TFbTestRelay &relay, const QString &databasePath)
+{
+    const TFbTestServer &server = TFbTestServer::Instance();
+    DmPartsBase()->Connect(relay.Server(), databasePath, server.User(), server.Password());
+    Opened();
+}
+
+void THotSpotViewFixture::Opened()
+{
     TPartsHotSpotViewPlugin &plugin = *PartsHotSpotViewPlugin;
     for (TEnvInteger *value : {&plugin.CatItem(), &plugin.Detail(), &plugin.HotSpot()}) {
         value->SetValue(0);

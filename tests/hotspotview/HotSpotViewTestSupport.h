@@ -23,6 +23,7 @@
 #include <functional>
 
 class QTreeWidgetItem;
+class TFbTestRelay;
 class TFrmPartsHotSpot;
 class THotSpotView;
 
@@ -44,6 +45,8 @@ protected:
     ~THotSpotViewFixture() override;
 
     void Open(const QString &databasePath);
+    // The same through a relay: databasePath is a file of the test server's.
+    void Open(const TFbTestRelay &relay, const QString &databasePath);
     // Releases the views and disconnects; a fixture that owns the database
     // file closes before the file goes.
     void Close();
@@ -66,6 +69,9 @@ protected:
     std::function<int(const DialogRequest &)> Answer;
 
 private:
+    // The rest of opening, once connected.
+    void Opened();
+
     TDialogAnswererScope FAnswerer {[this](const DialogRequest &request) { return Answer(request); }};
 };
 
