@@ -76,32 +76,71 @@ void TQuickFindFileWriter::Write(std::span<const std::byte> bytes)
 
 void TQuickFindFileWriter::Add(std::span<const std::byte> section)
 {
-    const quint64 size = section.size();
-    const std::size_t whole = section.size() - section.size() % 8;
-    // An empty section may have no bytes at all to point to.
-    quint64 tail = 0;
-    if (whole != section.size())
-        std::memcpy(&tail, section.data() + whole, section.size() - whole);
+    Begin(section.size());
+    Append(section);
+    End();
+}
 
+void TQuickFindFileWriter::Begin(quint64 size)
+{
     FChecksum.Add(std::span(&size, 1));
-    // The words of the section, copied where the bytes are not aligned.
-    if (reinterpret_cast<std::uintptr_t>(section.data()) % alignof(quint64) == 0) {
-        FChecksum.Add({reinterpret_cast<const quint64 *>(section.data()), whole / 8});
+    Write(std::as_bytes(std::span(&size, 1)));
+    FLeft = size;
+    FTail = 0;
+    FTailBytes = 0;
+}
+
+void TQuickFindFileWriter::Append(std::span<const std::byte> bytes)
+{
+    if (bytes.size() > FLeft)
+        throw std::logic_error("a section of the index is longer than it was begun");
+    FLeft -= bytes.size();
+    // The bytes that complete the word begun before.
+    if (FTailBytes > 0) {
+        const std::size_t more = std::min(bytes.size(), 8 - FTailBytes);
+        std::memcpy(reinterpret_cast<char *>(&FTail) + FTailBytes, bytes.data(), more);
+        FTailBytes += more;
+        bytes = bytes.subspan(more);
+        if (FTailBytes < 8)
+            return;
+        FChecksum.Add(std::span(&FTail, 1));
+        Write(std::as_bytes(std::span(&FTail, 1)));
+        FSize += 8;
+        FTail = 0;
+        FTailBytes = 0;
+    }
+    const std::size_t whole = bytes.size() - bytes.size() % 8;
+    // The words, copied where the bytes are not aligned.
+    if (reinterpret_cast<std::uintptr_t>(bytes.data()) % alignof(quint64) == 0) {
+        FChecksum.Add({reinterpret_cast<const quint64 *>(bytes.data()), whole / 8});
     } else {
         for (std::size_t at = 0; at < whole; at += 8) {
             quint64 word;
-            std::memcpy(&word, section.data() + at, 8);
+            std::memcpy(&word, bytes.data() + at, 8);
             FChecksum.Add(std::span(&word, 1));
         }
     }
-    if (whole != section.size())
-        FChecksum.Add(std::span(&tail, 1));
+    Write(bytes.first(whole));
+    FSize += whole;
+    // An empty piece may have no bytes at all to point to.
+    if (whole != bytes.size()) {
+        FTailBytes = bytes.size() - whole;
+        std::memcpy(&FTail, bytes.data() + whole, FTailBytes);
+    }
+}
 
-    Write(std::as_bytes(std::span(&size, 1)));
-    Write(section.first(whole));
-    if (whole != section.size())
-        Write(std::as_bytes(std::span(&tail, 1)));
-    FSize += 8 + whole + (whole != section.size() ? 8 : 0);
+void TQuickFindFileWriter::End()
+{
+    if (FLeft != 0)
+        throw std::logic_error("a section of the index is shorter than it was begun");
+    // The last word, padded with zeros.
+    if (FTailBytes > 0) {
+        FChecksum.Add(std::span(&FTail, 1));
+        Write(std::as_bytes(std::span(&FTail, 1)));
+        FSize += 8;
+        FTailBytes = 0;
+    }
+    FSize += 8;
 }
 
 void TQuickFindFileWriter::Finish()
@@ -194,4 +233,52 @@ void TQuickFindStringsBuilder::Write(TQuickFindFileWriter &writer) const
 {
     writer.Add(FStarts);
     writer.Add(std::as_bytes(std::span(FBytes)));
+}
+
+void TQuickFindStringsBuilder::Write(TQuickFindFileWriter &writer, const std::vector<quint32> &order) const
+{
+    std::vector<quint32> starts;
+    starts.reserve(order.size() + 1);
+    starts.push_back(0);
+    for (const quint32 string : order)
+        starts.push_back(starts.back() + (FStarts[string + 1] - FStarts[string]));
+    writer.Add(starts);
+    writer.Begin(starts.back());
+    for (const quint32 string : order)
+        writer.Append(
+            std::as_bytes(std::span(FBytes).subspan(FStarts[string], FStarts[string + 1] - FStarts[string])));
+    writer.End();
+}
+
+quint32 TQuickFindDistinctStrings::Add(std::string_view text, bool *added)
+{
+    if ((FStrings.Size() + 1) * 2 > FSlots.size()) {
+        FSlots.assign(std::max<std::size_t>(1024, FSlots.size() * 2), 0);
+        for (std::size_t string = 0; string < FStrings.Size(); ++string)
+            Place(quint32(string));
+    }
+    const std::size_t mask = FSlots.size() - 1;
+    for (std::size_t slot = std::hash<std::string_view>()(text) & mask;; slot = (slot + 1) & mask) {
+        if (FSlots[slot] == 0) {
+            const quint32 string = FStrings.Add(text);
+            FSlots[slot] = string + 1;
+            if (added)
+                *added = true;
+            return string;
+        }
+        if (FStrings.At(FSlots[slot] - 1) == text) {
+            if (added)
+                *added = false;
+            return FSlots[slot] - 1;
+        }
+    }
+}
+
+void TQuickFindDistinctStrings::Place(quint32 string)
+{
+    const std::size_t mask = FSlots.size() - 1;
+    std::size_t slot = std::hash<std::string_view>()(FStrings.At(string)) & mask;
+    while (FSlots[slot] != 0)
+        slot = (slot + 1) & mask;
+    FSlots[slot] = string + 1;
 }

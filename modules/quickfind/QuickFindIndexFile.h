@@ -51,6 +51,11 @@ public:
 
     void Add(std::span<const std::byte> section);
     template<class T> void Add(const std::vector<T> &array) { Add(std::as_bytes(std::span(array))); }
+    // A section of size bytes written in pieces: Begin, Append until size
+    // bytes are given, End.
+    void Begin(quint64 size);
+    void Append(std::span<const std::byte> bytes);
+    void End();
     // Writes the header and closes the file.
     void Finish();
 
@@ -61,6 +66,11 @@ private:
     quint32 FVersion;
     quint64 FSize = 0;
     TQuickFindChecksum FChecksum;
+    // Of the section being written: its bytes still to come, and those
+    // given that do not yet make a whole word.
+    quint64 FLeft = 0;
+    quint64 FTail = 0;
+    std::size_t FTailBytes = 0;
 };
 
 // Puts the header in front of a file's payload laid out in file after the
@@ -127,8 +137,28 @@ public:
         return std::string_view(FBytes).substr(FStarts[i], FStarts[i + 1] - FStarts[i] - 1);
     }
     void Write(TQuickFindFileWriter &writer) const;
+    // Writes the strings in the order given (every string once).
+    void Write(TQuickFindFileWriter &writer, const std::vector<quint32> &order) const;
 
 private:
     std::vector<quint32> FStarts;
     std::string FBytes;
+};
+
+// Strings kept once each, looked up by their bytes.
+class TQuickFindDistinctStrings {
+public:
+    // The number of the string equal to text, added now (added set) when
+    // there was none.
+    quint32 Add(std::string_view text, bool *added = nullptr);
+    const TQuickFindStringsBuilder &Strings() const { return FStrings; }
+    std::size_t Size() const { return FStrings.Size(); }
+    std::string_view At(std::size_t i) const { return FStrings.At(i); }
+
+private:
+    void Place(quint32 string);
+
+    TQuickFindStringsBuilder FStrings;
+    // Open addressing: a string's number + 1, 0 where none is.
+    std::vector<quint32> FSlots;
 };

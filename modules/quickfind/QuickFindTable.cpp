@@ -15,11 +15,6 @@
 
 namespace {
 
-std::string_view Utf8View(const QByteArray &bytes)
-{
-    return {bytes.constData(), std::size_t(bytes.size())};
-}
-
 // The text in UTF-8 in out (ASCII copied byte by byte).
 void SetUtf8(QStringView text, std::string &out)
 {
@@ -174,19 +169,13 @@ void CheckAscending(const TQuickFindStrings &strings)
 
 quint32 TQuickFindTableBuilder::Text(QStringView view)
 {
-    // Looked up without a copy; a new text is kept as one.
-    const QString borrowed = QString::fromRawData(view.data(), view.size());
-    const auto found = FTextIndex.constFind(borrowed);
-    if (found != FTextIndex.cend())
-        return *found;
-    const QString text = view.toString();
-    const quint32 index = FTexts.Add(Utf8View(text.toUtf8()));
-    FTextIndex.insert(text, index);
-    const QString fold = QuickFindFoldedName(text);
-    auto foldFound = FFoldIndex.constFind(fold);
-    if (foldFound == FFoldIndex.cend())
-        foldFound = FFoldIndex.insert(fold, FFolds.Add(Utf8View(fold.toUtf8())));
-    FTextFolds.push_back(*foldFound);
+    SetUtf8(view, FText);
+    bool added = false;
+    const quint32 index = FTexts.Add(FText, &added);
+    if (added) {
+        SetUtf8(QuickFindFoldedName(view), FText);
+        FTextFolds.push_back(FFolds.Add(FText));
+    }
     return index;
 }
 
@@ -204,10 +193,7 @@ void TQuickFindTableBuilder::Add(const TQuickFindRow &row)
     QuickFindAppendNumberKeyUtf8(row.Number, FKey);
     FKeys.Add(FKey);
     SetNumberForm(FNumber, FKey, FForm);
-    auto form = FFormIndex.find(FForm);
-    if (form == FFormIndex.end())
-        form = FFormIndex.emplace(FForm, FForms.Add(FForm)).first;
-    FNumberForms.push_back(form->second);
+    FNumberForms.push_back(FForms.Add(FForm));
     FNames.push_back(name);
     const std::string_view key = FKey;
     for (std::size_t i = 1; i < key.size(); ++i) {
@@ -325,16 +311,13 @@ void TQuickFindTableBuilder::Write(TQuickFindFileWriter &writer) const
     for (const quint32 row : FOrder)
         keys.Add(FKeys.At(row));
     keys.Write(writer);
-    FForms.Write(writer);
+    FForms.Strings().Write(writer);
     writer.Add(FNumberForms);
-    FTexts.Write(writer);
+    FTexts.Strings().Write(writer);
     writer.Add(FNames);
     // No row has an extra text: none are kept.
     writer.Add(FParents.empty() ? std::vector<quint32>() : FExtras);
-    TQuickFindStringsBuilder folds;
-    for (const quint32 fold : FFoldOrder)
-        folds.Add(FFolds.At(fold));
-    folds.Write(writer);
+    FFolds.Strings().Write(writer, FFoldOrder);
     writer.Add(FFoldStarts);
     writer.Add(FByNumber);
     FWords.Write(writer);

@@ -33,10 +33,7 @@
 #include "QuickFindCatalogRows.h"
 #include "QuickFindIndexFile.h"
 
-#include <QHash>
-
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -59,21 +56,18 @@ private:
     TQuickFindStringsBuilder FKeys;
     // How each row's number is shown, and the distinct ways.
     std::vector<quint32> FNumberForms;
-    TQuickFindStringsBuilder FForms;
-    std::unordered_map<std::string, quint32> FFormIndex;
-    std::string FNumber, FKey, FForm;
+    TQuickFindDistinctStrings FForms;
+    std::string FNumber, FKey, FForm, FText;
     std::vector<quint32> FNames;
     // (row, parent id) of the rows that have a parent.
     std::vector<std::pair<quint32, qint32>> FParents;
     // (id, name text) of every row, listed or not.
     std::vector<std::pair<qint32, quint32>> FNamesById;
 
-    QHash<QString, quint32> FTextIndex;
-    TQuickFindStringsBuilder FTexts;
+    TQuickFindDistinctStrings FTexts;
     // The fold of each text.
     std::vector<quint32> FTextFolds;
-    QHash<QString, quint32> FFoldIndex;
-    TQuickFindStringsBuilder FFolds;
+    TQuickFindDistinctStrings FFolds;
 
     // Made by Finish.
     std::vector<quint32> FOrder; // ordinal -> row

@@ -77,26 +77,27 @@ void QuickFindAppendNumberKeyUtf8(QStringView text, std::string &out)
     }
 }
 
-QStringList QuickFindWords(const QString &text)
+QStringList QuickFindWords(QStringView text)
 {
-    QStringList words;
-    QString word;
-    for (const QChar c : text) {
-        if (c.isLetterOrNumber()) {
-            word += CyrillicTwin(c.toLower());
-        } else if (!word.isEmpty()) {
-            words << word;
-            word.clear();
-        }
-    }
-    if (!word.isEmpty())
-        words << word;
-    return words;
+    return QuickFindFoldedName(text).split(u' ', Qt::SkipEmptyParts);
 }
 
-QString QuickFindFoldedName(const QString &text)
+QString QuickFindFoldedName(QStringView text)
 {
-    return QuickFindWords(text).join(u' ');
+    QString folded;
+    folded.reserve(text.size());
+    bool apart = false;
+    for (const QChar c : text) {
+        if (!c.isLetterOrNumber()) {
+            apart = true;
+            continue;
+        }
+        if (apart && !folded.isEmpty())
+            folded += u' ';
+        apart = false;
+        folded += CyrillicTwin(c.toLower());
+    }
+    return folded;
 }
 
 TQuickFindQuery::TQuickFindQuery(const QString &text)

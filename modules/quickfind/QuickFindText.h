@@ -32,7 +32,7 @@ QString QuickFindNumberKey(QStringView text);
 void QuickFindAppendNumberKeyUtf8(QStringView text, std::string &out);
 // The words of a text: lower case, "ё" as "е", Latin look-alikes as
 // Cyrillic, split at every character that is neither a letter nor a digit.
-QStringList QuickFindWords(const QString &text);
+QStringList QuickFindWords(QStringView text);
 // Whether typed word i may stand in the number instead of the name: it has
 // a digit, and some other typed word has none.
 bool QuickFindInNumber(const QStringList &typed, qsizetype i);
@@ -41,7 +41,7 @@ bool QuickFindInNumber(const QStringList &typed, qsizetype i);
 QString QuickFindOtherLayout(const QString &text);
 // The words joined by single spaces: the form names are sorted and indexed
 // in.
-QString QuickFindFoldedName(const QString &text);
+QString QuickFindFoldedName(QStringView text);
 
 // What the user typed, as a number and as words.
 struct TQuickFindQuery {
