@@ -15,17 +15,11 @@
 
 namespace {
 
-// The text in UTF-8 in out (ASCII copied byte by byte).
+// The text in UTF-8 in out.
 void SetUtf8(QStringView text, std::string &out)
 {
     out.clear();
-    for (const QChar c : text) {
-        if (c.unicode() >= 0x80) {
-            out = text.toUtf8().toStdString();
-            return;
-        }
-        out.push_back(char(c.unicode()));
-    }
+    QuickFindAppendUtf8(text, out);
 }
 
 QString FromUtf8(std::string_view text)
@@ -173,7 +167,8 @@ quint32 TQuickFindTableBuilder::Text(QStringView view)
     bool added = false;
     const quint32 index = FTexts.Add(FText, &added);
     if (added) {
-        SetUtf8(QuickFindFoldedName(view), FText);
+        FText.clear();
+        QuickFindAppendFoldedUtf8(view, FText);
         FTextFolds.push_back(FFolds.Add(FText));
     }
     return index;
@@ -212,65 +207,72 @@ void TQuickFindTableBuilder::Finish()
     std::iota(FFoldOrder.begin(), FFoldOrder.end(), 0u);
     std::sort(FFoldOrder.begin(), FFoldOrder.end(),
               [this](quint32 a, quint32 b) { return FFolds.At(a) < FFolds.At(b); });
-    std::vector<quint32> foldRank(folds);
-    for (std::size_t rank = 0; rank < folds; ++rank)
-        foldRank[FFoldOrder[rank]] = quint32(rank);
+    // What the order needs is gone before the words are listed.
+    {
+        std::vector<quint32> foldRank(folds);
+        for (std::size_t rank = 0; rank < folds; ++rank)
+            foldRank[FFoldOrder[rank]] = quint32(rank);
 
-    // The rows by number key, fold and id (byNumber): by the keys' first
-    // bytes in linear time, then each run with the same first bytes by
-    // whole keys. Taken fold by fold, in that order, they are the rows by
-    // fold, number key and id: the ordinals.
-    std::vector<TSortEntry> byKey(rows);
-    for (std::size_t row = 0; row < rows; ++row)
-        byKey[row] = {{KeyBytes(FKeys.At(row), 0), KeyBytes(FKeys.At(row), 8)},
-                      foldRank[FTextFolds[FNames[row]]],
-                      quint32(row)};
-    SortByPrefix(byKey);
-    for (auto run = byKey.begin(); run != byKey.end();) {
-        const auto end = std::find_if(run, byKey.end(), [run](const TSortEntry &e) {
-            return e.Prefix[0] != run->Prefix[0] || e.Prefix[1] != run->Prefix[1];
-        });
-        if (end - run > 1) {
-            std::sort(run, end, [this](const TSortEntry &a, const TSortEntry &b) {
-                const std::string_view keyA = FKeys.At(a.Row), keyB = FKeys.At(b.Row);
-                if (keyA != keyB)
-                    return keyA < keyB;
-                return std::tie(a.Fold, FIds[a.Row]) < std::tie(b.Fold, FIds[b.Row]);
+        // The rows by number key, fold and id (byNumber): by the keys' first
+        // bytes in linear time, then each run with the same first bytes by
+        // whole keys. Taken fold by fold, in that order, they are the rows by
+        // fold, number key and id: the ordinals.
+        std::vector<TSortEntry> byKey(rows);
+        for (std::size_t row = 0; row < rows; ++row)
+            byKey[row] = {{KeyBytes(FKeys.At(row), 0), KeyBytes(FKeys.At(row), 8)},
+                          foldRank[FTextFolds[FNames[row]]],
+                          quint32(row)};
+        SortByPrefix(byKey);
+        for (auto run = byKey.begin(); run != byKey.end();) {
+            const auto end = std::find_if(run, byKey.end(), [run](const TSortEntry &e) {
+                return e.Prefix[0] != run->Prefix[0] || e.Prefix[1] != run->Prefix[1];
             });
+            if (end - run > 1) {
+                std::sort(run, end, [this](const TSortEntry &a, const TSortEntry &b) {
+                    const std::string_view keyA = FKeys.At(a.Row), keyB = FKeys.At(b.Row);
+                    if (keyA != keyB)
+                        return keyA < keyB;
+                    return std::tie(a.Fold, FIds[a.Row]) < std::tie(b.Fold, FIds[b.Row]);
+                });
+            }
+            run = end;
         }
-        run = end;
+        FFoldStarts.assign(folds + 1, 0);
+        for (const TSortEntry &entry : byKey)
+            ++FFoldStarts[entry.Fold + 1];
+        std::partial_sum(FFoldStarts.begin(), FFoldStarts.end(), FFoldStarts.begin());
+        FOrder.resize(rows);
+        std::vector<quint32> ordinalOf(rows);
+        std::vector<quint32> next(FFoldStarts.begin(), FFoldStarts.end() - 1);
+        for (const TSortEntry &entry : byKey) {
+            const quint32 ordinal = next[entry.Fold]++;
+            FOrder[ordinal] = entry.Row;
+            ordinalOf[entry.Row] = ordinal;
+        }
+        FByNumber.resize(rows);
+        for (std::size_t i = 0; i < rows; ++i)
+            FByNumber[i] = ordinalOf[byKey[i].Row];
     }
-    FFoldStarts.assign(folds + 1, 0);
-    for (const TSortEntry &entry : byKey)
-        ++FFoldStarts[entry.Fold + 1];
-    std::partial_sum(FFoldStarts.begin(), FFoldStarts.end(), FFoldStarts.begin());
-    FOrder.resize(rows);
-    std::vector<quint32> ordinalOf(rows);
-    std::vector<quint32> next(FFoldStarts.begin(), FFoldStarts.end() - 1);
-    for (const TSortEntry &entry : byKey) {
-        const quint32 ordinal = next[entry.Fold]++;
-        FOrder[ordinal] = entry.Row;
-        ordinalOf[entry.Row] = ordinal;
-    }
-    FByNumber.resize(rows);
-    for (std::size_t i = 0; i < rows; ++i)
-        FByNumber[i] = ordinalOf[byKey[i].Row];
 
-    // Each word's folds, ascending: the folds are visited in their order.
+    // Each word's folds, ascending: the folds are visited in their order,
+    // the words of each listed one after another (foldWords, ending at
+    // foldEnds[rank]).
     std::unordered_map<std::string_view, quint32> wordIds;
     std::vector<std::string_view> words;
-    std::vector<std::pair<quint32, quint32>> wordFolds; // (word, fold rank)
+    std::vector<quint32> foldWords;
+    std::vector<std::size_t> foldEnds(folds);
     for (std::size_t rank = 0; rank < folds; ++rank) {
-        const std::size_t first = wordFolds.size();
+        const std::size_t first = foldWords.size();
         AnyWord(FFolds.At(FFoldOrder[rank]), [&](std::string_view word) {
             const auto [at, added] = wordIds.try_emplace(word, quint32(words.size()));
             if (added)
                 words.push_back(word);
-            if (std::none_of(wordFolds.begin() + qsizetype(first), wordFolds.end(),
-                             [id = at->second](const auto &entry) { return entry.first == id; }))
-                wordFolds.emplace_back(at->second, quint32(rank));
+            if (std::find(foldWords.begin() + qsizetype(first), foldWords.end(), at->second)
+                == foldWords.end())
+                foldWords.push_back(at->second);
             return false;
         });
+        foldEnds[rank] = foldWords.size();
     }
     std::vector<quint32> wordOrder(words.size());
     std::iota(wordOrder.begin(), wordOrder.end(), 0u);
@@ -282,13 +284,16 @@ void TQuickFindTableBuilder::Finish()
         FWords.Add(words[wordOrder[rank]]);
     }
     FWordStarts.assign(words.size() + 1, 0);
-    for (const auto &[word, fold] : wordFolds)
+    for (const quint32 word : foldWords)
         ++FWordStarts[wordRank[word] + 1];
     std::partial_sum(FWordStarts.begin(), FWordStarts.end(), FWordStarts.begin());
-    FWordFolds.resize(wordFolds.size());
-    next.assign(FWordStarts.begin(), FWordStarts.end() - 1);
-    for (const auto &[word, fold] : wordFolds)
-        FWordFolds[next[wordRank[word]]++] = fold;
+    FWordFolds.resize(foldWords.size());
+    std::vector<quint32> next(FWordStarts.begin(), FWordStarts.end() - 1);
+    std::size_t at = 0;
+    for (std::size_t rank = 0; rank < folds; ++rank) {
+        for (; at < foldEnds[rank]; ++at)
+            FWordFolds[next[wordRank[foldWords[at]]]++] = quint32(rank);
+    }
 
     FExtras.assign(rows, none);
     if (!FParents.empty()) {

@@ -82,22 +82,82 @@ QStringList QuickFindWords(QStringView text)
     return QuickFindFoldedName(text).split(u' ', Qt::SkipEmptyParts);
 }
 
-QString QuickFindFoldedName(QStringView text)
+namespace {
+
+void AppendUtf8(char16_t u, std::string &out)
 {
-    QString folded;
-    folded.reserve(text.size());
+    if (u < 0x80) {
+        out.push_back(char(u));
+    } else if (u < 0x800) {
+        out.push_back(char(0xC0 | u >> 6));
+        out.push_back(char(0x80 | (u & 0x3F)));
+    } else {
+        out.push_back(char(0xE0 | u >> 12));
+        out.push_back(char(0x80 | (u >> 6 & 0x3F)));
+        out.push_back(char(0x80 | (u & 0x3F)));
+    }
+}
+
+// The folded form of a letter or digit, or 0 for any other character:
+// ASCII and Russian letters at once, the rest through Qt's tables.
+char16_t FoldedChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80) {
+        if ((u >= '0' && u <= '9') || (u >= 'a' && u <= 'z'))
+            return CyrillicTwin(QChar(u)).unicode();
+        if (u >= 'A' && u <= 'Z')
+            return CyrillicTwin(QChar(char16_t(u + 0x20))).unicode();
+        return 0;
+    }
+    if (u >= u'а' && u <= u'я')
+        return u;
+    if (u >= u'А' && u <= u'Я')
+        return char16_t(u + 0x20);
+    if (u == u'ё' || u == u'Ё')
+        return u'е';
+    if (c.isSurrogate() || !c.isLetterOrNumber())
+        return 0;
+    return CyrillicTwin(c.toLower()).unicode();
+}
+
+} // namespace
+
+void QuickFindAppendFoldedUtf8(QStringView text, std::string &out)
+{
+    const std::size_t start = out.size();
     bool apart = false;
     for (const QChar c : text) {
-        if (!c.isLetterOrNumber()) {
+        const char16_t folded = FoldedChar(c);
+        if (folded == 0) {
             apart = true;
             continue;
         }
-        if (apart && !folded.isEmpty())
-            folded += u' ';
+        if (apart && out.size() > start)
+            out.push_back(' ');
         apart = false;
-        folded += CyrillicTwin(c.toLower());
+        AppendUtf8(folded, out);
     }
-    return folded;
+}
+
+void QuickFindAppendUtf8(QStringView text, std::string &out)
+{
+    for (const QChar c : text) {
+        if (c.isSurrogate()) {
+            // Pairs and strays as Qt writes them.
+            out.append(text.toUtf8().toStdString());
+            return;
+        }
+    }
+    for (const QChar c : text)
+        AppendUtf8(c.unicode(), out);
+}
+
+QString QuickFindFoldedName(QStringView text)
+{
+    std::string folded;
+    QuickFindAppendFoldedUtf8(text, folded);
+    return QString::fromUtf8(folded.data(), qsizetype(folded.size()));
 }
 
 TQuickFindQuery::TQuickFindQuery(const QString &text)

@@ -42,6 +42,11 @@ QString QuickFindOtherLayout(const QString &text);
 // The words joined by single spaces: the form names are sorted and indexed
 // in.
 QString QuickFindFoldedName(QStringView text);
+// The same in UTF-8, appended to out (what the index is built with: the
+// letters of the catalogue's texts folded without a lookup).
+void QuickFindAppendFoldedUtf8(QStringView text, std::string &out);
+// The text in UTF-8, appended to out.
+void QuickFindAppendUtf8(QStringView text, std::string &out);
 
 // What the user typed, as a number and as words.
 struct TQuickFindQuery {
