@@ -3,10 +3,16 @@
 //   manufacturer through the access layer and writing the index file)
 //   beside its floor, a full read of detail and dictree through the access
 //   layer ("ratio_to_read", goal <= 1.5);
-// - one keystroke's query on the index: a 5-character number prefix and two
-//   name words (goal: median <= 20 ms), and a number found nowhere (every
-//   number key searched through); the first two also through the direct
-//   queries the box uses before the index is ready.
+//   with the peak memory of the build over the process's before it
+//   ("peak_MB_over_idle", goal <= 200) and the index file's size over the
+//   catalogue file's ("file_to_catalogue", goal <= 0.25);
+// - reading the catalogue's key, what every start does (goal < 1 s);
+// - one keystroke's query on the index: the first 5 characters of a number
+//   and a name's first word with the beginning of its second, both taken
+//   from a detail of the catalogue measured (goal: median <= 20 ms), and a
+//   number found nowhere (every number key searched through); the first two
+//   also through the direct queries the box uses before the index is ready.
+//   Each prints what it typed and the rows it found.
 //
 // The catalogue is CATALOG_BENCH_DB when that file exists; otherwise one
 // made by "catalog-demo --scale CATALOG_BENCH_SCALE" (default 100) of the
@@ -25,8 +31,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <fstream>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -55,6 +63,13 @@ public:
     }
 
     TFbDatabase &Database() { return FDatabase; }
+    const QString &Path() const { return FPath; }
+
+    // A number's first 5 characters, and a name's first word with the first
+    // two letters of its second, of a detail halfway through the catalogue
+    // with a name of two words or more.
+    const QString &NumberPrefix() { return Typed().first; }
+    const QString &NameWords() { return Typed().second; }
     const QString &IndexPath() const { return FIndexPath; }
     const TQuickFindCatalogKey &Key() const { return FKey; }
 
@@ -79,6 +94,26 @@ public:
     }
 
 private:
+    const std::pair<QString, QString> &Typed()
+    {
+        if (FTyped.first.isEmpty()) {
+            TFbTransaction read(FDatabase, TFbTransaction::Mode::Read);
+            TFbQuery query(FDatabase, read,
+                           QStringLiteral("select first 1 code1, code2, name from detail"
+                                          " where id_detail >= (select max(id_detail) / 2 from detail)"
+                                          " and name containing ' ' order by id_detail"));
+            query.Exec();
+            if (query.Eof())
+                throw std::runtime_error("the catalogue has no detail to type");
+            const QString number = query.Fields(0).AsString() + query.Fields(1).AsString();
+            const QStringList words = query.Fields(2).AsString().split(u' ', Qt::SkipEmptyParts);
+            FTyped = {number.left(5), words[0] + u' ' + words.value(1).left(2)};
+            read.Commit();
+        }
+        return FTyped;
+    }
+
+    std::pair<QString, QString> FTyped;
     QTemporaryDir FDir {QDir::tempPath() + QStringLiteral("/catalog-bench-XXXXXX")};
     QString FPath;
     QString FIndexPath;
@@ -86,6 +121,23 @@ private:
     const TQuickFindCatalogKey FKey {QStringLiteral("bench"), QStringLiteral("01.01.2026")};
     std::unique_ptr<TQuickFindIndex> FIndex;
 };
+
+// A line of /proc/self/status in megabytes ("VmRSS", "VmHWM").
+double StatusMegabytes(const std::string &name)
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with(name + ':'))
+            return std::stod(line.substr(name.size() + 1)) / 1024;
+    }
+    return 0;
+}
+
+// Makes the peak memory the current one from here on.
+void ResetPeakMemory()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
 
 // Made when a benchmark needs it first; gone before the application object,
 // whose database drivers its connections use.
@@ -127,12 +179,19 @@ void BM_ReadDetailAndDictree(benchmark::State &state)
 void BM_BuildIndex(benchmark::State &state)
 {
     double total = 0;
+    double overIdle = 0;
     for (auto _ : state) {
+        const double idle = StatusMegabytes("VmRSS");
+        ResetPeakMemory();
         const auto start = std::chrono::steady_clock::now();
         Catalogue().Build();
         total += SecondsSince(start);
+        overIdle = std::max(overIdle, StatusMegabytes("VmHWM") - idle);
     }
-    state.counters["index_MB"] = double(QFile(Catalogue().IndexPath()).size()) / 1e6;
+    const double indexBytes = double(QFile(Catalogue().IndexPath()).size());
+    state.counters["index_MB"] = indexBytes / 1e6;
+    state.counters["file_to_catalogue"] = indexBytes / double(QFile(Catalogue().Path()).size());
+    state.counters["peak_MB_over_idle"] = overIdle;
     readFloor.Report(state, "ratio_to_read", total);
 }
 
@@ -150,9 +209,10 @@ void BM_CatalogueKey(benchmark::State &state)
 }
 
 // One keystroke: the groups the box shows for the text.
-void Keystroke(benchmark::State &state, TQuickFindSource &source, const char *text)
+void Keystroke(benchmark::State &state, TQuickFindSource &source, const QString &text)
 {
-    const TQuickFindQuery query(QString::fromUtf8(text));
+    state.SetLabel(text.toStdString());
+    const TQuickFindQuery query(text);
     std::size_t rows = 0;
     for (auto _ : state) {
         const TQuickFindResults results = QuickFindAll(source, query, 5);
@@ -165,31 +225,31 @@ void Keystroke(benchmark::State &state, TQuickFindSource &source, const char *te
 
 void BM_KeystrokeIndex_NumberPrefix(benchmark::State &state)
 {
-    Keystroke(state, Catalogue().Index(), "43101");
+    Keystroke(state, Catalogue().Index(), Catalogue().NumberPrefix());
 }
 
 void BM_KeystrokeIndex_TwoNameWords(benchmark::State &state)
 {
-    Keystroke(state, Catalogue().Index(), "болт м1");
+    Keystroke(state, Catalogue().Index(), Catalogue().NameWords());
 }
 
 void BM_KeystrokeIndex_NumberNowhere(benchmark::State &state)
 {
-    Keystroke(state, Catalogue().Index(), "98765-43210");
+    Keystroke(state, Catalogue().Index(), QStringLiteral("98765-43210"));
 }
 
 void BM_KeystrokeDirect_NumberPrefix(benchmark::State &state)
 {
     TFbTransaction read(Catalogue().Database(), TFbTransaction::Mode::Read);
     TQuickFindDirect direct(Catalogue().Database(), read);
-    Keystroke(state, direct, "43101");
+    Keystroke(state, direct, Catalogue().NumberPrefix());
 }
 
 void BM_KeystrokeDirect_TwoNameWords(benchmark::State &state)
 {
     TFbTransaction read(Catalogue().Database(), TFbTransaction::Mode::Read);
     TQuickFindDirect direct(Catalogue().Database(), read);
-    Keystroke(state, direct, "болт м1");
+    Keystroke(state, direct, Catalogue().NameWords());
 }
 
 } // namespace
