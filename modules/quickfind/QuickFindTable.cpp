@@ -501,8 +501,9 @@ std::vector<quint32> TQuickFindTable::Words(const std::vector<TQuickFindTypedWor
         last = fold;
         // The words not in the name, which must then be in the number.
         inNumber.clear();
+        const std::string_view name = FFolds.At(fold);
         const bool named = std::all_of(words.begin(), words.end(), [&](const TQuickFindTypedWord &word) {
-            if (NameHas(FFolds.At(fold), word.Text))
+            if (NameHas(name, word.Text))
                 return true;
             inNumber.push_back(word.NumberKey);
             return !word.NumberKey.empty();
