@@ -76,16 +76,19 @@ TBenchFloor queryFloor;
 TBenchFloor fillFloor;
 
 // The floor: the data band's query alone, every column of every row read.
+// The catalogue is made before the timing starts.
 void Floor_SpecificationQuery(benchmark::State &state)
 {
     const TReportTemplate spec = TReportTemplate::FromFile(QStringLiteral(PARTS_LIST_TEMPLATE));
     const QString sql = spec.Query(QStringLiteral("Query22"))->sql;
+    TBenchCatalogue &catalogue = Catalogue();
     double total = 0;
+    int rows = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        TFbQuery query(Catalogue().Db.Database(), Catalogue().Read, sql);
+        TFbQuery query(catalogue.Db.Database(), catalogue.Read, sql);
         query.SetParam(QStringLiteral("id_dictree"), Item);
-        int rows = 0;
+        rows = 0;
         for (query.Exec(); !query.Eof(); query.Next(), ++rows)
             for (int i = 0; i < query.FieldCount(); ++i)
                 benchmark::DoNotOptimize(query.Fields(i).AsVariant());
@@ -93,6 +96,7 @@ void Floor_SpecificationQuery(benchmark::State &state)
         if (rows != Positions)
             state.SkipWithError("wrong row count");
     }
+    state.counters["rows"] = rows;
     queryFloor.Add(total, state.iterations());
 }
 

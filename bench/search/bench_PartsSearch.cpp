@@ -2,15 +2,25 @@
 // text, each beside its floors measured in the same run:
 //
 //   Floor_ExecuteBlock/<text>  the line query and the place query of every
-//                              line run inside one execute block, the places
-//                              counted in the engine: the procedure calls alone
-//   JoinedQuery/<text>         one joined query returning the same rows
+//                              line (the catalogue's get_items_by_dicline,
+//                              the model name) run one after the other inside
+//                              one execute block, the places counted in the
+//                              engine: the procedure calls on one attachment
+//   Floor_PlainJoin/<text>     the lines joined to the tree items that stand
+//                              for them (dictree.id_dicline), no procedure,
+//                              the same columns, every row read: what the
+//                              rows cost
 //   Reader/<text>              the search's statement, every row read
 //   View/<text>                "Найти" in the search view, to the last row
 //                              shown; first_rows_ms is the time to the first
-//                              rows on screen
+//                              rows on screen, gap_ms the longest wait of a
+//                              timer on the window's thread
+//   ViewStop/<text>            "Стоп" as soon as the first rows show: stop_ms
+//                              to every worker stopped, gap_ms the longest
+//                              wait of a timer on the window's thread
 //
-// x_block and x_joined are the search's time over the two floors.
+// x_block and x_join are the search's time over the two floors; every
+// benchmark prints the places it found.
 //
 // The detail search by name (CATALOG_BENCH_DETAIL_NAME, default "болт") with
 // a limit of 100 and 1,000 details:
@@ -37,6 +47,7 @@
 #include <FbAccess.h>
 #include <FrmPartsDetSearchUnit.h>
 #include <FrmPartsSearchUnit.h>
+#include <ItemModelSql.h>
 #include <KDialogs.h>
 #include <PartsBaseUnit.h>
 #include <PartsSearchModel.h>
@@ -57,9 +68,12 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
+#include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -86,6 +100,7 @@ QString FloorBlock()
                        " declare variable id_dicline integer;"
                        " declare variable id_dictree integer;"
                        " declare variable master_name type of column dicline.value_;"
+                       " declare variable model_name type of column dicline.value_;"
                        " begin"
                        "  places = 0;"
                        "  for select l.id_dicline"
@@ -96,20 +111,30 @@ QString FloorBlock()
                          "        join dictree m on m.id_dictree = p.id_master"
                          "        join dicline ml on ml.id_dicline = m.id_dicline"
                          "       order by ml.value_ into :id_dictree, :master_name"
-                         "     do places = places + 1;"
+                         "     do begin"
+                         "       model_name = ")
+        + ItemModelNameSql(QStringLiteral(":id_dictree"))
+        + QStringLiteral(";"
+                         "       places = places + 1;"
+                         "     end"
                          "  suspend;"
                          " end"));
 }
 
-QString JoinedQuery()
+// The lines joined to the tree items that stand for them and to their
+// masters, with the same columns: the rows of the search without the
+// catalogue's place procedure.
+QString PlainJoin()
 {
     return QString(
-        QStringLiteral("select l.value_, l.value2, g.name as group_name, l.id_dicgroup, p.id_dictree,"
-                       " ml.value_ as master_name"
-                       " from dicline l join dicgroup g on g.id_dicgroup = l.id_dicgroup"
-                       " left join get_items_by_dicline(l.id_dicline) p on 1 = 1"
-                       " join dictree m on m.id_dictree = p.id_master"
-                       " join dicline ml on ml.id_dicline = m.id_dicline")
+        QStringLiteral("select l.value_, l.value2, g.name as group_name, l.id_dicgroup, t.id_dictree,"
+                       " ml.value_ as master_name, ")
+        + ItemModelNameSql(QStringLiteral("t.id_dictree"))
+        + QStringLiteral(" as model_name"
+                         " from dicline l join dicgroup g on g.id_dicgroup = l.id_dicgroup"
+                         " join dictree t on t.id_dicline = l.id_dicline"
+                         " join dictree m on m.id_dictree = t.id_parent"
+                         " join dicline ml on ml.id_dicline = m.id_dicline")
         + LineCondition() + QStringLiteral(" order by l.value_, ml.value_"));
 }
 
@@ -174,8 +199,10 @@ void Label(benchmark::State &state)
 
 // Floors per text (0: the word, 1: the empty text).
 TBenchFloor blockFloor[2];
-TBenchFloor joinedFloor[2];
+TBenchFloor joinFloor[2];
 
+// The program's procedure calls, one line after the other, inside one
+// execute block: what the search on one attachment costs in the engine.
 void BM_Floor_ExecuteBlock(benchmark::State &state)
 {
     Catalogue();
@@ -183,6 +210,7 @@ void BM_Floor_ExecuteBlock(benchmark::State &state)
     TDmPartsBase *dm = DmPartsBase();
     TFbQuery block(dm->Database(), dm->TrRead(), FloorBlock());
     block.ParamByName(QStringLiteral("pattern")).SetString(SearchLikePattern(Text(state)));
+    block.Prepare();
     double total = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -194,29 +222,31 @@ void BM_Floor_ExecuteBlock(benchmark::State &state)
     blockFloor[state.range(0)].Add(total, state.iterations());
 }
 
-void BM_JoinedQuery(benchmark::State &state)
+// The plain join, every row read: what the rows cost without the procedure.
+void BM_Floor_PlainJoin(benchmark::State &state)
 {
     Catalogue();
     Label(state);
     TDmPartsBase *dm = DmPartsBase();
-    TFbQuery joined(dm->Database(), dm->TrRead(), JoinedQuery());
+    TFbQuery joined(dm->Database(), dm->TrRead(), PlainJoin());
     joined.ParamByName(QStringLiteral("pattern")).SetString(SearchLikePattern(Text(state)));
+    joined.Prepare();
     double total = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         int places = 0;
         for (joined.Exec(); !joined.Eof(); joined.Next()) {
-            for (const char *name : {"value_", "value2", "group_name", "master_name"})
-                benchmark::DoNotOptimize(joined.FieldByName(QString::fromLatin1(name)).AsString());
-            for (const char *name : {"id_dicgroup", "id_dictree"})
-                benchmark::DoNotOptimize(joined.FieldByName(QString::fromLatin1(name)).AsInteger());
+            for (const int column : {0, 1, 2, 5, 6})
+                benchmark::DoNotOptimize(joined.Fields(column).AsString());
+            for (const int column : {3, 4})
+                benchmark::DoNotOptimize(joined.Fields(column).AsInteger());
             ++places;
         }
         joined.Close();
         total += SecondsSince(start);
         state.counters["places"] = places;
     }
-    joinedFloor[state.range(0)].Add(total, state.iterations());
+    joinFloor[state.range(0)].Add(total, state.iterations());
     blockFloor[state.range(0)].Report(state, "x_block", total);
 }
 
@@ -224,7 +254,7 @@ void Report(benchmark::State &state, double total, std::size_t places)
 {
     state.counters["places"] = double(places);
     blockFloor[state.range(0)].Report(state, "x_block", total);
-    joinedFloor[state.range(0)].Report(state, "x_joined", total);
+    joinFloor[state.range(0)].Report(state, "x_join", total);
 }
 
 void BM_Reader(benchmark::State &state)
@@ -263,6 +293,30 @@ TFrmPartsSearch &SearchView()
     return *view;
 }
 
+// The longest wait of a timer on the window's thread while it runs: how
+// long the window went without repainting.
+class TGuiGaps {
+public:
+    TGuiGaps()
+    {
+        FTicks.setInterval(5);
+        QObject::connect(&FTicks, &QTimer::timeout,
+                         [this] { FLongest = std::max(FLongest, FSinceTick.restart()); });
+    }
+    void Start()
+    {
+        FSinceTick.start();
+        FTicks.start();
+    }
+    void Stop() { FTicks.stop(); }
+    qint64 Longest() const { return FLongest; }
+
+private:
+    QTimer FTicks;
+    QElapsedTimer FSinceTick;
+    qint64 FLongest = 0;
+};
+
 void BM_View(benchmark::State &state)
 {
     Catalogue();
@@ -275,6 +329,7 @@ void BM_View(benchmark::State &state)
             if (firstRows < 0)
                 firstRows = clock.elapsed();
         });
+    TGuiGaps gaps;
     double total = 0;
     double firstTotal = 0;
     for (auto _ : state) {
@@ -282,7 +337,9 @@ void BM_View(benchmark::State &state)
         view.EdSearch()->setEditText(Text(state));
         const auto start = std::chrono::steady_clock::now();
         clock.start();
+        gaps.Start();
         view.BtnSearchClick();
+        gaps.Stop();
         total += SecondsSince(start);
         firstTotal += double(firstRows);
     }
@@ -290,6 +347,40 @@ void BM_View(benchmark::State &state)
     Report(state, total, view.Results().Places().size());
     if (state.iterations() > 0)
         state.counters["first_rows_ms"] = firstTotal / double(state.iterations());
+    state.counters["gap_ms"] = double(gaps.Longest());
+}
+
+// "Найти", then "Стоп" as soon as the first rows show: stop_ms is the time
+// from the stop to the view's being idle again, every worker stopped;
+// gap_ms the longest wait of a timer on the window's thread meanwhile.
+void BM_ViewStop(benchmark::State &state)
+{
+    Catalogue();
+    Label(state);
+    TFrmPartsSearch &view = SearchView();
+    QElapsedTimer sinceStop;
+    const QMetaObject::Connection shown =
+        QObject::connect(&view.Results(), &QAbstractItemModel::rowsInserted, [&] {
+            if (!sinceStop.isValid()) {
+                sinceStop.start();
+                view.BtnStop()->click();
+            }
+        });
+    TGuiGaps gaps;
+    double stopTotal = 0;
+    for (auto _ : state) {
+        sinceStop.invalidate();
+        view.EdSearch()->setEditText(Text(state));
+        gaps.Start();
+        view.BtnSearchClick();
+        gaps.Stop();
+        stopTotal += sinceStop.isValid() ? double(sinceStop.elapsed()) : 0;
+    }
+    QObject::disconnect(shown);
+    state.counters["places"] = double(view.Results().Places().size());
+    state.counters["stop_ms"] =
+        stopTotal / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["gap_ms"] = double(gaps.Longest());
 }
 
 QString DetailName()
@@ -390,9 +481,10 @@ BENCHMARK(BM_Floor_ExecuteBlock)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);
-BENCHMARK(BM_JoinedQuery)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_Floor_PlainJoin)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_Reader)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_View)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_ViewStop)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_DetailFloor)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_DetailView)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
