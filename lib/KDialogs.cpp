@@ -37,7 +37,7 @@ struct ButtonInfo {
 const ButtonInfo kButtons[] = {
     {mbYes, QMessageBox::Yes, QMessageBox::YesRole, "&Да", mrYes},
     {mbNo, QMessageBox::No, QMessageBox::NoRole, "&Нет", mrNo},
-    {mbOK, QMessageBox::Ok, QMessageBox::AcceptRole, "OK", mrOk},
+    {mbOK, QMessageBox::Ok, QMessageBox::AcceptRole, "Ок", mrOk},
     {mbCancel, QMessageBox::Cancel, QMessageBox::RejectRole, "Отмена", mrCancel},
     {mbAbort, QMessageBox::Abort, QMessageBox::RejectRole, "&Прервать", mrAbort},
     {mbRetry, QMessageBox::Retry, QMessageBox::AcceptRole, "П&овторить", mrRetry},

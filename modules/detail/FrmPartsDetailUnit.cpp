@@ -42,6 +42,7 @@ namespace {
 
 enum Column { NameColumn = 0, NumberColumn = 1, QuantityColumn = 2 };
 
+const int ViewHelpContext = 120;
 const int FastSearchHelpContext = 60;
 const int RecentSearches = 10;
 
@@ -71,6 +72,7 @@ QPushButton *Button(const QString &text, const QString &objectName, QWidget *par
 TFrmPartsDetail::TFrmPartsDetail()
 {
     setObjectName(QStringLiteral("FrmPartsDetail"));
+    SetHelpContext(this, ViewHelpContext);
     QWidget *leftPanel = CreateLeftPanel();
     CreateDetails();
     FSplitter1 = new TStoredSplitter(leftPanel, CreateListArea(), *PartsDetailPlugin->LeftPanelWidth(), this);

@@ -9,6 +9,7 @@
 #include <EnvUnit.h>
 #include <FbQuery.h>
 #include <GuiEdge.h>
+#include <HelpContext.h>
 #include <KDialogs.h>
 #include <PartsTreeView.h>
 #include <TreeFramePanel.h>
@@ -30,6 +31,7 @@
 namespace {
 
 const int ActionsHeight = 201;
+const int ViewHelpContext = 150;
 
 // The document list: a report view with grid lines.
 class TDocList : public QTreeWidget {
@@ -64,6 +66,7 @@ TFrmPartsDoc::TFrmPartsDoc()
       FDocumentFolder(::DocumentFolder())
 {
     setObjectName(QStringLiteral("FrmPartsDoc"));
+    SetHelpContext(this, ViewHelpContext);
 
     QWidget *leftPanel = CreateLeftPanel();
     FTreeFrame = new TTreeFramePanel(leftPanel, CreateReadingArea(), FPlugin.PanelWidths(), this);

@@ -10,6 +10,7 @@
 #include <FbAccess.h>
 #include <FittedColumns.h>
 #include <GuiEdge.h>
+#include <HelpContext.h>
 #include <KBusy.h>
 #include <KEdit.h>
 #include <PlexaAction.h>
@@ -65,6 +66,7 @@ QLabel *WrappedCaption(const QString &text, QWidget *parent)
 enum Column { NumberColumn = 0, NameColumn = 1 };
 
 const int RecentSearches = 10;
+const int ViewHelpContext = 160;
 
 const char *const Reminder = "Полный номер детали, например 65115-1002010-1001, составлен так:\n"
                              "\n"
@@ -79,6 +81,7 @@ const char *const Reminder = "Полный номер детали, наприм
 TFrmPartsGroup::TFrmPartsGroup() : FPlugin(*PartsGroupPlugin)
 {
     setObjectName(QStringLiteral("FrmPartsGroup"));
+    SetHelpContext(this, ViewHelpContext);
 
     QWidget *leftPanel = CreateLeftPanel();
     CreateGroups();

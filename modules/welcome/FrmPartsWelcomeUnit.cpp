@@ -3,6 +3,7 @@
 #include <DmPartsBaseUnit.h>
 #include <FbAccess.h>
 #include <GuiEdge.h>
+#include <HelpContext.h>
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -18,6 +19,7 @@ namespace {
 // Where the date goes, from the centre of the picture.
 const int DateLeftOfCentre = 93;
 const int DateAboveCentre = 200;
+const int ViewHelpContext = 170;
 
 // Half of length, rounded to the nearest integer, halves to even.
 int Half(int length)
@@ -39,6 +41,7 @@ TFrmPartsWelcome::TFrmPartsWelcome()
 {
     setObjectName(QStringLiteral("FrmPartsWelcome"));
     setWindowTitle(QStringLiteral("Приветствие"));
+    SetHelpContext(this, ViewHelpContext);
 
     FImage1 = new QLabel(this);
     FImage1->setObjectName(QStringLiteral("Image1"));

@@ -72,7 +72,7 @@ TEST(MessageDlg, CaptionIconAndButtonsByKind)
     MessageDlg(
         QString(), mtInformation,
         {mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp});
-    QStringList expected {"&Да",           "&Нет",         "OK",          "Отмена",
+    QStringList expected {"&Да",           "&Нет",         "Ок",          "Отмена",
                           "&Прервать",     "П&овторить",   "&Пропустить", "&Все",
                           "Н&ет для всех", "Д&а для всех", "&Справка"};
     expected.sort();
@@ -81,7 +81,7 @@ TEST(MessageDlg, CaptionIconAndButtonsByKind)
     EXPECT_EQ(caption, QStringLiteral("Информация"));
 
     ShowErrMessage(QStringLiteral("Сбой"));
-    EXPECT_EQ(texts, QStringList {"OK"});
+    EXPECT_EQ(texts, QStringList {"Ок"});
     EXPECT_EQ(icon, QMessageBox::Critical);
     EXPECT_EQ(caption, QStringLiteral("Ошибка"));
 }
@@ -147,7 +147,7 @@ TEST(MessageDlg, ShownBoxResults)
               mrYes);
     EXPECT_EQ(RunShown({mbOK, mbYes},
                        [](QMessageBox *box) {
-                           EXPECT_EQ(box->defaultButton()->text(), QStringLiteral("OK"));
+                           EXPECT_EQ(box->defaultButton()->text(), QStringLiteral("Ок"));
                            PressKey(box, Qt::Key_Return);
                        }),
               mrOk);

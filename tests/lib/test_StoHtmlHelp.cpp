@@ -148,6 +148,7 @@ TEST_F(StoHtmlHelpTest, EveryContextNumberOpensItsTopic)
         int context;
         const char *topic;
         const char *caption;
+        const char *title = nullptr; // the topic's own title, when it differs from its contents entry
     } cases[] = {
         {10, "/connect.htm", "Подключение к базе данных"},
         {20, "/tree.htm", "Навигатор по дереву Каталога"},
@@ -163,7 +164,11 @@ TEST_F(StoHtmlHelpTest, EveryContextNumberOpensItsTopic)
         {100, "/detsearch_results.htm", "Результаты поиска деталей"},
         {110, "/detent.htm", "Изготовители деталей"},
         {130, "/detent_search.htm", "Поиск изготовителей"},
+        {120, "/basket.htm", "Корзина"},
         {140, "/reports.htm", "Менеджер отчётов"},
+        {150, "/docs.htm", "Справочные документы", "Навигатор по справочным документам"},
+        {160, "/groups.htm", "Указатели групп и подгрупп", "Указатели групп и подгрупп на автомобиль"},
+        {170, "/about.htm", "О программе"},
     };
     for (const auto &c : cases) {
         EXPECT_TRUE(m_help.ShowContext(c.context)) << c.context;
@@ -175,7 +180,8 @@ TEST_F(StoHtmlHelpTest, EveryContextNumberOpensItsTopic)
         ASSERT_NE(contents, nullptr);
         ASSERT_NE(contents->currentItem(), nullptr) << c.context;
         EXPECT_EQ(contents->currentItem()->text(0), QString::fromUtf8(c.caption)) << c.context;
-        EXPECT_EQ(Part<QTextBrowser>("helpBrowser")->documentTitle(), QString::fromUtf8(c.caption))
+        EXPECT_EQ(Part<QTextBrowser>("helpBrowser")->documentTitle(),
+                  QString::fromUtf8(c.title ? c.title : c.caption))
             << c.context;
     }
 
@@ -183,7 +189,8 @@ TEST_F(StoHtmlHelpTest, EveryContextNumberOpensItsTopic)
     const THelpChmFile file(AppHelpFile());
     const QList<quint32> mapped = file.Contexts();
     EXPECT_EQ(std::set<quint32>(mapped.begin(), mapped.end()),
-              (std::set<quint32> {10, 20, 30, 40, 50, 55, 60, 65, 70, 80, 90, 100, 110, 130, 140}));
+              (std::set<quint32> {10, 20, 30, 40, 50, 55, 60, 65, 70, 80, 90, 100, 110, 120, 130, 140, 150,
+                                  160, 170}));
 
     // A number the file does not map shows the contents and their first topic.
     m_viewer->SoftShutDown();
