@@ -4,6 +4,7 @@
 #include "FrmCatalogUnit.h"
 #include "FrmConnectUnit.h"
 #include "Installation.h"
+#include "MainWindowPlacement.h"
 
 #include <DmPartsBaseUnit.h>
 #include <FbDatabase.h>
@@ -63,6 +64,7 @@ TCatalogProgram::TCatalogProgram(std::unique_ptr<TInstallation> installation, co
 {
     if (!Catalog)
         throw std::runtime_error("the catalogue base library could not create its application object");
+    FPlacement = std::make_unique<TMainWindowPlacement>(Catalog->Storage());
     FFrmConnect = new TFrmConnect(Catalog->Storage(), *FInstallation, ConnectCatalogue, FFrmCatalog.get());
     TFbServerWait wait;
     wait.askAfterMs = kServerWaitMs;
@@ -113,7 +115,7 @@ bool TCatalogProgram::Startup()
     if (const QString error = FInstallation->MachineSettingsError(); !error.isEmpty())
         ShowErrMessage(error);
 
-    FFrmCatalog->showMaximized();
+    FPlacement->Show(*FFrmCatalog);
     if (!Connect())
         return false;
 
@@ -123,6 +125,7 @@ bool TCatalogProgram::Startup()
     Catalog->SetViewController(FViewController.get());
     FFrmCatalog->BuildMainMenu(Catalog->Actions().Tree());
     FFrmCatalog->BuildViewToolBar(Catalog->Actions().Tree());
+    FViewController->FollowHistory();
     Catalog->Start();
     return true;
 }
@@ -165,16 +168,45 @@ void TCatalogProgram::AddActions()
 {
     TCatalogViewController *controller = FViewController.get();
     TPlexaActions &actions = Catalog->Actions();
+    using THandler = bool (TCatalogViewController::*)(TPlexa &, QObject *);
+    const auto add = [&](const QString &name, THandler handler, const QStringList &paths) {
+        TPlexaAction *action = actions.AddNew(name);
+        action->SetOnExec([controller, handler](TPlexa &app, QObject *sender) {
+            return (controller->*handler)(app, sender);
+        });
+        action->Paths() << paths;
+        return action;
+    };
+    const QString file = PlexaMenu::MainMenu() + QStringLiteral("\\Файл(priority=0)\\");
+    const QString view = PlexaMenu::ViewMenu() + u'\\';
+    const QString bar = PlexaMenu::ViewToolBar() + u'\\';
 
-    TPlexaAction *exit = actions.AddNew(QStringLiteral("Exit"));
-    exit->SetOnExec(
-        [controller](TPlexa &app, QObject *sender) { return controller->ExitExecute(app, sender); });
-    exit->Paths() << QString(PlexaMenu::MainMenu() + QStringLiteral("\\Файл(priority=0)\\Выход(image=Exit)"));
+    add(QStringLiteral("Exit"), &TCatalogViewController::ExitExecute,
+        {file + QStringLiteral("Выход(image=Exit;shortcut=Ctrl+Q)")});
+    add(QStringLiteral("Help"), &TCatalogViewController::HelpExecute,
+        {HelpMenuPath(QStringLiteral("Помощь(image=Help)"))});
+    // What works on the views: none without them.
+    if (Catalog->ViewClasses().Count() == 0)
+        return;
+    add(QStringLiteral("Print"), &TCatalogViewController::PrintExecute,
+        {file + QStringLiteral("Предварительный просмотр...(priority=0;group=1;shortcut=Ctrl+P)")});
 
-    TPlexaAction *help = actions.AddNew(QStringLiteral("Help"));
-    help->SetOnExec(
-        [controller](TPlexa &app, QObject *sender) { return controller->HelpExecute(app, sender); });
-    help->Paths() << HelpMenuPath(QStringLiteral("Помощь(image=Help)"));
+    // Back and forward also on the tool bar, ahead of the views.
+    TViewHistory &history = controller->History();
+    TPlexaAction *back = actions.AddNew(QStringLiteral("Back"));
+    back->SetOnExec([&history](TPlexa &, QObject *) { return history.Back(); });
+    back->SetOnCheckEnabled([&history](TPlexa &) { return history.CanGoBack(); });
+    back->Paths() << view + QStringLiteral("Назад(priority=20000;group=История;shortcut=Alt+Left)")
+                  << bar + QStringLiteral("Назад(priority=-2;group=История;image_only=1)");
+    TPlexaAction *forward = actions.AddNew(QStringLiteral("Forward"));
+    forward->SetOnExec([&history](TPlexa &, QObject *) { return history.Forward(); });
+    forward->SetOnCheckEnabled([&history](TPlexa &) { return history.CanGoForward(); });
+    forward->Paths() << view + QStringLiteral("Вперёд(priority=20001;group=История;shortcut=Alt+Right)")
+                     << bar + QStringLiteral("Вперёд(priority=-1;group=История;image_only=1)");
+    add(QStringLiteral("Refresh"), &TCatalogViewController::RefreshExecute,
+        {view + QStringLiteral("Обновить(priority=20002;group=История;shortcut=F5)")});
+    add(QStringLiteral("Find"), &TCatalogViewController::FindExecute,
+        {view + QStringLiteral("К полю поиска(priority=20003;group=История;shortcut=Ctrl+F)")});
 }
 
 void TCatalogProgram::Shutdown()
@@ -186,6 +218,8 @@ void TCatalogProgram::Shutdown()
         ShowErrMessage(error.Message());
     }
     FViewController.reset();
+    // Its settings go with the application object.
+    FPlacement.reset();
     DestroyCatalog();
     // The connection closes here, not from the module's destructor at process
     // end, so a failing last-change marker is reported to the user.

@@ -19,6 +19,7 @@ class TCatalogViewController;
 class TFrmCatalog;
 class TFrmConnect;
 class TInstallation;
+class TMainWindowPlacement;
 
 class TCatalogProgram {
 public:
@@ -63,6 +64,7 @@ private:
     QStringList FArguments;
     TCommandLine FCommandLine;
     std::unique_ptr<TFrmCatalog> FFrmCatalog;
+    std::unique_ptr<TMainWindowPlacement> FPlacement;
     TFrmConnect *FFrmConnect = nullptr; // a child of the main window
     std::unique_ptr<TCatalogViewController> FViewController;
     int FExitCode = 0;

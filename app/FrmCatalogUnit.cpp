@@ -2,13 +2,17 @@
 
 #include <HelpManager.h>
 #include <KDialogs.h>
+#include <PlexaAction.h>
 #include <PlexaActionTree.h>
 #include <PlexaMenuPaths.h>
 #include <PlexaUnit.h>
 #include <PlexaView.h>
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
+#include <QKeySequence>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProxyStyle>
@@ -25,6 +29,21 @@ namespace {
 const QString kTitle = QStringLiteral("ВЕЛТ Каталог KQ");
 constexpr int kIconSize = 24;
 constexpr QSize kButtonSize(93, 30);
+// Ctrl+1 ... Ctrl+7: the views of the "Вид" menu.
+constexpr int kViewKeys = 7;
+
+// The view class an action shows; empty for other actions.
+QString ViewClassOf(const TPlexaActionNode &node)
+{
+    return node.Action() ? node.Action()->ViewClassName() : QString();
+}
+
+// "Каталог (Ctrl+1)".
+QString ToolTipWithKey(const QString &caption, const QKeySequence &key)
+{
+    return key.isEmpty() ? caption
+                         : QStringLiteral("%1 (%2)").arg(caption, key.toString(QKeySequence::NativeText));
+}
 
 // Menus draw the 24-pixel icons of the host's image list.
 class TMenuStyle : public QProxyStyle {
@@ -100,6 +119,28 @@ void TFrmCatalog::BuildMainMenu(TPlexaActionTree &tree)
     node->Children().CreateMenu(menuBar());
     for (QMenu *menu : menuBar()->findChildren<QMenu *>())
         menu->setStyle(FMenuStyle);
+    if (TPlexaActionNode *views = node->Children().Find(PlexaMenu::ViewToolBar())) {
+        int key = 0;
+        for (TPlexaActionNode *view : views->Children()) {
+            if (key < kViewKeys && !ViewClassOf(*view).isEmpty())
+                view->GetAction()->setShortcut(QKeySequence(int(Qt::CTRL) | int(Qt::Key_1 + key++)));
+        }
+    }
+}
+
+QList<QAction *> TFrmCatalog::BuiltActions(const QString &actionName) const
+{
+    QList<QAction *> found;
+    const auto collect = [&](const QList<QAction *> &actions) {
+        for (QAction *action : actions) {
+            if (action->objectName() == actionName && !found.contains(action))
+                found << action;
+        }
+    };
+    for (const QMenu *menu : menuBar()->findChildren<QMenu *>())
+        collect(menu->actions());
+    collect(TBView->actions());
+    return found;
 }
 
 void TFrmCatalog::BuildViewToolBar(TPlexaActionTree &tree)
@@ -109,10 +150,57 @@ void TFrmCatalog::BuildViewToolBar(TPlexaActionTree &tree)
     if (!node)
         return;
     node->Children().CreateToolButtons(TBView);
-    for (QToolButton *button : TBView->findChildren<QToolButton *>()) {
-        if (button->defaultAction() && !button->defaultAction()->isSeparator())
-            button->setMinimumSize(kButtonSize);
+    // The keys are those of the menu's twin of each action.
+    QHash<QString, QKeySequence> keys;
+    for (const QMenu *menu : menuBar()->findChildren<QMenu *>()) {
+        for (const QAction *action : menu->actions()) {
+            if (!action->shortcut().isEmpty())
+                keys.insert(action->objectName(), action->shortcut());
+        }
     }
+    for (TPlexaActionNode *child : node->Children()) {
+        QAction *action = child->UiAction();
+        if (!action)
+            continue;
+        action->setToolTip(ToolTipWithKey(child->Caption(), keys.value(action->objectName())));
+        if (const QString viewClass = ViewClassOf(*child); !viewClass.isEmpty()) {
+            action->setCheckable(true);
+            FViewButtons.insert(viewClass, action);
+        }
+        if (auto *button = qobject_cast<QToolButton *>(TBView->widgetForAction(action))) {
+            if (child->Option(QStringLiteral("image_only")))
+                button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+            else
+                FCaptionedButtons << button;
+        }
+    }
+    for (QToolButton *button : std::as_const(FCaptionedButtons))
+        button->setMinimumSize(kButtonSize);
+    TBView->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    FCaptionedToolBarWidth = TBView->sizeHint().width();
+    FitViewToolBar();
+}
+
+void TFrmCatalog::MarkShownView(const QString &viewClassName)
+{
+    for (auto it = FViewButtons.cbegin(); it != FViewButtons.cend(); ++it)
+        it.value()->setChecked(it.key() == viewClassName);
+}
+
+void TFrmCatalog::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    FitViewToolBar();
+}
+
+void TFrmCatalog::FitViewToolBar()
+{
+    if (FCaptionedToolBarWidth == 0)
+        return;
+    const bool captions = width() >= FCaptionedToolBarWidth;
+    TBView->setToolButtonStyle(captions ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+    for (QToolButton *button : std::as_const(FCaptionedButtons))
+        button->setMinimumSize(captions ? kButtonSize : QSize(0, 0));
 }
 
 void TFrmCatalog::closeEvent(QCloseEvent *event)
@@ -157,7 +245,8 @@ void TFrmCatalog::RemoveTempDocuments()
     }
 }
 
-TCatalogViewController::TCatalogViewController(TFrmCatalog &form) : FForm(form)
+TCatalogViewController::TCatalogViewController(TFrmCatalog &form)
+    : FForm(form), FHistory(std::make_unique<TViewHistory>(*this, form))
 {
     RefreshTitle();
 }
@@ -171,7 +260,9 @@ QString TCatalogViewController::Title(const TPlexaViewClass *shown)
 
 void TCatalogViewController::RefreshTitle()
 {
-    FForm.setWindowTitle(Title(FCurrent ? FCurrentClass : nullptr));
+    const TPlexaViewClass *shown = FCurrent ? FCurrentClass : nullptr;
+    FForm.setWindowTitle(Title(shown));
+    FForm.MarkShownView(shown ? shown->ClassName() : QString());
 }
 
 TPlexaView *TCatalogViewController::ShowView(const TPlexaViewClass &viewClass)
@@ -194,8 +285,10 @@ TPlexaView *TCatalogViewController::ShowView(const TPlexaViewClass &viewClass)
         view->show();
     }
     // An unlinked controller makes no view.
-    if (view)
+    if (view) {
         view->RefreshView();
+        FHistory->Shown(viewClass);
+    }
     return view;
 }
 
@@ -224,6 +317,49 @@ bool TCatalogViewController::HelpExecute(TPlexa &, QObject *)
 {
     THelpManager::Instance().ShowTableOfContents();
     return true;
+}
+
+void TCatalogViewController::FollowHistory()
+{
+    const QStyle *style = FForm.style();
+    for (const auto &[name, icon] : {std::pair {QStringLiteral("Back"), QStyle::SP_ArrowBack},
+                                     std::pair {QStringLiteral("Forward"), QStyle::SP_ArrowForward}}) {
+        for (QAction *action : FForm.BuiltActions(name))
+            action->setIcon(style->standardIcon(icon));
+    }
+    QObject::connect(FHistory.get(), &TViewHistory::Changed, &FForm, [this] { RefreshHistoryActions(); });
+    RefreshHistoryActions();
+}
+
+void TCatalogViewController::RefreshHistoryActions()
+{
+    for (QAction *action : FForm.BuiltActions(QStringLiteral("Back")))
+        action->setEnabled(FHistory->CanGoBack());
+    for (QAction *action : FForm.BuiltActions(QStringLiteral("Forward")))
+        action->setEnabled(FHistory->CanGoForward());
+}
+
+bool TCatalogViewController::PrintExecute(TPlexa &, QObject *)
+{
+    return FCurrent && FCurrent->PrintPreview();
+}
+
+bool TCatalogViewController::FindExecute(TPlexa &, QObject *)
+{
+    QWidget *field = FCurrent ? FCurrent->SearchField() : nullptr;
+    if (!field || !field->isVisible())
+        return false;
+    field->setFocus(Qt::ShortcutFocusReason);
+    if (auto *combo = qobject_cast<QComboBox *>(field))
+        field = combo->lineEdit();
+    if (auto *edit = qobject_cast<QLineEdit *>(field))
+        edit->selectAll();
+    return true;
+}
+
+bool TCatalogViewController::RefreshExecute(TPlexa &, QObject *)
+{
+    return FCurrentClass && ShowView(*FCurrentClass);
 }
 
 #include "FrmCatalogUnit.moc"

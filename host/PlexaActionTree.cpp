@@ -5,6 +5,7 @@
 
 #include <GuiEdge.h>
 
+#include <QKeySequence>
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
@@ -103,6 +104,9 @@ void TPlexaActionNode::NeedAction()
         return;
     FUiAction = std::make_unique<TPlexaUiAction>(FCaption);
     TPlexaUiAction *uiAction = FUiAction.get();
+    uiAction->setObjectName(FAction->Name());
+    if (const std::optional<QString> shortcut = Option(QStringLiteral("shortcut")))
+        uiAction->setShortcut(QKeySequence(*shortcut, QKeySequence::PortableText));
     QObject::connect(uiAction, &QAction::triggered, uiAction,
                      GuiEdge([this, uiAction] { FAction->DoExec(uiAction); }));
     if (const std::optional<QString> image = Option(QStringLiteral("image"))) {

@@ -7,8 +7,9 @@
 //
 // with the options "priority" (siblings in ascending priority, ties in order
 // of insertion), "group" (a separator between siblings of different groups),
-// "image" and "image_size" (the named image of the GUI action) and "align"
-// (a tool-bar widget's place). Option names
+// "image" and "image_size" (the named image of the GUI action), "shortcut"
+// (its key, "Ctrl+P"; give it on one path of an action only, or the key is
+// ambiguous) and "align" (a tool-bar widget's place). Option names
 // ignore letter case; captions are compared exactly.
 #pragma once
 
@@ -79,8 +80,9 @@ public:
     // The GUI action (created on first use); none when the node has no action.
     TPlexaUiAction *GetAction();
     // Creates the GUI action of a node with an action, once: caption, the
-    // image named by the options, and a trigger that runs the action's
-    // DoExec with the GUI action as sender.
+    // image and the shortcut named by the options, the action's name as its
+    // object name, and a trigger that runs the action's DoExec with the GUI
+    // action as sender.
     void NeedAction();
 
     // Appends the node's entry to parent (a QMenu or QMenuBar): a sub-menu

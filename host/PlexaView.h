@@ -86,6 +86,13 @@ public:
     virtual void RefreshView();
     virtual void FastRefreshView() { }
 
+    // The field the main window's "find" (Ctrl+F) puts the focus in; none
+    // when the view has none.
+    virtual QWidget *SearchField() const { return nullptr; }
+    // Shows the print preview of the view's report (Ctrl+P); false when the
+    // view has no report.
+    virtual bool PrintPreview() { return false; }
+
 protected:
     // Runs once, after the view was created and entered Views: App is set.
     virtual void CreateOpt() { }

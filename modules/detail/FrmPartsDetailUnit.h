@@ -7,11 +7,11 @@
 #include <BasketLine.h>
 #include <PlexaView.h>
 
+#include <QComboBox>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-class QComboBox;
 class QPushButton;
 class QTableWidget;
 class QTimer;
@@ -29,6 +29,7 @@ public:
 
     // Rebuilds the list from the basket.
     void RefreshView() override;
+    QWidget *SearchField() const override { return FEdFastSearch; }
 
     // Fills the list from the basket, in the basket's order.
     void LoadDetails();

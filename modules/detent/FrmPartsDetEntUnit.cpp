@@ -72,7 +72,7 @@ const int EntNumLength = 5;
 
 enum PropRow { EntNumRow = 0, NameRow = 1, AddrRow = 2 };
 
-QComboBox *SearchField(const QString &objectName, const QString &hint, QWidget *parent)
+QComboBox *NewSearchField(const QString &objectName, const QString &hint, QWidget *parent)
 {
     auto *field = new QComboBox(parent);
     field->setObjectName(objectName);
@@ -141,11 +141,11 @@ QWidget *TFrmPartsDetEnt::CreateLeftPanel()
     box->setFrameShadow(QFrame::Sunken);
     auto *fields = new QVBoxLayout(box);
     fields->addWidget(new QLabel(QStringLiteral("Код изготовителя по ТРЕЗу"), box));
-    FEdEntNum = SearchField(QStringLiteral("EdEntNum"), QStringLiteral("Поиск по коду изготовителя"), box);
+    FEdEntNum = NewSearchField(QStringLiteral("EdEntNum"), QStringLiteral("Поиск по коду изготовителя"), box);
     FEdEntNum->lineEdit()->setMaxLength(EntNumLength);
     fields->addWidget(FEdEntNum);
     fields->addWidget(new QLabel(QStringLiteral("Название изготовителя"), box));
-    FEdName = SearchField(QStringLiteral("EdName"), QStringLiteral("Поиск по названию изготовителя"), box);
+    FEdName = NewSearchField(QStringLiteral("EdName"), QStringLiteral("Поиск по названию изготовителя"), box);
     fields->addWidget(FEdName);
     FBtnEntSearch = new QPushButton(QStringLiteral("Поиск"), box);
     FBtnEntSearch->setObjectName(QStringLiteral("BtnEntSearch"));

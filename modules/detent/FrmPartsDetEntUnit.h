@@ -6,6 +6,7 @@
 #include <PlexaView.h>
 
 #include <QByteArray>
+#include <QComboBox>
 #include <QList>
 #include <QString>
 
@@ -13,7 +14,6 @@
 #include <optional>
 #include <utility>
 
-class QComboBox;
 class QLineEdit;
 class QMenu;
 class QPushButton;
@@ -46,6 +46,7 @@ public:
     // otherwise the manufacturers of the current detail, or empties the view
     // when no detail is current.
     void RefreshView() override;
+    QWidget *SearchField() const override { return FEdEntNum; }
 
     // The detail's number and name, then its manufacturers.
     void FillPropDet(qint32 idDetail);

@@ -9,12 +9,12 @@
 
 #include <PlexaView.h>
 
+#include <QComboBox>
 #include <QList>
 
 #include <array>
 #include <vector>
 
-class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -46,6 +46,7 @@ public:
     // Serves a pending list of chosen details ("DetailList"), also when the
     // view is shown already.
     void RefreshView() override;
+    QWidget *SearchField() const override { return FEdCode[0]; }
     // Lists exactly these details (id_detail) with their places, the
     // fields emptied; a single detail shows its places at once.
     void SearchDetails(const QList<qint32> &ids);

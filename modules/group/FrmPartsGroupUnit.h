@@ -6,9 +6,9 @@
 
 #include <PlexaView.h>
 
+#include <QComboBox>
 #include <QString>
 
-class QComboBox;
 class QTableWidget;
 class QTimer;
 class TPartsGroupPlugin;
@@ -25,6 +25,7 @@ public:
 
     // Reloads the list.
     void RefreshView() override;
+    QWidget *SearchField() const override { return FEdFastSearch; }
 
     // Rebuilds the list from the table "groups": each top-level group, then
     // its sub-groups; deeper levels are left out. Raises EFbError, leaving

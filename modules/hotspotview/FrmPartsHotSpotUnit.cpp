@@ -18,6 +18,7 @@
 #include <KEdit.h>
 #include <PartsHotSpotPlugin.h>
 #include <PartsHotSpotSource.h>
+#include <PlexaAction.h>
 #include <PlexaUnit.h>
 #include <QuickSearchMask.h>
 #include <RegStorageUnit.h>
@@ -43,6 +44,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -289,6 +291,29 @@ QWidget *TFrmPartsHotSpot::CreateDrawingArea()
     }
     connect(FBtnZoomReal, &QToolButton::clicked, this, GuiEdge([this] { FHotSpotView->SetScale(100); }));
     connect(FBtnFit, &QToolButton::clicked, this, GuiEdge([this] { FHotSpotView->ZoomFit(); }));
+    // The same from the keyboard while the drawing or its tool bar has the
+    // focus (in the search field the keys are text).
+    THotSpotView *view = FHotSpotView;
+    const struct {
+        QToolButton *button;
+        QList<QKeySequence> keys;
+        std::function<void()> zoom;
+    } keys[] = {
+        {FBtnZoomIn, {QKeySequence(Qt::Key_Plus), QKeySequence(Qt::Key_Equal)}, [view] { view->ZoomIn(); }},
+        {FBtnZoomOut, {QKeySequence(Qt::Key_Minus)}, [view] { view->ZoomOut(); }},
+        {FBtnZoomReal, {QKeySequence(Qt::Key_0)}, [view] { view->SetScale(100); }},
+        {FBtnFit, {QKeySequence(Qt::Key_Asterisk)}, [view] { view->ZoomFit(); }},
+    };
+    for (const auto &[button, sequences, zoom] : keys) {
+        auto *action = new QAction(button->toolTip(), area);
+        action->setObjectName(button->objectName() + QStringLiteral("Key"));
+        action->setShortcuts(sequences);
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        area->addAction(action);
+        connect(action, &QAction::triggered, this, GuiEdge(zoom));
+        button->setToolTip(button->toolTip() + QStringLiteral("\nКлавиша: ")
+                           + sequences.first().toString(QKeySequence::NativeText));
+    }
     connect(FBtnPrint, &QToolButton::clicked, this, GuiEdge([this] { FReports->popup(QCursor::pos()); }));
     connect(FReports, &QMenu::aboutToShow, this, GuiEdge(this, &TFrmPartsHotSpot::ReportsPopup));
     connect(FBtnFind, &QToolButton::clicked, this, GuiEdge(this, &TFrmPartsHotSpot::BtnFindClick));
@@ -609,6 +634,13 @@ void TFrmPartsHotSpot::Timer1Timer()
         FHotSpotView->ZoomOut_small();
     if (FHotSpotView->Scale() == scale)
         FTimer1->stop();
+}
+
+bool TFrmPartsHotSpot::PrintPreview()
+{
+    TPlexaActionNode *report = App()->Actions().Tree().FindPath(
+        QStringLiteral("Быстрые отчёты\\Иллюстрации\\Иллюстрация и спецификация"));
+    return report && report->Execute();
 }
 
 void TFrmPartsHotSpot::ReportsPopup()

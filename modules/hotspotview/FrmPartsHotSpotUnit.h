@@ -12,10 +12,11 @@
 
 #include <PlexaView.h>
 
+#include <QComboBox>
+
 #include <memory>
 
 class QAction;
-class QComboBox;
 class QLabel;
 class QMenu;
 class QTimer;
@@ -47,6 +48,9 @@ public:
 
     // Shows the drawing of "CatItem", or nothing when it is not set.
     void RefreshView() override;
+    QWidget *SearchField() const override { return FEdFastSearch; }
+    // The quick report of the drawing with its parts list.
+    bool PrintPreview() override;
     // Shows drawing picId with its parts list; clears the view for 0.
     void ShowPic(int picId);
 

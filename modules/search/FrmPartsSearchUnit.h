@@ -7,13 +7,13 @@
 
 #include <PlexaView.h>
 
+#include <QComboBox>
 #include <QList>
 
 #include <optional>
 #include <vector>
 
 class QCheckBox;
-class QComboBox;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
@@ -50,6 +50,7 @@ public:
     // Lists the pending chosen items ("ItemList") when there are, then
     // re-selects the current item among the results.
     void RefreshView() override;
+    QWidget *SearchField() const override { return FEdSearch; }
     // Lists the places of exactly these items (id_dictree).
     void ShowItems(const QList<qint32> &items);
 

@@ -40,10 +40,10 @@ while box=$(wait_window '^Ошибка$' 2) && [ -n "$box" ]; do
 done
 echo "title=$(xdotool getwindowname "$main")"
 
-# "Файл" is the first entry of the menu bar; its first item is "Выход".
+# "Файл" is the first entry of the menu bar; its last item is "Выход".
 xdotool mousemove --window "$main" 20 10 click 1
 sleep 1
-xdotool key Down
+xdotool key Up
 if [ -n "$shots" ]; then
     # The open menu is a window of its own: take the screen where the
     # main window is.

@@ -3,6 +3,7 @@
 #include "FrmCatalogUnit.h"
 
 #include <KDialogs.h>
+#include <PlexaAction.h>
 #include <PlexaUnit.h>
 #include <TestPrinters.h>
 
@@ -10,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QSignalSpy>
@@ -186,6 +188,38 @@ TEST_F(FrmCatalogTest, TheViewToolBarShowsTheViewActionsWithCaptions)
         EXPECT_GE(button->minimumHeight(), 30);
     }
     EXPECT_EQ(captions, (QStringList {QStringLiteral("Каталог"), QStringLiteral("Поиск")}));
+}
+
+TEST_F(FrmCatalogTest, ANarrowWindowKeepsTheFindBoxOnTheToolBar)
+{
+    for (int i = 0; i < 7; ++i) {
+        TPlexaAction *show = app.Actions().AddNew(QStringLiteral("V%1.Show").arg(i));
+        show->SetViewClassName(PlexaViewClass<TOtherView>().ClassName());
+        show->Paths() << QStringLiteral("Вид\\Вид номер %1(priority=%1;image=Exit)").arg(i);
+    }
+    TPlexaAction *find = app.Actions().AddNew(QStringLiteral("Find"));
+    QLineEdit *box = nullptr;
+    find->SetToolWidget([&box](QWidget *parent) {
+        box = new QLineEdit(parent);
+        box->setMinimumWidth(300);
+        return box;
+    });
+    find->Paths() << QStringLiteral("Вид\\Найти(priority=1000000;align=right)");
+    app.Actions().MakeTree();
+    form.BuildViewToolBar(app.Actions().Tree());
+    ASSERT_NE(box, nullptr);
+    const auto buttonStyle = [this] {
+        const QToolBar *bar = form.ViewToolBar();
+        return qobject_cast<QToolButton *>(bar->widgetForAction(bar->actions().first()))->toolButtonStyle();
+    };
+    for (const int width : {1400, 800, 1400}) {
+        form.resize(width, 600);
+        form.show();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(box->isVisible()) << width;
+        EXPECT_EQ(buttonStyle(), width < 1000 ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon)
+            << width;
+    }
 }
 
 TEST_F(FrmCatalogTest, ClosingAsksAndThenRemovesTheTemporaryDocuments)
