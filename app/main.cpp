@@ -6,15 +6,18 @@
 #include "CommandLine.h"
 #include "ConsoleMode.h"
 #include "FrmCatalogUnit.h"
+#include "ProgramCommit.h"
 #include "ProgramLocale.h"
 #include "TerminationSignals.h"
 
 #include <HelpContext.h>
 #include <HelpManager.h>
+#include <ProgramVersion.h>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -28,6 +31,15 @@ bool Windowless(int argc, char **argv)
     return TCommandLine::Parse(arguments).RegDb;
 }
 
+// "Catalog --version": the versions of the program, Qt and the Firebird
+// client, one a line; no display needed.
+int PrintVersion()
+{
+    for (const QString &line : VersionLines())
+        std::printf("%s\n", line.toLocal8Bit().constData());
+    return EXIT_SUCCESS;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -35,6 +47,10 @@ int main(int argc, char **argv)
     // A write beyond the file-size limit ("ulimit -f") fails with EFBIG and
     // is reported as any failed write, instead of ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
+    QCoreApplication::setApplicationVersion(
+        ProgramVersionText(QStringLiteral(CATALOG_VERSION), QStringLiteral(CATALOG_COMMIT)));
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
+        return PrintVersion();
     std::optional<TConsoleMode> console;
     if (Windowless(argc, argv))
         console.emplace();

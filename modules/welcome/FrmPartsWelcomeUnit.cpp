@@ -4,6 +4,7 @@
 #include <FbAccess.h>
 #include <GuiEdge.h>
 #include <HelpContext.h>
+#include <ProgramVersion.h>
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -20,6 +21,8 @@ namespace {
 const int DateLeftOfCentre = 93;
 const int DateAboveCentre = 200;
 const int ViewHelpContext = 170;
+// The versions' distance from the view's foot.
+const int VersionBelowMargin = 8;
 
 // Half of length, rounded to the nearest integer, halves to even.
 int Half(int length)
@@ -63,6 +66,10 @@ TFrmPartsWelcome::TFrmPartsWelcome()
     FLbDate->setPalette(palette);
     FLbDate->setFixedHeight(20);
     FLbDate->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    FLbVersion = new QLabel(FImage1);
+    FLbVersion->setObjectName(QStringLiteral("LbVersion"));
+    FLbVersion->setTextInteractionFlags(Qt::TextSelectableByMouse);
 }
 
 void TFrmPartsWelcome::showEvent(QShowEvent *event)
@@ -98,10 +105,14 @@ void TFrmPartsWelcome::FormShow()
                                             : QString());
     }
     FLbDate->adjustSize();
+    FLbVersion->setText(VersionLines().join(QStringLiteral("   ·   ")));
+    FLbVersion->adjustSize();
     FormPaint();
 }
 
 void TFrmPartsWelcome::FormPaint()
 {
     FLbDate->move(Half(FImage1->width()) + DateLeftOfCentre, Half(FImage1->height()) - DateAboveCentre);
+    FLbVersion->move(Half(FImage1->width() - FLbVersion->width()),
+                     FImage1->height() - FLbVersion->height() - VersionBelowMargin);
 }

@@ -1,5 +1,5 @@
 // The "about" view: the catalogue's title picture with the date of the
-// catalogue's data written onto it.
+// catalogue's data written onto it, and the versions the program is made of.
 #pragma once
 
 #include <PlexaView.h>
@@ -20,13 +20,17 @@ public:
     QLabel *Image1() const { return FImage1; }
     // The date on the picture; "дд.мм.гггг" until a date is known.
     QLabel *LbDate() const { return FLbDate; }
+    // The versions of the program, Qt and the Firebird client, at the foot
+    // of the view.
+    QLabel *LbVersion() const { return FLbVersion; }
 
     // The date of the catalogue's data: the stored last-change date of a
     // catalogue on a server (the label keeps its text when none is stored),
     // else the modification date of the local database file (empty when it
     // cannot be read).
     void FormShow();
-    // Puts the date after the picture's words that it completes.
+    // Puts the date after the picture's words that it completes, and the
+    // versions at the foot.
     void FormPaint();
 
 protected:
@@ -38,4 +42,5 @@ private:
 
     QLabel *FImage1;
     QLabel *FLbDate;
+    QLabel *FLbVersion;
 };

@@ -26,6 +26,7 @@ struct TRun {
     QProcess::ExitStatus status = QProcess::CrashExit;
     int exitCode = -1;
     QString errors;
+    QString output;
 };
 
 class ConsoleModeTest : public ::testing::Test {
@@ -87,6 +88,7 @@ protected:
         run.status = process.exitStatus();
         run.exitCode = process.exitCode();
         run.errors = QString::fromLocal8Bit(process.readAllStandardError());
+        run.output = QString::fromLocal8Bit(process.readAllStandardOutput());
         return run;
     }
 
@@ -193,6 +195,19 @@ TEST_F(ConsoleModeTest, ANormalStartWithoutADisplayEndsWithOneLine)
     const QStringList lines = run.errors.split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 1) << run.errors.toStdString();
     EXPECT_TRUE(lines.first().contains(QStringLiteral("display"))) << run.errors.toStdString();
+}
+
+TEST_F(ConsoleModeTest, VersionPrintsTheProgramsQtsAndTheFirebirdClientsVersionsWithoutADisplay)
+{
+    const TRun run = Run({QStringLiteral("--version")});
+    ASSERT_EQ(run.status, QProcess::NormalExit) << run.errors.toStdString();
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(run.output.split(u'\n', Qt::SkipEmptyParts).size(), 3) << run.output.toStdString();
+    EXPECT_TRUE(run.output.startsWith(QStringLiteral("ВЕЛТ Каталог KQ, версия 3.")))
+        << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains(QStringLiteral("Qt 6."))) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains(QStringLiteral("Клиент Firebird 3."))) << run.output.toStdString();
+    EXPECT_TRUE(run.errors.isEmpty()) << run.errors.toStdString();
 }
 
 } // namespace

@@ -11,9 +11,11 @@
 #include <KDialogs.h>
 #include <PartsBaseUnit.h>
 #include <PlexaAction.h>
+#include <ProgramVersion.h>
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QLabel>
@@ -115,6 +117,33 @@ TEST_F(FrmPartsWelcomeTest, TheModuleRegistersItsActionViewAndImages)
         indexes << index;
     }
     EXPECT_EQ(dm->GetImageIndex(11), TDmPartsBase::ClosedGroupImage);
+}
+
+TEST_F(FrmPartsWelcomeTest, TheFootNamesTheVersionsOfTheProgramQtAndTheFirebirdClient)
+{
+    TFbTestDatabase db;
+    db.LoadSample();
+    db.Close();
+    DmPartsBase()->Connect(QString(), db.Path(), QStringLiteral("SYSDBA"), QString());
+    // As the executable sets it.
+    QCoreApplication::setApplicationVersion(
+        ProgramVersionText(QStringLiteral("3.0.0"), QStringLiteral("1a2b3c")));
+    const QWidget *view = ShowWelcome();
+    ASSERT_NE(view, nullptr);
+    const auto *version = view->findChild<QLabel *>(QStringLiteral("LbVersion"));
+    const auto *image = view->findChild<QLabel *>(QStringLiteral("Image1"));
+    ASSERT_TRUE(version && image);
+    const QString text = version->text();
+    EXPECT_TRUE(text.contains(QStringLiteral("версия 3.0.0 (сборка 1a2b3c)"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Qt ") + QString::fromLatin1(qVersion()))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Клиент Firebird 3."))) << text.toStdString();
+    // At the foot, centred, whole.
+    const QRect shown = version->geometry();
+    const QRect picture = image->rect();
+    EXPECT_TRUE(picture.contains(shown)) << shown.x() << "," << shown.y();
+    EXPECT_LE(std::abs(shown.center().x() - picture.center().x()), 1);
+    EXPECT_GT(shown.top(), picture.center().y());
+    DmPartsBase()->Disconnect();
 }
 
 TEST_F(FrmPartsWelcomeTest, ALocalFileShowsItsModificationDateEvenWithAStoredDate)
