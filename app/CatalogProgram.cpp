@@ -4,6 +4,7 @@
 #include "FrmCatalogUnit.h"
 #include "FrmConnectUnit.h"
 #include "Installation.h"
+#include "LastPlace.h"
 #include "MainWindowPlacement.h"
 
 #include <DmPartsBaseUnit.h>
@@ -65,6 +66,7 @@ TCatalogProgram::TCatalogProgram(std::unique_ptr<TInstallation> installation, co
     if (!Catalog)
         throw std::runtime_error("the catalogue base library could not create its application object");
     FPlacement = std::make_unique<TMainWindowPlacement>(Catalog->Storage());
+    FLastPlace = std::make_unique<TLastPlace>(Catalog->Storage());
     FFrmConnect = new TFrmConnect(Catalog->Storage(), *FInstallation, ConnectCatalogue, FFrmCatalog.get());
     TFbServerWait wait;
     wait.askAfterMs = kServerWaitMs;
@@ -126,6 +128,9 @@ bool TCatalogProgram::Startup()
     FFrmCatalog->BuildMainMenu(Catalog->Actions().Tree());
     FFrmCatalog->BuildViewToolBar(Catalog->Actions().Tree());
     FViewController->FollowHistory();
+    FLastPlace->Restore(*Catalog);
+    QObject::connect(&FViewController->History(), &TViewHistory::Changed, FFrmCatalog.get(),
+                     [this] { FLastPlace->Remember(*Catalog); });
     Catalog->Start();
     return true;
 }
@@ -211,6 +216,8 @@ void TCatalogProgram::AddActions()
 
 void TCatalogProgram::Shutdown()
 {
+    if (FViewController)
+        FLastPlace->Remember(*Catalog);
     Catalog->Stop();
     try {
         Catalog->Storage().Save();
@@ -218,8 +225,9 @@ void TCatalogProgram::Shutdown()
         ShowErrMessage(error.Message());
     }
     FViewController.reset();
-    // Its settings go with the application object.
+    // Their settings go with the application object.
     FPlacement.reset();
+    FLastPlace.reset();
     DestroyCatalog();
     // The connection closes here, not from the module's destructor at process
     // end, so a failing last-change marker is reported to the user.

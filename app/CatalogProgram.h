@@ -19,6 +19,7 @@ class TCatalogViewController;
 class TFrmCatalog;
 class TFrmConnect;
 class TInstallation;
+class TLastPlace;
 class TMainWindowPlacement;
 
 class TCatalogProgram {
@@ -65,6 +66,7 @@ private:
     TCommandLine FCommandLine;
     std::unique_ptr<TFrmCatalog> FFrmCatalog;
     std::unique_ptr<TMainWindowPlacement> FPlacement;
+    std::unique_ptr<TLastPlace> FLastPlace;
     TFrmConnect *FFrmConnect = nullptr; // a child of the main window
     std::unique_ptr<TCatalogViewController> FViewController;
     int FExitCode = 0;

@@ -11,10 +11,12 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QGuiApplication>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QOpenGLWidget>
 #include <QProxyStyle>
 #include <QScrollArea>
 #include <QStandardPaths>
@@ -97,6 +99,19 @@ TFrmCatalog::TFrmCatalog(QWidget *parent)
     TBView->setContentsMargins(3, 3, 3, 3);
     addToolBar(Qt::TopToolBarArea, TBView);
     TBView->hide();
+
+    // The document viewer's web view draws through OpenGL. Put into a window
+    // that was first shown without it, it makes Qt replace the window's
+    // native window (a new X window: a flicker, a lost place); a window that
+    // holds such a child before it is first shown is made for it at once.
+    // Only window systems have native windows (the off-screen platform of
+    // the tests has none, and no OpenGL to draw them with).
+    const QString platform = QGuiApplication::platformName();
+    if (platform == u"xcb" || platform.startsWith(u"wayland")) {
+        auto *surface = new QOpenGLWidget(this);
+        surface->setObjectName(QStringLiteral("WebViewSurface"));
+        surface->hide();
+    }
 }
 
 TFrmCatalog::~TFrmCatalog()

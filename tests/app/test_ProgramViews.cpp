@@ -18,10 +18,12 @@
 #include <PlexaAction.h>
 #include <PlexaUnit.h>
 #include <PlexaView.h>
+#include <RegStorageUnit.h>
 #include <TestPrinters.h>
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -46,6 +48,15 @@ class ProgramViewsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        Prepare();
+        if (!IsSkipped())
+            Start();
+    }
+
+    // The installation with the application folder's plug-ins and help, and
+    // a demo catalogue.
+    void Prepare()
+    {
         static bool ran = false;
         if (ran)
             GTEST_SKIP() << "one run of the program per process";
@@ -53,7 +64,11 @@ protected:
         StoreDefaultPassword(dir);
         for (const QString &name : {QStringLiteral("plugins"), QStringLiteral("Catalog.chm")})
             ASSERT_TRUE(QFile::link(AppDir() + u'/' + name, dir.filePath(name))) << name.toStdString();
-        const QString database = DemoCatalogueCopy(1, 0, dir.path());
+        database = DemoCatalogueCopy(1, 0, dir.path());
+    }
+
+    void Start()
+    {
         program = std::make_unique<TCatalogProgram>(
             MakeInstallation(dir), QStringList {u',' + database + QStringLiteral(",SYSDBA,qopvently")});
         ASSERT_TRUE(program->Startup());
@@ -143,6 +158,7 @@ protected:
     }
 
     QTemporaryDir dir;
+    QString database;
     QStringList boxes;
     bool answerYes = true;
     TDialogAnswererScope answerer {[this](const DialogRequest &request) {
@@ -348,4 +364,51 @@ TEST_F(ProgramViewsTest, BackAndForwardReturnToTheViewItemAndPosition)
     // Showing the shown view on the same item adds no step.
     Press(QKeySequence(Qt::Key_F5));
     EXPECT_EQ(history.Count(), 3);
+}
+
+// Settings as an earlier run left them: the item chosen last.
+class ProgramReopenTest : public ProgramViewsTest {
+protected:
+    void SetUp() override
+    {
+        Prepare();
+        if (IsSkipped())
+            return;
+        DmPartsBase()->Connect(QString(), database, QStringLiteral("SYSDBA"), QString());
+        chosen = DrawingItems(1).front();
+        DmPartsBase()->Disconnect();
+        TRegStorage settings;
+        settings.SetKey(QStringLiteral("\\Software\\VELT_Catalog_3"));
+        settings.Reg(QStringLiteral("LastCatItem"), 0)->SetValue(chosen.item);
+        settings.Save();
+        Start();
+    }
+
+    TDrawingItem chosen {};
+};
+
+TEST_F(ProgramReopenTest, TheTreeAndTheDrawingOpenOnTheItemChosenLast)
+{
+    EXPECT_EQ(Shown(), QStringLiteral("TFrmPartsTree"));
+    EXPECT_EQ(Env(PartsEnv::CatItem).Value(), chosen.item);
+    EXPECT_TRUE(Env(PartsEnv::CatItem).Assigned());
+    const auto *tree = Controller().Current()->findChild<QAbstractItemView *>(QStringLiteral("Tree"));
+    ASSERT_NE(tree, nullptr);
+    EXPECT_TRUE(tree->currentIndex().isValid());
+    Press(QKeySequence(QStringLiteral("Ctrl+2")));
+    const auto *drawing = Controller().Current()->findChild<THotSpotView *>(QStringLiteral("HotSpotView"));
+    ASSERT_NE(drawing, nullptr);
+    EXPECT_FALSE(drawing->Caption().isEmpty());
+
+    // Another item, then the end: the next start opens on that one.
+    const std::vector<TDrawingItem> items = DrawingItems(2);
+    SetEnv(PartsEnv::CatItem, items[1].item);
+    Press(QKeySequence(QStringLiteral("Ctrl+1")));
+    program->Shutdown();
+    program.reset();
+    TRegStorage settings;
+    settings.SetKey(QStringLiteral("\\Software\\VELT_Catalog_3"));
+    TStorageItem_Integer *last = settings.Reg(QStringLiteral("LastCatItem"), 0);
+    settings.Load();
+    EXPECT_EQ(last->Value(), items[1].item);
 }
