@@ -189,9 +189,10 @@ void TFrmCatalog::BuildViewToolBar(TPlexaActionTree &tree)
                 FCaptionedButtons << button;
         }
     }
-    for (QToolButton *button : std::as_const(FCaptionedButtons))
+    for (QToolButton *button : std::as_const(FCaptionedButtons)) {
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setMinimumSize(kButtonSize);
-    TBView->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    }
     FCaptionedToolBarWidth = TBView->sizeHint().width();
     FitViewToolBar();
 }
@@ -212,10 +213,13 @@ void TFrmCatalog::FitViewToolBar()
 {
     if (FCaptionedToolBarWidth == 0)
         return;
+    // Button by button: the bar's own style would reach the buttons that
+    // show their images only anyway.
     const bool captions = width() >= FCaptionedToolBarWidth;
-    TBView->setToolButtonStyle(captions ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
-    for (QToolButton *button : std::as_const(FCaptionedButtons))
+    for (QToolButton *button : std::as_const(FCaptionedButtons)) {
+        button->setToolButtonStyle(captions ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
         button->setMinimumSize(captions ? kButtonSize : QSize(0, 0));
+    }
 }
 
 void TFrmCatalog::closeEvent(QCloseEvent *event)

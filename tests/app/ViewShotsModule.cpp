@@ -38,7 +38,9 @@ const char *const ItemWithMostCallouts = "select first 1 t.id_dictree from dictr
                                          " join picture p on p.id_dicline = t.id_dicline"
                                          " join hot_spot hs on hs.id_pic = p.id_pic and hs.id_dicline is null"
                                          " group by t.id_dictree order by count(*) desc, t.id_dictree";
-const char *const SomeDetails = "select first 6 d.id_detail, d.name, d.code1, d.code2, d.code3 from detail d"
+const char *const SomeDetails = "select first 6 d.id_detail, d.name, d.code1, d.code2, coalesce(d.code3, '') "
+                                "|| coalesce(d.code4, '') as code3"
+                                " from detail d"
                                 " where d.name containing 'болт' order by d.id_detail";
 
 class TViewShots : public TPlexaPlugin {
@@ -54,6 +56,7 @@ private:
         const char *action; // shows the view
         const char *field; // the search field's object name; none: the view's own
         const char *text;
+        bool enter; // the quick find shows its drop-down without
     };
 
     void Run()
@@ -71,21 +74,21 @@ private:
         FillBasket();
         ChooseDrawing();
         const TShot shots[] = {
-            {"01-catalogue.png", "PartsTree.Show", "EdQuickFind", "болт"},
-            {"02-drawing.png", "PartsHotSpot.Show", nullptr, "болт"},
-            {"03-detail-search.png", "PartsDetSearch.Show", "EdName", "болт"},
-            {"04-search.png", "PartsSearch.Show", nullptr, "болт"},
-            {"05-manufacturers.png", "PartsDetEnt.Show", "EdName", "*"},
-            {"07-basket.png", "PartsDetail.Show", nullptr, "болт"},
-            {"08-documents.png", "PartsDoc.Show", nullptr, ""},
-            {"09-groups.png", "PartsGroup.Show", nullptr, "двигатель"},
-            {"10-about.png", "PartsWelcome.Show", nullptr, ""},
+            {"01-catalogue.png", "PartsTree.Show", "EdQuickFind", "болт", false},
+            {"02-drawing.png", "PartsHotSpot.Show", nullptr, "болт", true},
+            {"03-detail-search.png", "PartsDetSearch.Show", "EdName", "болт", true},
+            {"04-search.png", "PartsSearch.Show", nullptr, "болт", true},
+            {"05-manufacturers.png", "PartsDetEnt.Show", "EdName", "*", true},
+            {"07-basket.png", "PartsDetail.Show", nullptr, "болт", true},
+            {"08-documents.png", "PartsDoc.Show", nullptr, "", false},
+            {"09-groups.png", "PartsGroup.Show", nullptr, "двигатель", true},
+            {"10-about.png", "PartsWelcome.Show", nullptr, "", false},
         };
         for (const TShot &shot : shots) {
             Catalog->Actions().Execute(QString::fromLatin1(shot.action), nullptr);
             Settle(1500);
             Search(shot.field ? Visible(QString::fromLatin1(shot.field)) : ShownSearchField(),
-                   QString::fromUtf8(shot.text));
+                   QString::fromUtf8(shot.text), shot.enter);
             Settle(2500);
             Shoot(QString::fromLatin1(shot.file));
             // The quick find's list is closed before the next view.
@@ -120,19 +123,27 @@ private:
         return view ? view->SearchField() : nullptr;
     }
 
-    static void Search(QWidget *field, const QString &text)
+    // Types the text into the field as the keyboard would, then Enter when
+    // asked.
+    static void Search(QWidget *field, const QString &text, bool enter)
     {
         if (!field || text.isEmpty())
             return;
         field->setFocus();
         if (auto *combo = qobject_cast<QComboBox *>(field))
-            combo->setEditText(text);
+            combo->clearEditText();
         else if (auto *edit = qobject_cast<QLineEdit *>(field))
-            edit->setText(text);
-        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-            QKeyEvent enter(type, Qt::Key_Return, Qt::NoModifier);
-            QApplication::sendEvent(field, &enter);
-        }
+            edit->clear();
+        const auto press = [field](int key, const QString &typed) {
+            for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+                QKeyEvent event(type, key, Qt::NoModifier, typed);
+                QApplication::sendEvent(field, &event);
+            }
+        };
+        for (const QChar letter : text)
+            press(0, QString(letter));
+        if (enter)
+            press(Qt::Key_Return, QString());
     }
 
     static void FillBasket()

@@ -205,20 +205,27 @@ TEST_F(FrmCatalogTest, ANarrowWindowKeepsTheFindBoxOnTheToolBar)
         return box;
     });
     find->Paths() << QStringLiteral("Вид\\Найти(priority=1000000;align=right)");
+    // A button that shows its image only keeps doing so.
+    TPlexaAction *back = app.Actions().AddNew(QStringLiteral("Back"));
+    back->SetOnExec([](TPlexa &, QObject *) { return true; });
+    back->Paths() << QStringLiteral("Вид\\Назад(priority=-1;group=История;image_only=1)");
     app.Actions().MakeTree();
     form.BuildViewToolBar(app.Actions().Tree());
     ASSERT_NE(box, nullptr);
-    const auto buttonStyle = [this] {
+    const auto buttonStyle = [this](const QString &action) {
         const QToolBar *bar = form.ViewToolBar();
-        return qobject_cast<QToolButton *>(bar->widgetForAction(bar->actions().first()))->toolButtonStyle();
+        return qobject_cast<QToolButton *>(bar->widgetForAction(form.BuiltActions(action).first()))
+            ->toolButtonStyle();
     };
     for (const int width : {1400, 800, 1400}) {
         form.resize(width, 600);
         form.show();
         QCoreApplication::processEvents();
         EXPECT_TRUE(box->isVisible()) << width;
-        EXPECT_EQ(buttonStyle(), width < 1000 ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon)
+        EXPECT_EQ(buttonStyle(QStringLiteral("V0.Show")),
+                  width < 1000 ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon)
             << width;
+        EXPECT_EQ(buttonStyle(QStringLiteral("Back")), Qt::ToolButtonIconOnly) << width;
     }
 }
 
