@@ -155,11 +155,15 @@ QWidget *TFrmPartsDetail::CreateListArea()
     FBtnOrder->setToolTip(QStringLiteral("Заказ по списку: просмотр, печать, сохранение в PDF и Excel"));
     FBtnOrder->setEnabled(PartsDetailPlugin->Order() != nullptr);
     bar->addWidget(FBtnOrder);
-    connect(FBtnOrder, &QToolButton::clicked, this,
-            GuiEdge([this] { App()->Actions().Execute(TPartsDetailPlugin::OrderActionName(), this); }));
+    connect(FBtnOrder, &QToolButton::clicked, this, GuiEdge([this] { PrintPreview(); }));
     layout->addWidget(bar);
     layout->addWidget(FDetails, 1);
     return area;
+}
+
+bool TFrmPartsDetail::PrintPreview()
+{
+    return FBtnOrder->isEnabled() && App()->Actions().Execute(TPartsDetailPlugin::OrderActionName(), this);
 }
 
 void TFrmPartsDetail::CreateDetails()

@@ -30,6 +30,8 @@ public:
     // Rebuilds the list from the basket.
     void RefreshView() override;
     QWidget *SearchField() const override { return FEdFastSearch; }
+    // The order ("Заказ") of the basket's details.
+    bool PrintPreview() override;
 
     // Fills the list from the basket, in the basket's order.
     void LoadDetails();

@@ -296,7 +296,12 @@ TEST_F(ProgramViewsTest, ShortcutsRunTheirActionsAndAreShown)
     EXPECT_EQ(hotSpotView->Scale(), 100);
     EXPECT_EQ(fastSearch->currentText(), QStringLiteral("+"));
 
-    // Ctrl+P: the drawing and its parts list in the report preview.
+    // Ctrl+P: the drawing and its parts list in the report preview; in the
+    // basket, its order.
+    Window().setFocus();
+    Press(QKeySequence(QStringLiteral("Ctrl+P")));
+    EXPECT_EQ(Shown(), QStringLiteral("TFrmPartsReports"));
+    Show(QStringLiteral("TFrmPartsDetail"));
     Window().setFocus();
     Press(QKeySequence(QStringLiteral("Ctrl+P")));
     EXPECT_EQ(Shown(), QStringLiteral("TFrmPartsReports"));
