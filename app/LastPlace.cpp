@@ -29,16 +29,15 @@ void TLastPlace::Restore(TPlexa &app) const
 {
     const qint32 id = FCatItem->Value();
     // Without the catalogue's plug-ins nobody uses the value.
-    auto *catItem = dynamic_cast<TEnvInteger *>(app.Env().Find(PartsEnv::CatItem));
+    auto *catItem = dynamic_cast<TEnvInteger *>(app.Env().Find(PartsEnv::CatItem.Name));
     if (id == 0 || !catItem || !ItemExists(id))
         return;
-    catItem->SetValue(id);
-    catItem->SetAssigned(true);
+    catItem->Set(id);
 }
 
 void TLastPlace::Remember(TPlexa &app)
 {
-    const auto *catItem = dynamic_cast<const TEnvInteger *>(app.Env().Find(PartsEnv::CatItem));
+    const auto *catItem = dynamic_cast<const TEnvInteger *>(app.Env().Find(PartsEnv::CatItem.Name));
     if (catItem && catItem->Assigned() && catItem->Value() != FCatItem->Value())
         FCatItem->SetValue(catItem->Value());
 }

@@ -171,11 +171,10 @@ private:
         TDmPartsBase *dm = DmPartsBase();
         TFbQuery query(dm->Database(), dm->TrRead(), QString::fromUtf8(ItemWithMostCallouts));
         query.Exec();
-        auto *item = dynamic_cast<TEnvInteger *>(Catalog->Env().Find(PartsEnv::CatItem));
+        auto *item = dynamic_cast<TEnvInteger *>(Catalog->Env().Find(PartsEnv::CatItem.Name));
         if (query.Eof() || !item)
             return;
-        item->SetValue(query.Fields(0).AsInteger());
-        item->SetAssigned(true);
+        item->Set(query.Fields(0).AsInteger());
     }
 
     static QWidget *Visible(const QString &name)

@@ -120,17 +120,13 @@ protected:
         QTest::keyClick(target, Qt::Key(key[0].key()), key[0].keyboardModifiers());
     }
 
-    static TEnvInteger &Env(const QString &name)
+    static TEnvInteger &Env(const TEnvKey<TEnvInteger> &key)
     {
-        auto *value = dynamic_cast<TEnvInteger *>(Catalog->Env().Find(name));
-        EXPECT_NE(value, nullptr) << name.toStdString();
+        auto *value = dynamic_cast<TEnvInteger *>(Catalog->Env().Find(key.Name));
+        EXPECT_NE(value, nullptr) << key.Name.data();
         return *value;
     }
-    static void SetEnv(const QString &name, qint32 value)
-    {
-        Env(name).SetValue(value);
-        Env(name).SetAssigned(true);
-    }
+    static void SetEnv(const TEnvKey<TEnvInteger> &key, qint32 value) { Env(key).Set(value); }
 
     // Catalogue items that have a drawing, with a position of each drawing.
     struct TDrawingItem {
