@@ -104,8 +104,24 @@ function(catalog_test name)
   # gtest_discover_tests keeps only the first entry of a list-valued property,
   # so the environment is set by a CTest script that runs after discovery.
   set(environment "QT_QPA_PLATFORM=offscreen;CATALOG_APP_DIR=${CATALOG_APP_DIR};CATALOG_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  # Sanitizer reports in third-party libraries are suppressed by name (see
+  # the files); undefined behaviour fails the test like any other report.
   if(CATALOG_SANITIZE STREQUAL "thread")
-    string(APPEND environment ";TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/tsan.supp")
+    # Firebird's fork handlers start a thread in the child of a fork (a test
+    # starting a program through QProcess), which ThreadSanitizer would stop.
+    set(tsan "suppressions=${CMAKE_SOURCE_DIR}/tests/tsan.supp:die_after_fork=0")
+    # Firebird's embedded engine holds more locks at once than the lock-order
+    # detector can track (it stops the process) and no library can be left
+    # out of the detector: only the tests of the library layers, which never
+    # load Firebird, keep it.
+    if(NOT name MATCHES "^lib(vis)?_")
+      string(APPEND tsan ":detect_deadlocks=0")
+    endif()
+    string(APPEND environment ";TSAN_OPTIONS=${tsan}")
+  elseif(CATALOG_SANITIZE STREQUAL "address")
+    string(APPEND environment
+      ";LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
+      ";UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
   endif()
   set(script "${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake")
   file(WRITE "${script}"
