@@ -92,10 +92,8 @@ private:
             Settle(2500);
             Shoot(QString::fromLatin1(shot.file));
             // The quick find's list is closed before the next view.
-            if (QWidget *focused = QApplication::focusWidget()) {
-                QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-                QApplication::sendEvent(focused, &escape);
-            }
+            if (QWidget *dropDown = Visible(QStringLiteral("QuickFindDropDown")))
+                dropDown->hide();
             if (shot.file == QByteArrayView("02-drawing.png")) {
                 // The print preview of the drawing and its parts list.
                 if (TPlexaView *view = Shown())
