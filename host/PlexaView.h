@@ -29,9 +29,12 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <limits>
 #include <memory>
+#include <stdexcept>
 #include <type_traits>
+#include <utility>
 
 class TPlexa;
 class TPlexaView;
@@ -118,10 +121,17 @@ public:
     void ReleaseView() override { }
 };
 
+// The class object of T. A view that needs what its module registered (its
+// plug-in, say) is built by the creator the registration set; without one, a
+// default-constructible view is constructed plainly.
 template<class T> class TPlexaViewClassOf final : public TPlexaViewClass {
     static_assert(std::is_base_of_v<TPlexaView, T>, "a view class derives from TPlexaView");
 
 public:
+    using TCreator = std::function<std::unique_ptr<T>()>;
+
+    void SetCreator(TCreator creator) { FCreator = std::move(creator); }
+
     QString ClassName() const override { return PlexaClassName<T>(); }
     QString GetViewName() const override { return T::GetViewName(); }
     qint32 GetPriority() const override { return T::GetPriority(); }
@@ -132,11 +142,22 @@ public:
     }
 
 protected:
-    std::unique_ptr<TPlexaView> Construct() const override { return std::make_unique<T>(); }
+    std::unique_ptr<TPlexaView> Construct() const override
+    {
+        if (FCreator)
+            return FCreator();
+        if constexpr (std::is_default_constructible_v<T>)
+            return std::make_unique<T>();
+        else
+            throw std::logic_error("the module of view " + ClassName().toStdString() + " is not registered");
+    }
+
+private:
+    TCreator FCreator;
 };
 
 // The class object of the view class T.
-template<class T> TPlexaViewClass &PlexaViewClass()
+template<class T> TPlexaViewClassOf<T> &PlexaViewClass()
 {
     static TPlexaViewClassOf<T> viewClass;
     return viewClass;

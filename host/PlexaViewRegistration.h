@@ -3,8 +3,10 @@
 // resources, and the action that shows the view.
 //
 //     Q_INIT_RESOURCE(PartsSearch);
+//     auto *plugin = app.Plugins().AddNew<TPartsSearchPlugin>(app, storage);
 //     RegisterShowView<TFrmPartsSearch>(app, QStringLiteral("PartsSearch.Show"), QStringLiteral("PartsSearch"),
-//                                       ViewMenuPaths(QStringLiteral("Поиск(priority=2000;image=PartsSearch.Show)")));
+//                                       ViewMenuPaths(QStringLiteral("Поиск(priority=2000;image=PartsSearch.Show)")),
+//                                       *plugin);   // each view: TFrmPartsSearch(TPartsSearchPlugin &)
 //
 // The action and its image share the name. Needs the GUI application (a
 // module's registration runs once it exists).
@@ -18,6 +20,8 @@
 
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 // The image name for 16 and 24 px from module's resources.
 inline void AddActionImages(const QString &name, const QString &module)
@@ -39,4 +43,14 @@ TPlexaAction *RegisterShowView(TPlexa &app, const QString &action, const QString
     show->SetViewClassName(PlexaClassName<TView>());
     show->Paths() << paths;
     return show;
+}
+
+// The same for a view built on its module's plug-in: each new view of TView
+// is constructed with plugin, which outlives the views (app owns both).
+template<class TView, class TPlugin>
+TPlexaAction *RegisterShowView(TPlexa &app, const QString &action, const QString &module,
+                               const QStringList &paths, TPlugin &plugin)
+{
+    PlexaViewClass<TView>().SetCreator([&plugin] { return std::make_unique<TView>(plugin); });
+    return RegisterShowView<TView>(app, action, module, paths);
 }

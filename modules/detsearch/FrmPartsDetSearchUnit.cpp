@@ -38,8 +38,6 @@
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
-#include <stdexcept>
-
 namespace {
 
 constexpr int TagRole = Qt::UserRole + 1;
@@ -108,9 +106,7 @@ QList<QStandardItem *> NewRow(const QStringList &texts)
 
 } // namespace
 
-TFrmPartsDetSearch::TFrmPartsDetSearch()
-    : FPlugin(PartsDetSearchPlugin ? *PartsDetSearchPlugin
-                                   : throw std::logic_error("the detail search module is not registered"))
+TFrmPartsDetSearch::TFrmPartsDetSearch(TPartsDetSearchPlugin &plugin) : FPlugin(plugin)
 {
     setObjectName(QStringLiteral("FrmPartsDetSearch"));
     setWindowTitle(GetViewName());

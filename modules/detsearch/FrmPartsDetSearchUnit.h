@@ -36,7 +36,7 @@ public:
     static constexpr int ViewHelpContext = 90;
     static constexpr int DetTreeHelpContext = 100;
 
-    TFrmPartsDetSearch();
+    explicit TFrmPartsDetSearch(TPartsDetSearchPlugin &plugin);
     ~TFrmPartsDetSearch() override;
 
     static QString GetViewName() { return QStringLiteral("Поиск деталей"); }

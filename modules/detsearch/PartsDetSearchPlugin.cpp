@@ -35,8 +35,9 @@ TPartsDetSearchPlugin::TPartsDetSearchPlugin(TPlexa &app, TStorage &storage)
 void RegisterPartsDetSearch(TPlexa &app, TStorage &storage)
 {
     Q_INIT_RESOURCE(PartsDetSearch);
+    auto *plugin = app.Plugins().AddNew<TPartsDetSearchPlugin>(app, storage);
     RegisterShowView<TFrmPartsDetSearch>(
         app, QStringLiteral("PartsDetSearch.Show"), QStringLiteral("PartsDetSearch"),
-        ViewMenuPaths(QStringLiteral("Поиск деталей(priority=1000;image=PartsDetSearch.Show)")));
-    PartsDetSearchPlugin = app.Plugins().AddNew<TPartsDetSearchPlugin>(app, storage);
+        ViewMenuPaths(QStringLiteral("Поиск деталей(priority=1000;image=PartsDetSearch.Show)")), *plugin);
+    PartsDetSearchPlugin = plugin;
 }

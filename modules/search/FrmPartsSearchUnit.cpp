@@ -35,8 +35,6 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include <stdexcept>
-
 namespace {
 
 const int ViewHelpContext = 70;
@@ -59,9 +57,7 @@ QComboBox *NewSearchBox(const QString &name, const QString &hint, QWidget *paren
 
 } // namespace
 
-TFrmPartsSearch::TFrmPartsSearch()
-    : FPlugin(PartsSearchPlugin ? *PartsSearchPlugin
-                                : throw std::logic_error("the catalogue search module is not registered"))
+TFrmPartsSearch::TFrmPartsSearch(TPartsSearchPlugin &plugin) : FPlugin(plugin)
 {
     setObjectName(QStringLiteral("FrmPartsSearch"));
     setWindowTitle(GetViewName());

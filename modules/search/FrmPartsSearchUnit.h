@@ -42,7 +42,7 @@ public:
     // ones are on show, in ms (the window repaints more often).
     static constexpr int AppendIntervalMs = 500;
 
-    TFrmPartsSearch();
+    explicit TFrmPartsSearch(TPartsSearchPlugin &plugin);
     ~TFrmPartsSearch() override;
 
     static QString GetViewName() { return QStringLiteral("Поиск"); }

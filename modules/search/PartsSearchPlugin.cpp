@@ -20,8 +20,9 @@ TPartsSearchPlugin::TPartsSearchPlugin(TPlexa &app, TStorage &storage)
 void RegisterPartsSearch(TPlexa &app, TStorage &storage)
 {
     Q_INIT_RESOURCE(PartsSearch);
+    auto *plugin = app.Plugins().AddNew<TPartsSearchPlugin>(app, storage);
     RegisterShowView<TFrmPartsSearch>(
         app, QStringLiteral("PartsSearch.Show"), QStringLiteral("PartsSearch"),
-        ViewMenuPaths(QStringLiteral("Поиск(priority=2000;image=PartsSearch.Show)")));
-    PartsSearchPlugin = app.Plugins().AddNew<TPartsSearchPlugin>(app, storage);
+        ViewMenuPaths(QStringLiteral("Поиск(priority=2000;image=PartsSearch.Show)")), *plugin);
+    PartsSearchPlugin = plugin;
 }
