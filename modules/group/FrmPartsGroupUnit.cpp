@@ -78,7 +78,7 @@ const char *const Reminder = "Полный номер детали, наприм
 
 } // namespace
 
-TFrmPartsGroup::TFrmPartsGroup() : FPlugin(*PartsGroupPlugin)
+TFrmPartsGroup::TFrmPartsGroup(TPartsGroupPlugin &plugin) : FPlugin(plugin)
 {
     setObjectName(QStringLiteral("FrmPartsGroup"));
     SetHelpContext(this, ViewHelpContext);

@@ -19,7 +19,7 @@ class TFrmPartsGroup : public TPlexaView_KeepAlive {
     Q_OBJECT
 
 public:
-    TFrmPartsGroup();
+    explicit TFrmPartsGroup(TPartsGroupPlugin &plugin);
 
     static QString GetViewName() { return QStringLiteral("Указатели групп и подгрупп на автомобиль"); }
 

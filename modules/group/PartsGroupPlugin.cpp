@@ -20,8 +20,9 @@ TPartsGroupPlugin::TPartsGroupPlugin(TPlexa &app, TStorage &storage)
 // in: the registration stays at global scope.
 static const TPlexaModuleRegistrar registrar(QStringLiteral("PartsGroup"), Catalog, [](TPlexa &app) {
     Q_INIT_RESOURCE(PartsGroup);
+    auto *plugin = app.Plugins().AddNew<TPartsGroupPlugin>(app, Catalog->Storage());
     RegisterShowView<TFrmPartsGroup>(
         app, QStringLiteral("PartsGroup.Show"), QStringLiteral("PartsGroup"),
-        {HelpMenuPath(QStringLiteral("Группы и подгруппы(image=PartsGroup.Show)"))});
-    PartsGroupPlugin = app.Plugins().AddNew<TPartsGroupPlugin>(app, Catalog->Storage());
+        {HelpMenuPath(QStringLiteral("Группы и подгруппы(image=PartsGroup.Show)"))}, *plugin);
+    PartsGroupPlugin = plugin;
 });
