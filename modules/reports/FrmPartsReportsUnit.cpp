@@ -39,7 +39,7 @@ const int PathRole = Qt::UserRole;
 
 } // namespace
 
-TFrmPartsReports::TFrmPartsReports() : FPlugin(*PartsReportsPlugin)
+TFrmPartsReports::TFrmPartsReports(TPartsReportsPlugin &plugin) : FPlugin(plugin)
 {
     setObjectName(QStringLiteral("FrmPartsReports"));
     SetHelpContext(this, ViewHelpContext);

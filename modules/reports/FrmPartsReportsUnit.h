@@ -29,7 +29,7 @@ class TFrmPartsReports : public TPlexaView_KeepAlive {
     Q_OBJECT
 
 public:
-    TFrmPartsReports();
+    explicit TFrmPartsReports(TPartsReportsPlugin &plugin);
     ~TFrmPartsReports() override;
 
     static QString GetViewName() { return QStringLiteral("Менеджер отчётов"); }

@@ -26,8 +26,9 @@ bool TPartsReportsPlugin::ShowReport(TReportDocument *report) const
 // in: the registration stays at global scope.
 static const TPlexaModuleRegistrar registrar(QStringLiteral("PartsReports"), Catalog, [](TPlexa &app) {
     Q_INIT_RESOURCE(PartsReports);
+    auto *plugin = app.Plugins().AddNew<TPartsReportsPlugin>(app, Catalog->Storage());
     RegisterShowView<TFrmPartsReports>(
         app, QStringLiteral("PartsReports.Show"), QStringLiteral("PartsReports"),
-        ViewMenuPaths(QStringLiteral("Отчёты(priority=10000;image=PartsReports.Show)")));
-    PartsReportsPlugin = app.Plugins().AddNew<TPartsReportsPlugin>(app, Catalog->Storage());
+        ViewMenuPaths(QStringLiteral("Отчёты(priority=10000;image=PartsReports.Show)")), *plugin);
+    PartsReportsPlugin = plugin;
 });
