@@ -60,10 +60,7 @@ QPushButton *Button(const QString &text, const QString &objectName, QStyle::Stan
 
 } // namespace
 
-TFrmPartsDoc::TFrmPartsDoc()
-    : FPlugin(PartsDocPlugin ? *PartsDocPlugin
-                             : throw std::logic_error("the document module is not registered")),
-      FDocumentFolder(::DocumentFolder())
+TFrmPartsDoc::TFrmPartsDoc(TPartsDocPlugin &plugin) : FPlugin(plugin), FDocumentFolder(::DocumentFolder())
 {
     setObjectName(QStringLiteral("FrmPartsDoc"));
     SetHelpContext(this, ViewHelpContext);

@@ -20,7 +20,7 @@ class TFrmPartsDoc : public TPlexaView_KeepAlive {
     Q_PROPERTY(QString DocumentFolder READ DocumentFolder WRITE SetDocumentFolder)
 
 public:
-    TFrmPartsDoc();
+    explicit TFrmPartsDoc(TPartsDocPlugin &plugin);
 
     static QString GetViewName() { return QStringLiteral("Навигатор по справочным документам"); }
 

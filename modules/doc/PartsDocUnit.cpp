@@ -24,11 +24,12 @@ TPartsDocPlugin::TPartsDocPlugin(TPlexa &app, TStorage &storage)
 static const TPlexaModuleRegistrar registrar(QStringLiteral("PartsDoc"), Catalog, [](TPlexa &app) {
     Q_INIT_RESOURCE(PartsDoc);
     RegisterMhtUrlSchemes();
+    auto *plugin = app.Plugins().AddNew<TPartsDocPlugin>(app, Catalog->Storage());
     TPlexaAction *show = RegisterShowView<TFrmPartsDoc>(
         app, QStringLiteral("PartsDoc.Show"), QStringLiteral("PartsDoc"),
-        {HelpMenuPath(QStringLiteral("Документы(priority=4000;image=PartsDoc.Show)"))});
-    PartsDocPlugin = app.Plugins().AddNew<TPartsDocPlugin>(app, Catalog->Storage());
-    show->SetOnExec([plugin = PartsDocPlugin](TPlexa &, QObject *sender) {
+        {HelpMenuPath(QStringLiteral("Документы(priority=4000;image=PartsDoc.Show)"))}, *plugin);
+    PartsDocPlugin = plugin;
+    show->SetOnExec([plugin](TPlexa &, QObject *sender) {
         plugin->SetChosenAsked(sender && !qobject_cast<QAction *>(sender));
         return true;
     });
