@@ -45,7 +45,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <stdexcept>
 
 namespace {
 
@@ -87,9 +86,8 @@ private:
 
 } // namespace
 
-TFrmPartsHotSpot::TFrmPartsHotSpot()
-    : FPlugin(PartsHotSpotViewPlugin ? *PartsHotSpotViewPlugin
-                                     : throw std::logic_error("the drawing view's module is not registered")),
+TFrmPartsHotSpot::TFrmPartsHotSpot(TPartsHotSpotViewPlugin &plugin)
+    : FPlugin(plugin),
       FSource(
           std::make_unique<TPrefetchedHotSpotSource>(std::make_unique<TPartsHotSpotSource>(*DmPartsBase())))
 {

@@ -41,7 +41,7 @@ public:
     static constexpr int ZoomStepMs = 100;
     static constexpr int RecentSearches = 10;
 
-    TFrmPartsHotSpot();
+    explicit TFrmPartsHotSpot(TPartsHotSpotViewPlugin &plugin);
     ~TFrmPartsHotSpot() override;
 
     static QString GetViewName() { return QStringLiteral("Просмотр иллюстрации"); }

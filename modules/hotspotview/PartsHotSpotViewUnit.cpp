@@ -37,8 +37,9 @@ bool TPartsHotSpotViewPlugin::ShowDetList(int hotSpotId) const
 void RegisterPartsHotSpotView(TPlexa &app, TStorage &storage)
 {
     Q_INIT_RESOURCE(PartsHotSpotView);
+    auto *plugin = app.Plugins().AddNew<TPartsHotSpotViewPlugin>(app, storage);
     RegisterShowView<TFrmPartsHotSpot>(
         app, QStringLiteral("PartsHotSpot.Show"), QStringLiteral("PartsHotSpotView"),
-        ViewMenuPaths(QStringLiteral("Иллюстрация(priority=100;image=PartsHotSpot.Show)")));
-    PartsHotSpotViewPlugin = app.Plugins().AddNew<TPartsHotSpotViewPlugin>(app, storage);
+        ViewMenuPaths(QStringLiteral("Иллюстрация(priority=100;image=PartsHotSpot.Show)")), *plugin);
+    PartsHotSpotViewPlugin = plugin;
 }
