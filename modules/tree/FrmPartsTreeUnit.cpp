@@ -37,7 +37,6 @@
 #include <QVBoxLayout>
 
 #include <optional>
-#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -48,13 +47,6 @@ constexpr int LeftPanelMinWidth = 175;
 
 const QString TreeEditorAction = QStringLiteral("PartsEditTree.Show");
 const QString DocumentAction = QStringLiteral("PartsDoc.Show");
-
-TPartsTreePlugin &Plugin()
-{
-    if (!PartsTreePlugin)
-        throw std::logic_error("the catalogue tree view needs the plug-in of its module");
-    return *PartsTreePlugin;
-}
 
 QLabel *Caption(const QString &text, QWidget *parent)
 {
@@ -87,7 +79,7 @@ void WriteFavourites(const QTreeWidgetItem *node, int depth, QStringList &lines)
 
 } // namespace
 
-TFrmPartsTree::TFrmPartsTree() : FPlugin(Plugin())
+TFrmPartsTree::TFrmPartsTree(TPartsTreePlugin &plugin) : FPlugin(plugin)
 {
     setObjectName(QStringLiteral("FrmPartsTree"));
     SetHelpContext(this, ViewHelpContext);

@@ -30,7 +30,7 @@ public:
     static QString GetViewName() { return QStringLiteral("Навигатор по дереву Каталога"); }
     static qint32 GetPriority() { return 0; }
 
-    TFrmPartsTree();
+    explicit TFrmPartsTree(TPartsTreePlugin &plugin);
     // Saves the favourites (when they were loaded).
     ~TFrmPartsTree() override;
 

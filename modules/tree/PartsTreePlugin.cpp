@@ -27,9 +27,10 @@ TPartsTreePlugin::TPartsTreePlugin(TPlexa &app, TStorage &storage)
 static const TPlexaModuleRegistrar registrar(QStringLiteral("PartsTree"), Catalog, [](TPlexa &app) {
     Q_INIT_RESOURCE(PartsTree);
     const QString module = QStringLiteral("PartsTree");
-    RegisterShowView<TFrmPartsTree>(
-        app, QStringLiteral("PartsTree.Show"), module,
-        ViewMenuPaths(QStringLiteral("Каталог(priority=0;image=PartsTree.Show)")));
+    auto *plugin = app.Plugins().AddNew<TPartsTreePlugin>(app, Catalog->Storage());
     DmPartsBase()->Images().Add(QStringLiteral("FavLinkError"), module, 16);
-    PartsTreePlugin = app.Plugins().AddNew<TPartsTreePlugin>(app, Catalog->Storage());
+    RegisterShowView<TFrmPartsTree>(app, QStringLiteral("PartsTree.Show"), module,
+                                    ViewMenuPaths(QStringLiteral("Каталог(priority=0;image=PartsTree.Show)")),
+                                    *plugin);
+    PartsTreePlugin = plugin;
 });
