@@ -69,16 +69,16 @@ QPushButton *Button(const QString &text, const QString &objectName, QWidget *par
 
 } // namespace
 
-TFrmPartsDetail::TFrmPartsDetail()
+TFrmPartsDetail::TFrmPartsDetail(TPartsDetailPlugin &plugin) : FPlugin(plugin)
 {
     setObjectName(QStringLiteral("FrmPartsDetail"));
     SetHelpContext(this, ViewHelpContext);
     QWidget *leftPanel = CreateLeftPanel();
     CreateDetails();
-    FSplitter1 = new TStoredSplitter(leftPanel, CreateListArea(), *PartsDetailPlugin->LeftPanelWidth(), this);
+    FSplitter1 = new TStoredSplitter(leftPanel, CreateListArea(), *FPlugin.LeftPanelWidth(), this);
     // Lines another instance saved meanwhile were merged into the basket.
     connect(&Catalog->Storage(), &TStorage::ItemMerged, this, GuiEdge([this](TStorageItem *item) {
-        if (item == PartsDetailPlugin->Details())
+        if (item == FPlugin.Details())
             CreateOpt();
     }));
     FSplitter1->setObjectName(QStringLiteral("Splitter1"));
@@ -153,7 +153,7 @@ QWidget *TFrmPartsDetail::CreateListArea()
     FBtnOrder->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     FBtnOrder->setAutoRaise(true);
     FBtnOrder->setToolTip(QStringLiteral("Заказ по списку: просмотр, печать, сохранение в PDF и Excel"));
-    FBtnOrder->setEnabled(PartsDetailPlugin->Order() != nullptr);
+    FBtnOrder->setEnabled(FPlugin.Order() != nullptr);
     bar->addWidget(FBtnOrder);
     connect(FBtnOrder, &QToolButton::clicked, this, GuiEdge([this] { PrintPreview(); }));
     layout->addWidget(bar);
@@ -228,7 +228,7 @@ void TFrmPartsDetail::LoadDetails()
 {
     FForeignLines.clear();
     const TBatchUpdate batch(FDetails);
-    for (const QString &text : PartsDetailPlugin->Details()->Value()) {
+    for (const QString &text : FPlugin.Details()->Value()) {
         if (const std::optional<TBasketLine> line = ParseBasketLine(text))
             AddRow(*line);
         else
@@ -241,7 +241,7 @@ void TFrmPartsDetail::SaveDetails()
     QStringList lines;
     for (const TBasketLine &line : Rows())
         lines << line.Text();
-    PartsDetailPlugin->Details()->SetValue(lines + FForeignLines);
+    FPlugin.Details()->SetValue(lines + FForeignLines);
 }
 
 void TFrmPartsDetail::AddRow(const TBasketLine &line)
@@ -294,8 +294,7 @@ void TFrmPartsDetail::ChangeDetail()
     if (row < 0)
         return;
     const TBasketLine line = Row(row);
-    if (const std::optional<int> quantity =
-            PartsDetailPlugin->EditDetail(line.Name, line.FullNumber, line.Quantity))
+    if (const std::optional<int> quantity = FPlugin.EditDetail(line.Name, line.FullNumber, line.Quantity))
         FDetails->item(row, QuantityColumn)->setText(QString::number(*quantity));
     SaveDetails();
 }
@@ -346,7 +345,7 @@ void TFrmPartsDetail::BtnPrintClick()
 
 void TFrmPartsDetail::BitBtn1Click()
 {
-    const QStringList cleared = PartsDetailPlugin->Details()->Value();
+    const QStringList cleared = FPlugin.Details()->Value();
     FDetails->setRowCount(0);
     FForeignLines.clear();
     SaveDetails();
@@ -362,7 +361,7 @@ void TFrmPartsDetail::UndoClear()
     if (FClearedLines.isEmpty())
         return;
     // Details added since the clearing stay, with what they have now.
-    const QStringList added = PartsDetailPlugin->Details()->Value();
+    const QStringList added = FPlugin.Details()->Value();
     QStringList lines;
     for (const QString &line : std::as_const(FClearedLines)) {
         const std::optional<TBasketLine> parsed = ParseBasketLine(line);
@@ -370,7 +369,7 @@ void TFrmPartsDetail::UndoClear()
             lines << line;
     }
     FClearedLines.clear();
-    PartsDetailPlugin->Details()->SetValue(lines + added);
+    FPlugin.Details()->SetValue(lines + added);
     CreateOpt();
     HideStatusNote(this);
 }

@@ -17,13 +17,14 @@ class QTableWidget;
 class QTimer;
 class QToolButton;
 class TQuickSearchMask;
+class TPartsDetailPlugin;
 class TStoredSplitter;
 
 class TFrmPartsDetail : public TPlexaView_KeepAlive {
     Q_OBJECT
 
 public:
-    TFrmPartsDetail();
+    explicit TFrmPartsDetail(TPartsDetailPlugin &plugin);
 
     static QString GetViewName() { return QStringLiteral("Корзина"); }
 
@@ -87,6 +88,7 @@ private:
     void DetailsCustomDrawItem(int row, const TQuickSearchMask &highlight);
     void RepaintDetails();
 
+    TPartsDetailPlugin &FPlugin;
     QWidget *FLeftPanel = nullptr;
     TStoredSplitter *FSplitter1 = nullptr;
     QTableWidget *FDetails = nullptr;

@@ -46,8 +46,9 @@ std::optional<int> TPartsDetailPlugin::EditDetail(const QString &name, const QSt
 // in: the registration stays at global scope.
 static const TPlexaModuleRegistrar registrar(QStringLiteral("PartsDetail"), Catalog, [](TPlexa &app) {
     Q_INIT_RESOURCE(PartsDetail);
+    auto *plugin = app.Plugins().AddNew<TPartsDetailPlugin>(app, Catalog->Storage());
     RegisterShowView<TFrmPartsDetail>(
         app, QStringLiteral("PartsDetail.Show"), QStringLiteral("PartsDetail"),
-        ViewMenuPaths(QStringLiteral("Корзина(priority=12000;image=PartsDetail.Show)")));
-    PartsDetailPlugin = app.Plugins().AddNew<TPartsDetailPlugin>(app, Catalog->Storage());
+        ViewMenuPaths(QStringLiteral("Корзина(priority=12000;image=PartsDetail.Show)")), *plugin);
+    PartsDetailPlugin = plugin;
 });
