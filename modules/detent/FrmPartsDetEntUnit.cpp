@@ -95,8 +95,9 @@ QLineEdit *DetailField(const QString &objectName, QWidget *parent)
 
 } // namespace
 
-TFrmPartsDetEnt::TFrmPartsDetEnt()
-    : FQueries(std::make_unique<TPreparedQueries>(DmPartsBase()->Database(), DmPartsBase()->TrRead()))
+TFrmPartsDetEnt::TFrmPartsDetEnt(TPartsDetEntPlugin &plugin)
+    : FPlugin(plugin),
+      FQueries(std::make_unique<TPreparedQueries>(DmPartsBase()->Database(), DmPartsBase()->TrRead()))
 {
     setObjectName(QStringLiteral("FrmPartsDetEnt"));
     SetHelpContext(this, ViewHelpContext);
@@ -109,7 +110,7 @@ TFrmPartsDetEnt::TFrmPartsDetEnt()
     right->addWidget(CreatePropSide());
     right->setStretchFactor(0, 1);
     right->setStretchFactor(1, 0);
-    FSplitter1 = new TStoredSplitter(leftPanel, right, *PartsDetEntPlugin->LeftPanelWidth(), this);
+    FSplitter1 = new TStoredSplitter(leftPanel, right, *FPlugin.LeftPanelWidth(), this);
     FSplitter1->setObjectName(QStringLiteral("Splitter1"));
 
     auto *layout = new QHBoxLayout(this);
@@ -276,7 +277,7 @@ bool TFrmPartsDetEnt::eventFilter(QObject *watched, QEvent *event)
 
 void TFrmPartsDetEnt::RefreshView()
 {
-    TEnvStrings *chosen = PartsDetEntPlugin->EntList();
+    TEnvStrings *chosen = FPlugin.EntList();
     if (chosen->Assigned()) {
         chosen->SetAssigned(false);
         QStringList keys;
@@ -292,7 +293,7 @@ void TFrmPartsDetEnt::RefreshView()
         FocusFirstEnt();
         return;
     }
-    const TEnvInteger *detail = PartsDetEntPlugin->Detail();
+    const TEnvInteger *detail = FPlugin.Detail();
     if (detail->Assigned()) {
         FillPropDet(detail->Value());
         return;
@@ -378,7 +379,7 @@ void TFrmPartsDetEnt::DoSelectItem()
         return;
     FillPropEnt(idEnt);
     FChosenEnt = idEnt;
-    TEnvInteger *ent = PartsDetEntPlugin->Ent();
+    TEnvInteger *ent = FPlugin.Ent();
     ent->Set(idEnt);
 }
 

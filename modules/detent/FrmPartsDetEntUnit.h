@@ -22,6 +22,7 @@ class QTreeWidget;
 class TFbQuery;
 class TLogoPicture;
 class TPreparedQueries;
+class TPartsDetEntPlugin;
 class TStoredSplitter;
 
 // What the property list and the logo show of a maker.
@@ -37,7 +38,7 @@ class TFrmPartsDetEnt : public TPlexaView_KeepAlive {
     Q_OBJECT
 
 public:
-    TFrmPartsDetEnt();
+    explicit TFrmPartsDetEnt(TPartsDetEntPlugin &plugin);
     ~TFrmPartsDetEnt() override;
 
     static QString GetViewName() { return QStringLiteral("Изготовители деталей"); }
@@ -85,6 +86,7 @@ private:
                      std::optional<qint32> detail = std::nullopt);
     void ShowDetail(const TFbQuery &detail);
 
+    TPartsDetEntPlugin &FPlugin;
     QWidget *FLeftPanel = nullptr;
     TStoredSplitter *FSplitter1 = nullptr;
     QComboBox *FEdEntNum = nullptr;

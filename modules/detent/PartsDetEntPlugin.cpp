@@ -23,8 +23,9 @@ TPartsDetEntPlugin::TPartsDetEntPlugin(TPlexa &app, TStorage &storage)
 // in: the registration stays at global scope.
 static const TPlexaModuleRegistrar registrar(QStringLiteral("PartsDetEnt"), Catalog, [](TPlexa &app) {
     Q_INIT_RESOURCE(PartsDetEnt);
+    auto *plugin = app.Plugins().AddNew<TPartsDetEntPlugin>(app, Catalog->Storage());
     RegisterShowView<TFrmPartsDetEnt>(
         app, QStringLiteral("PartsDetEnt.Show"), QStringLiteral("PartsDetEnt"),
-        ViewMenuPaths(QStringLiteral("Изготовители(priority=3000;image=PartsDetEnt.Show)")));
-    PartsDetEntPlugin = app.Plugins().AddNew<TPartsDetEntPlugin>(app, Catalog->Storage());
+        ViewMenuPaths(QStringLiteral("Изготовители(priority=3000;image=PartsDetEnt.Show)")), *plugin);
+    PartsDetEntPlugin = plugin;
 });
