@@ -50,6 +50,19 @@ TEST(TPlexaPlugins, StartAndStopInPriorityOrderWithTiesInRegistrationOrder)
         log, (Log {"start first", "start third", "start second", "stop first", "stop third", "stop second"}));
 }
 
+TEST(TPlexaPlugins, FindGivesTheFirstPluginOfAClassOrOfOneDerivedFromIt)
+{
+    Log log;
+    TPlexa app;
+    EXPECT_EQ(app.Plugins().Find<TLoggingPlugin>(), nullptr);
+    app.Plugins().AddNew<TPlexaPlugin>();
+    auto *logging = app.Plugins().AddNew<TLoggingPlugin>(QStringLiteral("first"), 5, log);
+    app.Plugins().AddNew<TLoggingPlugin>(QStringLiteral("second"), 6, log);
+
+    EXPECT_EQ(app.Plugins().Find<TLoggingPlugin>(), logging);
+    EXPECT_EQ(app.Plugins().Find<TPlexaPlugin>(), logging); // priority 5 comes before the default
+}
+
 TEST(TPlexa, AFailingStartStopsTheWalkAndShowsNoView)
 {
     Log log;

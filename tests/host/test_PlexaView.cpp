@@ -2,6 +2,7 @@
 #include "PlexaTestSupport.h"
 
 #include <KDialogs.h>
+#include <PlexaPlugin.h>
 #include <PlexaUnit.h>
 
 #include <gtest/gtest.h>
@@ -9,6 +10,9 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
+
+#include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -41,6 +45,17 @@ class TPlainView : public TPlexaView {
 
 public:
     static QString GetViewName() { return QStringLiteral("Простой"); }
+};
+
+// A view built on a plug-in, as module views are.
+class TPluginView : public TPlexaView {
+    Q_OBJECT
+
+public:
+    explicit TPluginView(TPlexaPlugin &plugin) : Plugin(plugin) { }
+    static QString GetViewName() { return QStringLiteral("С модулем"); }
+
+    TPlexaPlugin &Plugin;
 };
 
 void ProcessDeferredDeletes()
@@ -182,6 +197,24 @@ TEST_F(TViewsTest, LookUpsThatFindNothingReportTheNameAndShowNothing)
     EXPECT_EQ(Errors,
               (QStringList {"Требуемый вид не найден(tmainview)", "Требуемый вид не найден(Навигатор)"}));
     EXPECT_TRUE(PlexaViewClass<TMainView>().IsClassOf(*Controller.Current()));
+}
+
+TEST_F(TViewsTest, AViewIsBuiltOnThePluginItsRegistrationHandsIt)
+{
+    PlexaViewClass<TPluginView>().SetCreator(nullptr);
+    EXPECT_THROW(PlexaViewClass<TPluginView>().GetInstance(App), std::logic_error);
+    EXPECT_EQ(App.Views().Count(), 0);
+
+    TPlexaPlugin *plugin = App.Plugins().AddNew<TPlexaPlugin>();
+    PlexaViewClass<TPluginView>().SetCreator([plugin] { return std::make_unique<TPluginView>(*plugin); });
+    App.ViewClasses().Add(PlexaViewClass<TPluginView>());
+    auto *view = static_cast<TPluginView *>(Show(QStringLiteral("TPluginView")));
+
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(&view->Plugin, plugin);
+    EXPECT_EQ(view->App(), &App);
+    EXPECT_TRUE(Errors.isEmpty());
+    PlexaViewClass<TPluginView>().SetCreator(nullptr);
 }
 
 TEST_F(TViewsTest, StartingWithoutViewClassesReportsThatNoViewIsAvailable)
