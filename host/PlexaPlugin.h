@@ -48,4 +48,14 @@ public:
     // runs in the same order as Start. An exception ends the walk.
     void Start();
     void Stop();
+
+    // The first plug-in of class P (or of a class derived from it), or none:
+    // how one module reaches another's plug-in.
+    template<class P> P *Find() const
+    {
+        for (TPlexaPlugin *plugin : *this)
+            if (auto *found = dynamic_cast<P *>(plugin))
+                return found;
+        return nullptr;
+    }
 };
