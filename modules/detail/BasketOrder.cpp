@@ -35,8 +35,9 @@ TReportTable TBasketOrderSource::Open(const QString &sql, const QVariantMap &)
     return table;
 }
 
-TBasketOrder::TBasketOrder(const TStorageItem_Strings &basket, QObject *parent)
+TBasketOrder::TBasketOrder(const TStorageItem_Strings &basket, TPartsReportsPlugin &reports, QObject *parent)
     : QObject(parent),
+      FReports(reports),
       FSource(basket),
       FReport(
           new TReport(TReportTemplate::FromFile(QStringLiteral(":/PartsDetail/Order.json")), &FSource, this))
@@ -49,5 +50,5 @@ TBasketOrder::~TBasketOrder() = default;
 bool TBasketOrder::Show()
 {
     FReport->SetVariable(QStringLiteral("DATE"), QDate::currentDate());
-    return PartsReportsPlugin && PartsReportsPlugin->ShowReport(FReport);
+    return FReports.ShowReport(FReport);
 }

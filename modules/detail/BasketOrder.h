@@ -3,7 +3,7 @@
 // number of lines and of pieces), shown through the reports manager with
 // its preview, printing and exports.
 //
-//     TBasketOrder order(*PartsDetailPlugin->Details());
+//     TBasketOrder order(*plugin.Details(), reports);
 //     order.Show();                   // the basket as it is now
 #pragma once
 
@@ -11,6 +11,7 @@
 
 #include <QObject>
 
+class TPartsReportsPlugin;
 class TReport;
 class TStorageItem_Strings;
 
@@ -32,8 +33,9 @@ class TBasketOrder : public QObject {
     Q_OBJECT
 
 public:
-    // basket outlives the order. Raises EReportError for a faulty template.
-    explicit TBasketOrder(const TStorageItem_Strings &basket, QObject *parent = nullptr);
+    // basket and reports outlive the order. Raises EReportError for a faulty
+    // template.
+    TBasketOrder(const TStorageItem_Strings &basket, TPartsReportsPlugin &reports, QObject *parent = nullptr);
     ~TBasketOrder() override;
 
     TReport &Report() const { return *FReport; }
@@ -42,6 +44,7 @@ public:
     bool Show();
 
 private:
+    TPartsReportsPlugin &FReports;
     TBasketOrderSource FSource;
     TReport *FReport;
 };

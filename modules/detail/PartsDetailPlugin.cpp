@@ -16,14 +16,14 @@
 
 TPartsDetailPlugin *PartsDetailPlugin = nullptr;
 
-TPartsDetailPlugin::TPartsDetailPlugin(TPlexa &app, TStorage &storage)
+TPartsDetailPlugin::TPartsDetailPlugin(TPlexa &app, TStorage &storage, TPartsReportsPlugin *reports)
     : FDetail(app.Env().Require(PartsEnv::Detail, this)),
       FLeftPanelWidth(storage.Reg(QStringLiteral("LeftPanelWidth"), qint32(225))),
       FDetails(RegBasket(storage))
 {
-    if (!PartsReportsPlugin)
+    if (!reports)
         return;
-    FOrder = std::make_unique<TBasketOrder>(*FDetails);
+    FOrder = std::make_unique<TBasketOrder>(*FDetails, *reports);
     TPlexaAction *order = app.Actions().AddNew(OrderActionName());
     order->SetOnExec([this](TPlexa &, QObject *) { return FOrder->Show(); });
     order->Paths() << QStringLiteral("Отчёты\\Корзина\\Заказ");
@@ -46,7 +46,7 @@ std::optional<int> TPartsDetailPlugin::EditDetail(const QString &name, const QSt
 // in: the registration stays at global scope.
 static const TPlexaModuleRegistrar registrar(QStringLiteral("PartsDetail"), Catalog, [](TPlexa &app) {
     Q_INIT_RESOURCE(PartsDetail);
-    auto *plugin = app.Plugins().AddNew<TPartsDetailPlugin>(app, Catalog->Storage());
+    auto *plugin = app.Plugins().AddNew<TPartsDetailPlugin>(app, Catalog->Storage(), PartsReportsPlugin);
     RegisterShowView<TFrmPartsDetail>(
         app, QStringLiteral("PartsDetail.Show"), QStringLiteral("PartsDetail"),
         ViewMenuPaths(QStringLiteral("Корзина(priority=12000;image=PartsDetail.Show)")), *plugin);

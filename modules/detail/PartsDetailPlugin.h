@@ -12,6 +12,7 @@
 
 class TBasketOrder;
 class TEnvInteger;
+class TPartsReportsPlugin;
 class TPlexa;
 class TStorage;
 class TStorageItem_Integer;
@@ -21,9 +22,9 @@ class TPartsDetailPlugin : public TPlexaPlugin {
 public:
     // Adds the value "Detail", the action "PartsDetail.Show" with its menu
     // paths, and the settings "LeftPanelWidth" and "Details" to storage;
-    // with the reports manager loaded, the order report and its action
+    // with the reports manager's plug-in, the order report and its action
     // "Report.Order.Show" under "Отчёты\Корзина\Заказ".
-    TPartsDetailPlugin(TPlexa &app, TStorage &storage);
+    TPartsDetailPlugin(TPlexa &app, TStorage &storage, TPartsReportsPlugin *reports);
     ~TPartsDetailPlugin() override;
 
     // The basket (see BasketLine.h).
