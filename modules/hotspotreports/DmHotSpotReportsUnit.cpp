@@ -26,8 +26,11 @@ TReportTemplate Template(const QString &name)
 
 } // namespace
 
-TDmHotSpotReports::TDmHotSpotReports(QObject *parent)
+TDmHotSpotReports::TDmHotSpotReports(TPartsHotSpotPlugin &drawings, TPartsReportsPlugin &reports,
+                                     QObject *parent)
     : QObject(parent),
+      FDrawings(drawings),
+      FReports(reports),
       FImage(new TReport(Template(QStringLiteral("Image")), &FSource, this)),
       FSpec(new TReport(Template(QStringLiteral("PartsList")), &FSource, this)),
       FImageAndSpec(
@@ -58,10 +61,10 @@ bool TDmHotSpotReports::Run(TReportDocument &report, bool withImage, Choice choi
     RunAtGuiEdge([&] {
         int item = 0;
         if (choice == Choice::Dialog) {
-            item = PartsHotSpotPlugin->FindHotSpot();
+            item = FDrawings.FindHotSpot();
             done = true;
         } else {
-            const TEnvInteger &current = PartsHotSpotPlugin->CatItem();
+            const TEnvInteger &current = FDrawings.CatItem();
             if (!current.Assigned())
                 return;
             item = current.Value();
@@ -74,7 +77,7 @@ bool TDmHotSpotReports::Run(TReportDocument &report, bool withImage, Choice choi
         if (withImage)
             PrepImage(item);
         report.SetVariable(ItemVariable, item);
-        done = PartsReportsPlugin->ShowReport(&report);
+        done = FReports.ShowReport(&report);
     });
     return done;
 }

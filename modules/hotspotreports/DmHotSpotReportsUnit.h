@@ -11,6 +11,8 @@
 class QObject;
 class TCompositeReport;
 class TPlexa;
+class TPartsHotSpotPlugin;
+class TPartsReportsPlugin;
 class TReport;
 class TReportDocument;
 
@@ -19,7 +21,8 @@ class TDmHotSpotReports : public QObject {
 
 public:
     // Reads the templates of the module's resources; raises EReportError.
-    explicit TDmHotSpotReports(QObject *parent = nullptr);
+    // The drawings' and the reports manager's plug-ins outlive the reports.
+    TDmHotSpotReports(TPartsHotSpotPlugin &drawings, TPartsReportsPlugin &reports, QObject *parent = nullptr);
     ~TDmHotSpotReports() override;
 
     TReport &FrImage() const { return *FImage; }
@@ -45,6 +48,8 @@ private:
     enum class Choice { Dialog, CurrentItem };
     bool Run(TReportDocument &report, bool withImage, Choice choice);
 
+    TPartsHotSpotPlugin &FDrawings;
+    TPartsReportsPlugin &FReports;
     TReaderReportDataSource FSource;
     TReport *FImage;
     TReport *FSpec;

@@ -19,20 +19,21 @@ namespace {
 
 using THandler = bool (TDmHotSpotReports::*)(TPlexa &, QObject *);
 
-void AddAction(TPlexa &app, TDmHotSpotReports &reports, const QString &name, THandler handler,
-               const QString &path, bool needsDrawing)
+void AddAction(TPlexa &app, TDmHotSpotReports &reports, TPartsHotSpotPlugin &drawings, const QString &name,
+               THandler handler, const QString &path, bool needsDrawing)
 {
     TPlexaAction *action = app.Actions().AddNew(name);
     action->SetOnExec(
         [&reports, handler](TPlexa &app, QObject *sender) { return (reports.*handler)(app, sender); });
     if (needsDrawing)
-        action->SetOnCheckEnabled([](TPlexa &app) { return PartsHotSpotPlugin->CheckEnvPicture(app); });
+        action->SetOnCheckEnabled([&drawings](TPlexa &app) { return drawings.CheckEnvPicture(app); });
     action->Paths() << path;
 }
 
 } // namespace
 
-TPartsHotSpotReportsPlugin::TPartsHotSpotReportsPlugin(TPlexa &app, TDmHotSpotReports &reports)
+TPartsHotSpotReportsPlugin::TPartsHotSpotReportsPlugin(TPlexa &app, TDmHotSpotReports &reports,
+                                                       TPartsHotSpotPlugin &drawings)
 {
     const QString dialog = QStringLiteral("Отчёты\\Иллюстрации\\");
     const QString quick = QStringLiteral("Быстрые отчёты\\Иллюстрации\\");
@@ -51,7 +52,7 @@ TPartsHotSpotReportsPlugin::TPartsHotSpotReportsPlugin(TPlexa &app, TDmHotSpotRe
          true},
     };
     for (const auto &[name, handler, caption, isQuick] : actions)
-        AddAction(app, reports, QString::fromUtf8(name), handler,
+        AddAction(app, reports, drawings, QString::fromUtf8(name), handler,
                   (isQuick ? quick : dialog) + QString::fromUtf8(caption), isQuick);
 }
 
@@ -59,6 +60,7 @@ static const TPlexaModuleRegistrar registrar(QStringLiteral("PartsHotSpotReports
     Q_INIT_RESOURCE(PartsHotSpotReports);
     if (!PartsHotSpotPlugin || !PartsReportsPlugin)
         throw std::runtime_error("the drawing module or the reports manager is not registered");
-    DmHotSpotReports = new TDmHotSpotReports(qApp);
-    PartsHotSpotReportsPlugin = app.Plugins().AddNew<TPartsHotSpotReportsPlugin>(app, *DmHotSpotReports);
+    DmHotSpotReports = new TDmHotSpotReports(*PartsHotSpotPlugin, *PartsReportsPlugin, qApp);
+    PartsHotSpotReportsPlugin =
+        app.Plugins().AddNew<TPartsHotSpotReportsPlugin>(app, *DmHotSpotReports, *PartsHotSpotPlugin);
 });

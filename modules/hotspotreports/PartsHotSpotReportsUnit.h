@@ -7,11 +7,12 @@
 #include <PlexaPlugin.h>
 
 class TDmHotSpotReports;
+class TPartsHotSpotPlugin;
 class TPlexa;
 
 class TPartsHotSpotReportsPlugin : public TPlexaPlugin {
 public:
-    TPartsHotSpotReportsPlugin(TPlexa &app, TDmHotSpotReports &reports);
+    TPartsHotSpotReportsPlugin(TPlexa &app, TDmHotSpotReports &reports, TPartsHotSpotPlugin &drawings);
 };
 
 // The module's plug-in, once the module is registered.
