@@ -83,8 +83,10 @@ QString NothingToCopy()
 
 } // namespace
 
-TDlgCatHSDet::TDlgCatHSDet(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+TDlgCatHSDet::TDlgCatHSDet(const TPartsHotSpotPlugin *drawings, QWidget *parent)
+    : QDialog(parent,
+              Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      FDrawings(drawings)
 {
     setObjectName(QStringLiteral("DlgCatHSDet"));
     setWindowTitle(QStringLiteral("Подробная информация о деталях"));
@@ -162,9 +164,7 @@ void TDlgCatHSDet::FillDetList(int hotSpotId)
     if (wholeDrawing) {
         // Without the drawing module there is no drawing, and so no row.
         query.ParamByName(QStringLiteral("id_pic"))
-            .SetInteger(PartsHotSpotPlugin
-                            ? PartsHotSpotPlugin->GetPicByItem(PartsHotSpotPlugin->CatItem().Value())
-                            : 0);
+            .SetInteger(FDrawings ? FDrawings->GetPicByItem(FDrawings->CatItem().Value()) : 0);
         FDetList->setColumnHidden(PosColumn, false);
         FDetList->setColumnWidth(PosColumn, PosColumnWidth);
         FTopPanel->hide();
@@ -250,9 +250,9 @@ void TDlgCatHSDet::MToClipboardClick()
     QApplication::clipboard()->setText(ClipboardText());
 }
 
-bool ShowDetList(int hotSpotId)
+bool ShowDetList(int hotSpotId, const TPartsHotSpotPlugin *drawings)
 {
-    TDlgCatHSDet dialog(QApplication::activeWindow());
+    TDlgCatHSDet dialog(drawings, QApplication::activeWindow());
     dialog.FillDetList(hotSpotId);
     return ExecDialog(&dialog) == QDialog::Accepted;
 }

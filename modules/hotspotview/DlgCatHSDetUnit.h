@@ -1,7 +1,7 @@
 // The detail list of one hot spot, or of every hot spot of the current
 // catalogue item's drawing, with all properties of each detail in one table.
 //
-//     ShowDetList(idSpot);   // modal; an id of 0 or below lists the whole drawing
+//     ShowDetList(idSpot, drawings);   // modal; an id of 0 or below lists the whole drawing
 #pragma once
 
 #include <QDialog>
@@ -12,6 +12,7 @@ class QPushButton;
 class QTableWidget;
 class QWidget;
 class TFbRowSource;
+class TPartsHotSpotPlugin;
 
 class TDlgCatHSDet : public QDialog {
     Q_OBJECT
@@ -31,7 +32,9 @@ public:
     };
     static constexpr int PosColumnWidth = 35;
 
-    explicit TDlgCatHSDet(QWidget *parent = nullptr);
+    // drawings, the drawing module's plug-in, outlives the dialog; without
+    // it the whole drawing lists nothing.
+    explicit TDlgCatHSDet(const TPartsHotSpotPlugin *drawings, QWidget *parent = nullptr);
 
     // Lists the details of hot spot hotSpotId with its caption above the
     // list, or, for an id of 0 or below, the details of every hot spot of
@@ -60,6 +63,7 @@ private:
     void BtnAllDetClick();
     void MToClipboardClick();
 
+    const TPartsHotSpotPlugin *FDrawings;
     QWidget *FTopPanel;
     QLineEdit *FEdSpot;
     QTableWidget *FDetList;
@@ -71,4 +75,4 @@ private:
 // Shows the detail list of hot spot hotSpotId (see FillDetList) modally
 // over the active window; true when it was closed with OK, which it offers
 // no way to do.
-bool ShowDetList(int hotSpotId);
+bool ShowDetList(int hotSpotId, const TPartsHotSpotPlugin *drawings);

@@ -561,21 +561,23 @@ void TFrmPartsHotSpot::ClearPropDetail()
 
 void TFrmPartsHotSpot::DoHotSpotLink(THotSpot *hotSpot)
 {
-    if (!hotSpot || !PartsHotSpotPlugin) {
+    const TPartsHotSpotPlugin *drawings = FPlugin.Drawings();
+    if (!hotSpot || !drawings) {
         ShowPic(0);
         return;
     }
     const int line = hotSpot->line;
-    FPlugin.CatItem().SetValue(PartsHotSpotPlugin->GetItemByDicline(line, FPlugin.CatItem().Value()));
-    ShowPic(PartsHotSpotPlugin->GetPicByDicline(line));
+    FPlugin.CatItem().SetValue(drawings->GetItemByDicline(line, FPlugin.CatItem().Value()));
+    ShowPic(drawings->GetPicByDicline(line));
     FTreeFrame->Nudge();
 }
 
 void TFrmPartsHotSpot::BtnFindClick()
 {
-    if (!PartsHotSpotPlugin)
+    const TPartsHotSpotPlugin *drawings = FPlugin.Drawings();
+    if (!drawings)
         return;
-    const int item = PartsHotSpotPlugin->FindHotSpot(this);
+    const int item = drawings->FindHotSpot(this);
     if (item == 0)
         return;
     FPlugin.CatItem().Set(item);

@@ -13,31 +13,33 @@
 
 TPartsHotSpotViewPlugin *PartsHotSpotViewPlugin = nullptr;
 
-TPartsHotSpotViewPlugin::TPartsHotSpotViewPlugin(TPlexa &app, TStorage &storage)
+TPartsHotSpotViewPlugin::TPartsHotSpotViewPlugin(TPlexa &app, TStorage &storage,
+                                                 TPartsHotSpotPlugin *drawings)
     : FApp(app),
       FCatItem(app.Env().Require(PartsEnv::CatItem, this)),
       FDetail(app.Env().Require(PartsEnv::Detail, this)),
       FHotSpot(app.Env().Require(PartsEnv::HotSpot, this)),
       FDetOption(app.Env().Require(PartsEnv::DetOption, this)),
       FPanelWidths(storage),
-      FDetails(RegBasket(storage))
+      FDetails(RegBasket(storage)),
+      FDrawings(drawings)
 {
     TPlexaAction *open = app.Actions().AddNew(QStringLiteral("PartsHotSpot.TreeDblClick"));
     open->SetViewClassName(PlexaClassName<TFrmPartsHotSpot>());
     open->SetOnCheckEnabled(
-        [](TPlexa &plexa) { return PartsHotSpotPlugin && PartsHotSpotPlugin->CheckEnvPicture(plexa); });
+        [drawings](TPlexa &plexa) { return drawings && drawings->CheckEnvPicture(plexa); });
     open->Paths() << CatalogDoubleClickPath();
 }
 
 bool TPartsHotSpotViewPlugin::ShowDetList(int hotSpotId) const
 {
-    return ::ShowDetList(hotSpotId);
+    return ::ShowDetList(hotSpotId, FDrawings);
 }
 
 void RegisterPartsHotSpotView(TPlexa &app, TStorage &storage)
 {
     Q_INIT_RESOURCE(PartsHotSpotView);
-    auto *plugin = app.Plugins().AddNew<TPartsHotSpotViewPlugin>(app, storage);
+    auto *plugin = app.Plugins().AddNew<TPartsHotSpotViewPlugin>(app, storage, PartsHotSpotPlugin);
     RegisterShowView<TFrmPartsHotSpot>(
         app, QStringLiteral("PartsHotSpot.Show"), QStringLiteral("PartsHotSpotView"),
         ViewMenuPaths(QStringLiteral("Иллюстрация(priority=100;image=PartsHotSpot.Show)")), *plugin);

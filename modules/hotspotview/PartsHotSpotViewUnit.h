@@ -8,6 +8,7 @@
 #include <TreeFramePanelWidths.h>
 
 class TEnvInteger;
+class TPartsHotSpotPlugin;
 class TPlexa;
 class TStorage;
 class TStorageItem_Strings;
@@ -16,8 +17,9 @@ class TPartsHotSpotViewPlugin : public TPlexaPlugin {
 public:
     // Registers (or joins) the values "CatItem", "Detail" and "HotSpot", the
     // actions "PartsHotSpot.Show" and "PartsHotSpot.TreeDblClick", and the
-    // settings "LeftPanelWidth", "TreePanelWidth" and the basket.
-    TPartsHotSpotViewPlugin(TPlexa &app, TStorage &storage);
+    // settings "LeftPanelWidth", "TreePanelWidth" and the basket. drawings,
+    // the drawing module's plug-in, is none when that module failed.
+    TPartsHotSpotViewPlugin(TPlexa &app, TStorage &storage, TPartsHotSpotPlugin *drawings);
 
     TPlexa &App() const { return FApp; }
     TEnvInteger &CatItem() const { return *FCatItem; }
@@ -27,6 +29,8 @@ public:
     const TTreeFramePanelWidths &PanelWidths() const { return FPanelWidths; }
     // The basket (see BasketLine.h).
     TStorageItem_Strings &Details() const { return *FDetails; }
+    // The drawings: none without the drawing module.
+    TPartsHotSpotPlugin *Drawings() const { return FDrawings; }
 
     // The detail list of a hot spot, or of the whole drawing for an id of 0
     // or below (see DlgCatHSDetUnit.h).
@@ -40,6 +44,7 @@ private:
     TEnvInteger *FDetOption;
     TTreeFramePanelWidths FPanelWidths;
     TStorageItem_Strings *FDetails;
+    TPartsHotSpotPlugin *FDrawings;
 };
 
 // The module's plug-in, created when the module is registered; none before

@@ -67,7 +67,7 @@ protected:
 
 TEST_F(DlgCatHSDetTest, TheColumnsAndTheirWidths)
 {
-    TDlgCatHSDet dialog;
+    TDlgCatHSDet dialog(PartsHotSpotPlugin);
     const QTableWidget &list = *dialog.DetList();
     QStringList captions;
     for (int column = 0; column < list.columnCount(); ++column)
@@ -86,7 +86,7 @@ TEST_F(DlgCatHSDetTest, TheColumnsAndTheirWidths)
 
 TEST_F(DlgCatHSDetTest, OneHotSpotListsItsDetailsByNameUnderItsCaption)
 {
-    TDlgCatHSDet dialog;
+    TDlgCatHSDet dialog(PartsHotSpotPlugin);
     dialog.FillDetList(LinerCallout);
     EXPECT_FALSE(dialog.TopPanel()->isHidden());
     EXPECT_EQ(dialog.EdSpot()->text(), QStringLiteral("1"));
@@ -105,7 +105,7 @@ TEST_F(DlgCatHSDetTest, OneHotSpotListsItsDetailsByNameUnderItsCaption)
 TEST_F(DlgCatHSDetTest, NoHotSpotListsTheWholeDrawingByPosition)
 {
     for (const int none : {-1, 0}) {
-        TDlgCatHSDet dialog;
+        TDlgCatHSDet dialog(PartsHotSpotPlugin);
         dialog.FillDetList(none);
         EXPECT_TRUE(dialog.TopPanel()->isHidden());
         EXPECT_FALSE(dialog.DetList()->isColumnHidden(TDlgCatHSDet::PosColumn));
@@ -129,7 +129,7 @@ TEST_F(DlgCatHSDetTest, EqualRowsComeInTheOrderOfTheirKeys)
         QStringLiteral("insert into det4spot (id_spot, id_detail, id_option, quan) values (1, 1, 20, 1)"));
     DmPartsBase()->TrRead().Commit();
     for (const int spot : {-1, 1}) {
-        TDlgCatHSDet dialog;
+        TDlgCatHSDet dialog(PartsHotSpotPlugin);
         dialog.FillDetList(spot);
         QStringList quantities;
         for (const QString &row : Rows(dialog))
@@ -144,22 +144,19 @@ TEST_F(DlgCatHSDetTest, FilledItKeepsItsColumnWidthsAndWithoutTheDrawingModuleLi
     Db.Exec(QStringLiteral(
         "update detail set code1 = '53201', code2 = '12345678', code4 = 'XX' where id_detail = 1"));
     DmPartsBase()->TrRead().Commit();
-    TDlgCatHSDet dialog;
+    TDlgCatHSDet dialog(PartsHotSpotPlugin);
     dialog.FillDetList(-1);
     ASSERT_FALSE(Rows(dialog).isEmpty());
     EXPECT_EQ(dialog.DetList()->columnWidth(TDlgCatHSDet::CodeColumn), 110);
 
-    auto *const drawings = PartsHotSpotPlugin;
-    PartsHotSpotPlugin = nullptr;
-    TDlgCatHSDet without;
+    TDlgCatHSDet without(nullptr);
     without.FillDetList(-1);
-    PartsHotSpotPlugin = drawings;
     EXPECT_TRUE(Rows(without).isEmpty());
 }
 
 TEST_F(DlgCatHSDetTest, AllDetailsSwitchesToTheWholeDrawingOnce)
 {
-    TDlgCatHSDet dialog;
+    TDlgCatHSDet dialog(PartsHotSpotPlugin);
     dialog.FillDetList(RingCallout);
     EXPECT_EQ(Rows(dialog), QStringList {QStringLiteral("|5320-1002020-|Кольцо уплотнительное|Да|4||||")});
     QTest::mouseClick(dialog.BtnAllDet(), Qt::LeftButton);
@@ -171,7 +168,7 @@ TEST_F(DlgCatHSDetTest, AllDetailsSwitchesToTheWholeDrawingOnce)
 
 TEST_F(DlgCatHSDetTest, AnUnknownHotSpotShowsAnEmptyCaptionAndNoRows)
 {
-    TDlgCatHSDet dialog;
+    TDlgCatHSDet dialog(PartsHotSpotPlugin);
     dialog.FillDetList(99);
     EXPECT_FALSE(dialog.TopPanel()->isHidden());
     EXPECT_EQ(dialog.EdSpot()->text(), QString());
@@ -180,7 +177,7 @@ TEST_F(DlgCatHSDetTest, AnUnknownHotSpotShowsAnEmptyCaptionAndNoRows)
 
 TEST_F(DlgCatHSDetTest, CopyTakesTheChosenRowsProperties)
 {
-    TDlgCatHSDet dialog;
+    TDlgCatHSDet dialog(PartsHotSpotPlugin);
     dialog.FillDetList(-1);
     dialog.MToClipboard()->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Не выбрана информация для копирования"));
