@@ -21,15 +21,10 @@ TPartsTreeFramePlugin::TPartsTreeFramePlugin(TPlexa &app, TStorage &storage)
 
 bool TPartsTreeFramePlugin::ShowTreeFrame(QWidget *parent)
 {
-    return ::ShowTreeFrame(parent);
-}
-
-bool ShowTreeFrame(QWidget *parent)
-{
-    if (!PartsTreeFramePlugin || !parent)
+    if (!parent)
         return false;
     try {
-        auto frame = std::make_unique<TFrmPartsTreeFrame>(*PartsTreeFramePlugin, parent);
+        auto frame = std::make_unique<TFrmPartsTreeFrame>(*this, parent);
         QLayout *layout = parent->layout();
         if (!layout) {
             layout = new QVBoxLayout(parent);
@@ -44,6 +39,12 @@ bool ShowTreeFrame(QWidget *parent)
         // The caller says that the tree cannot be shown.
         return false;
     }
+}
+
+bool ShowTreeFrame(QWidget *parent)
+{
+    auto *plugin = Catalog ? Catalog->Plugins().Find<TPartsTreeFramePlugin>() : nullptr;
+    return plugin && plugin->ShowTreeFrame(parent);
 }
 
 static const TPlexaModuleRegistrar registrar(QStringLiteral("PartsTreeFrame"), Catalog, [](TPlexa &app) {

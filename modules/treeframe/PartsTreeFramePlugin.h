@@ -2,7 +2,7 @@
 // into a panel of their own; views take the whole panel, with its narrow
 // stand-in when the frame cannot be shown, from TTreeFramePanel.
 //
-//     if (!PartsTreeFramePlugin || !PartsTreeFramePlugin->ShowTreeFrame(treePanel))
+//     if (!ShowTreeFrame(treePanel))
 //         noTreeLabel->show();                // "Отображение" / "невозможно"
 //
 // The frame fills the panel and lives as long as the panel. It follows the
@@ -26,7 +26,7 @@ public:
     // The width of the frames' first tree column.
     TStorageItem_Integer &SectTreeWidth() const { return *FSectTreeWidth; }
 
-    // The free function ShowTreeFrame.
+    // A new frame of this plug-in in parent (see the free ShowTreeFrame).
     bool ShowTreeFrame(QWidget *parent);
 
 private:
@@ -37,7 +37,7 @@ private:
 // registration failed.
 extern TPartsTreeFramePlugin *PartsTreeFramePlugin;
 
-// A new frame of the module's plug-in in parent, filling it, shown and
-// refreshed. False, with no frame left behind and no message shown, when
-// any of that failed or there is no plug-in.
+// A new frame of the catalogue's tree frame plug-in in parent, filling it,
+// shown and refreshed. False, with no frame left behind and no message
+// shown, when any of that failed or there is no plug-in.
 bool ShowTreeFrame(QWidget *parent);

@@ -56,7 +56,7 @@ TTreeFramePanel::TTreeFramePanel(QWidget *leftPanel, QWidget *content, const TTr
 
     connect(FFoldButton, &QPushButton::clicked, this, GuiEdge(this, &TTreeFramePanel::ToggleFolded));
 
-    if (!PartsTreeFramePlugin || !PartsTreeFramePlugin->ShowTreeFrame(FTreePanel))
+    if (!ShowTreeFrame(FTreePanel))
         FNoTreeLabel->show();
 }
 
