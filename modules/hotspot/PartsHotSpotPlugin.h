@@ -1,12 +1,13 @@
 // The drawing engine module: the service point through which other modules
-// reach the catalogue's drawings without SQL of their own.
+// reach the catalogue's drawings without SQL of their own. A module's
+// registration hands its parts the plug-in (drawings below).
 //
-//     const int pic = PartsHotSpotPlugin->GetPicByItem(idDictree);   // 0: none
+//     const int pic = drawings.GetPicByItem(idDictree);   // 0: none
 //     QImage image;
-//     if (pic && PartsHotSpotPlugin->LoadPicture(image, pic))
+//     if (pic && drawings.LoadPicture(image, pic))
 //         ...
-//     action->SetOnCheckEnabled([](TPlexa &app) { return PartsHotSpotPlugin->CheckEnvPicture(app); });
-//     if (const int item = PartsHotSpotPlugin->FindHotSpot())        // the find-drawing dialog
+//     action->SetOnCheckEnabled([&drawings](TPlexa &app) { return drawings.CheckEnvPicture(app); });
+//     if (const int item = drawings.FindHotSpot())        // the find-drawing dialog
 //         ...
 //
 // Keys are the catalogue's 32-bit keys; 0 means none in every result.

@@ -2,7 +2,7 @@
 // modules offer and previews the current one, and the entry point through
 // which a module shows a report it has built.
 //
-//     PartsReportsPlugin->ShowReport(&report);   // the caller keeps the report
+//     reports.ShowReport(&report);   // the caller keeps the report; the registration handed reports
 #pragma once
 
 #include <PlexaPlugin.h>
