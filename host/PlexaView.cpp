@@ -2,6 +2,10 @@
 
 #include "PlexaUnit.h"
 
+#include <GuiEdge.h>
+
+#include <QShowEvent>
+
 TPlexaView *TPlexaViewClass::CreateInstance(TPlexa &app) const
 {
     std::unique_ptr<TPlexaView> view = Construct();
@@ -20,6 +24,13 @@ TPlexaView::~TPlexaView()
 {
     if (FApp)
         FApp->Views().Extract(this).release();
+}
+
+void TPlexaView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        RunAtGuiEdge([this] { FormShow(); });
 }
 
 TPlexaView *TPlexaView::GetInstance(const TPlexaViewClass &viewClass, TPlexa &app)

@@ -99,6 +99,10 @@ public:
 protected:
     // Runs once, after the view was created and entered Views: App is set.
     virtual void CreateOpt() { }
+    // Runs at the GUI edge each time the program shows the view (not when
+    // the window system shows it again, as on coming back from minimized).
+    virtual void FormShow() { }
+    void showEvent(QShowEvent *event) override;
 
 private:
     friend class TPlexaViewClass;

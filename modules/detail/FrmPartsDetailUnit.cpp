@@ -202,12 +202,6 @@ void TFrmPartsDetail::RefreshView()
     CreateOpt();
 }
 
-void TFrmPartsDetail::showEvent(QShowEvent *event)
-{
-    TPlexaView_KeepAlive::showEvent(event);
-    RunAtGuiEdge([this] { FormShow(); });
-}
-
 bool TFrmPartsDetail::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == FDetails && event->type() == QEvent::KeyPress) {

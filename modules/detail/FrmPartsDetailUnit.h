@@ -61,12 +61,11 @@ public:
 protected:
     // Rebuilds the list, sorted by name.
     void CreateOpt() override;
-    void showEvent(QShowEvent *event) override;
     // Enter on the list changes the selected row, Delete deletes it.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private Q_SLOTS:
-    void FormShow();
+    void FormShow() override;
     void BtnDelClick();
     void BtnChangeClick();
     void DetailsDblClick();

@@ -254,12 +254,6 @@ QWidget *TFrmPartsDetEnt::CreatePropSide()
 
 TFrmPartsDetEnt::~TFrmPartsDetEnt() = default;
 
-void TFrmPartsDetEnt::showEvent(QShowEvent *event)
-{
-    TPlexaView_KeepAlive::showEvent(event);
-    RunAtGuiEdge([this] { FormShow(); });
-}
-
 bool TFrmPartsDetEnt::eventFilter(QObject *watched, QEvent *event)
 {
     // Its own pop-up list or another program taking the focus does not

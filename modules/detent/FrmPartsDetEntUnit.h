@@ -57,11 +57,10 @@ public:
     void FillPropEnt(qint32 idEnt);
 
 protected:
-    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private Q_SLOTS:
-    void FormShow();
+    void FormShow() override;
     void EdEntNumChange();
     void EdEntNumExit();
     void EdEntNumKeyPress();

@@ -33,7 +33,6 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
@@ -259,13 +258,6 @@ void TFrmPartsDetSearch::CreateDetTree()
     FDetColumns = new TFittedColumns(FDetTree, widths, this);
     connect(FDetColumns, &TFittedColumns::UserResized, this,
             GuiEdge(this, &TFrmPartsDetSearch::DetTreeHeaderColumnResize));
-}
-
-void TFrmPartsDetSearch::showEvent(QShowEvent *event)
-{
-    TPlexaView_KeepAlive::showEvent(event);
-    if (!event->spontaneous())
-        RunAtGuiEdge([this] { FormShow(); });
 }
 
 bool TFrmPartsDetSearch::eventFilter(QObject *watched, QEvent *event)

@@ -42,7 +42,7 @@ public:
     static QString GetViewName() { return QStringLiteral("Поиск деталей"); }
 
     // Serves a pending search by group number ("Group").
-    void FormShow();
+    void FormShow() override;
     // Serves a pending list of chosen details ("DetailList"), also when the
     // view is shown already.
     void RefreshView() override;
@@ -73,7 +73,6 @@ public:
     QMenu *PopupMenu1() const { return FPopupMenu1; }
 
 protected:
-    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -18,7 +18,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QSplitter>
 #include <QStyle>
 #include <QTreeWidget>
@@ -149,13 +148,6 @@ QWidget *TFrmPartsDoc::CreateReadingArea()
     FBrowser = new TMhtBrowser(area);
     layout->addWidget(FBrowser, 1);
     return area;
-}
-
-void TFrmPartsDoc::showEvent(QShowEvent *event)
-{
-    TPlexaView_KeepAlive::showEvent(event);
-    if (!event->spontaneous())
-        RunAtGuiEdge([this] { FormShow(); });
 }
 
 void TFrmPartsDoc::FormShow()

@@ -53,10 +53,8 @@ public Q_SLOTS:
     void LoadDoc(const QString &name);
 
 protected:
-    void showEvent(QShowEvent *event) override;
-
 private Q_SLOTS:
-    void FormShow();
+    void FormShow() override;
     void DocListSelectItem();
     void BtnStopClick();
     void BtnRefreshClick();

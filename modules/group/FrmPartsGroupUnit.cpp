@@ -152,12 +152,6 @@ void TFrmPartsGroup::CreateGroups()
     new TFittedColumns(FGroups, {120}, this);
 }
 
-void TFrmPartsGroup::showEvent(QShowEvent *event)
-{
-    TPlexaView_KeepAlive::showEvent(event);
-    RunAtGuiEdge([this] { FormShow(); });
-}
-
 bool TFrmPartsGroup::eventFilter(QObject *watched, QEvent *event)
 {
     if ((watched == FGroups->viewport() && event->type() == QEvent::MouseButtonDblClick)

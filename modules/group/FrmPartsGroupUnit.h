@@ -39,11 +39,10 @@ public:
     QTimer *Timer1() const { return FTimer1; }
 
 protected:
-    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private Q_SLOTS:
-    void FormShow();
+    void FormShow() override;
     void GroupsDblClick();
     void EdFastSearchChange();
     void Timer1Timer();

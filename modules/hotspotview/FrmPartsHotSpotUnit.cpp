@@ -33,7 +33,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QShowEvent>
 #include <QSplitter>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -331,13 +330,6 @@ QToolButton *TFrmPartsHotSpot::AddToolButton(const QString &name, const QString 
     button->setAutoRaise(true);
     FToolBar1->addWidget(button);
     return button;
-}
-
-void TFrmPartsHotSpot::showEvent(QShowEvent *event)
-{
-    TPlexaView_KeepAlive::showEvent(event);
-    if (!event->spontaneous())
-        RunAtGuiEdge([this] { FormShow(); });
 }
 
 void TFrmPartsHotSpot::FormShow()

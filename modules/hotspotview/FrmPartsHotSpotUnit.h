@@ -103,14 +103,13 @@ public:
     QTimer *Timer2() const { return FTimer2; }
 
 protected:
-    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *CreateLeftPanel();
     QWidget *CreateDrawingArea();
     QToolButton *AddToolButton(const QString &name, const QString &icon, const QString &hint);
-    void FormShow();
+    void FormShow() override;
 
     // Reads drawing picId, or the drawing of catalogue item itemId when
     // picId is 0, on the catalogue's reader and shows it.

@@ -191,12 +191,6 @@ void TFrmPartsReports::CreateOpt()
     SetReport(nullptr);
 }
 
-void TFrmPartsReports::showEvent(QShowEvent *event)
-{
-    TPlexaView_KeepAlive::showEvent(event);
-    FormShow();
-}
-
 void TFrmPartsReports::FormShow()
 {
     FTreeFrame->RestoreWidths();

@@ -63,7 +63,6 @@ public:
 protected:
     // FormCreate: the list and the default report.
     void CreateOpt() override;
-    void showEvent(QShowEvent *event) override;
     // Enter on the report list runs the current report, as a double click.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -73,7 +72,7 @@ private:
     QToolButton *AddToolButton(QToolBar *bar, const QString &name, const QString &icon, const QString &hint);
     void AddReportItems(const TPlexaActionTree &level, QTreeWidgetItem *parent, const QString &path);
 
-    void FormShow();
+    void FormShow() override;
     void ReportsDblClick(QTreeWidgetItem *item);
     void BtnRefreshClick();
     void BtnScaleClick();

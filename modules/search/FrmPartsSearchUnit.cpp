@@ -29,7 +29,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QSplitter>
 #include <QTimer>
 #include <QTreeView>
@@ -187,13 +186,6 @@ QWidget *TFrmPartsSearch::CreateResults()
     layout->addWidget(FRes, 1);
     layout->addWidget(FLabelStatus);
     return results;
-}
-
-void TFrmPartsSearch::showEvent(QShowEvent *event)
-{
-    TPlexaView_KeepAlive::showEvent(event);
-    if (!event->spontaneous())
-        RunAtGuiEdge([this] { FormShow(); });
 }
 
 bool TFrmPartsSearch::eventFilter(QObject *watched, QEvent *event)

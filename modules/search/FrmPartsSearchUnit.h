@@ -82,13 +82,12 @@ public:
     QTimer *Timer1() const { return FTimer1; }
 
 protected:
-    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *CreateLeftPanel();
     QWidget *CreateResults();
-    void FormShow();
+    void FormShow() override;
     // Enter in the search box.
     void EdSearchKeyPress();
 

@@ -2,7 +2,6 @@
 
 #include <DmPartsBaseUnit.h>
 #include <FbAccess.h>
-#include <GuiEdge.h>
 #include <HelpContext.h>
 #include <ProgramVersion.h>
 
@@ -70,12 +69,6 @@ TFrmPartsWelcome::TFrmPartsWelcome()
     FLbVersion = new QLabel(FImage1);
     FLbVersion->setObjectName(QStringLiteral("LbVersion"));
     FLbVersion->setTextInteractionFlags(Qt::TextSelectableByMouse);
-}
-
-void TFrmPartsWelcome::showEvent(QShowEvent *event)
-{
-    TPlexaView_KeepAlive::showEvent(event);
-    RunAtGuiEdge([this] { FormShow(); });
 }
 
 void TFrmPartsWelcome::resizeEvent(QResizeEvent *event)

@@ -28,13 +28,12 @@ public:
     // catalogue on a server (the label keeps its text when none is stored),
     // else the modification date of the local database file (empty when it
     // cannot be read).
-    void FormShow();
+    void FormShow() override;
     // Puts the date after the picture's words that it completes, and the
     // versions at the foot.
     void FormPaint();
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

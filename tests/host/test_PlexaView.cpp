@@ -58,6 +58,22 @@ public:
     TPlexaPlugin &Plugin;
 };
 
+// A view whose FormShow counts, and fails, as a view's may.
+class TShowingView : public TPlexaView {
+    Q_OBJECT
+
+public:
+    static QString GetViewName() { return QStringLiteral("Показ"); }
+    int FormShowCalls = 0;
+
+protected:
+    void FormShow() override
+    {
+        ++FormShowCalls;
+        throw std::runtime_error("no data");
+    }
+};
+
 void ProcessDeferredDeletes()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -215,6 +231,22 @@ TEST_F(TViewsTest, AViewIsBuiltOnThePluginItsRegistrationHandsIt)
     EXPECT_EQ(view->App(), &App);
     EXPECT_TRUE(Errors.isEmpty());
     PlexaViewClass<TPluginView>().SetCreator(nullptr);
+}
+
+TEST_F(TViewsTest, FormShowRunsAtTheGuiEdgeEachTimeTheProgramShowsTheView)
+{
+    TShowingView view;
+    TDialogAnswererScope answer([this](const DialogRequest &request) {
+        Errors << request.text;
+        return int(mrOk);
+    });
+
+    view.show();
+    view.hide();
+    view.show();
+
+    EXPECT_EQ(view.FormShowCalls, 2);
+    EXPECT_EQ(Errors.size(), 2); // each failure shown, none escaping the event
 }
 
 TEST_F(TViewsTest, StartingWithoutViewClassesReportsThatNoViewIsAvailable)
