@@ -2,6 +2,7 @@
 
 #include "BatchUpdate.h"
 #include "ChangesHandlerUnit.h"
+#include "GuiEdge.h"
 
 #include <QAbstractItemView>
 #include <QCloseEvent>
@@ -13,6 +14,7 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 // Recent values ---------------------------------------------------------------
@@ -125,6 +127,37 @@ bool IsEnterKeyPress(const QEvent *event)
     const auto *key = static_cast<const QKeyEvent *>(event);
     return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
         && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+namespace {
+
+class TEnterKeyFilter : public QObject {
+public:
+    TEnterKeyFilter(QWidget *widget, std::function<void()> action)
+        : QObject(widget), FWidget(widget), FAction(std::move(action))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != FWidget || !IsEnterKeyPress(event))
+            return false;
+        RunAtGuiEdge(FAction);
+        return true;
+    }
+
+private:
+    QWidget *FWidget;
+    std::function<void()> FAction;
+};
+
+} // namespace
+
+void OnEnterKey(QWidget *widget, std::function<void()> action)
+{
+    new TEnterKeyFilter(widget, std::move(action));
 }
 
 void SetTooltipColours(QWidget *field)

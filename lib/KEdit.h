@@ -15,6 +15,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
+
 class QAbstractItemView;
 class QComboBox;
 class QEvent;
@@ -46,6 +48,10 @@ void ScrollBottom(QWidget *control);
 // Whether event is a press of Enter, on the main keys or the keypad, without
 // Ctrl, Shift or Alt: what a list takes as a double click on its current row.
 bool IsEnterKeyPress(const QEvent *event);
+// Runs action at the GUI edge on each such press in widget, which goes no
+// further: a list's Enter as a double click, a field's Enter as its button.
+// The filter lives as long as widget.
+void OnEnterKey(QWidget *widget, std::function<void()> action);
 
 // Gives a read-only field (a line edit, a text box) the colours of a
 // tooltip: information the user reads rather than types.

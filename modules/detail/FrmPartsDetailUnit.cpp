@@ -187,6 +187,7 @@ void TFrmPartsDetail::CreateDetails()
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     new TFittedColumns(FDetails, {350, 150}, this);
     FDetails->installEventFilter(this);
+    OnEnterKey(FDetails, [this] { ChangeDetail(); });
 }
 
 void TFrmPartsDetail::CreateOpt()
@@ -205,10 +206,6 @@ void TFrmPartsDetail::RefreshView()
 bool TFrmPartsDetail::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == FDetails && event->type() == QEvent::KeyPress) {
-        if (IsEnterKeyPress(event)) {
-            RunAtGuiEdge([this] { ChangeDetail(); });
-            return true;
-        }
         const auto *key = static_cast<const QKeyEvent *>(event);
         if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
             RunAtGuiEdge([this] { BtnDelClick(); });

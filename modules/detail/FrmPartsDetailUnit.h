@@ -61,7 +61,7 @@ public:
 protected:
     // Rebuilds the list, sorted by name.
     void CreateOpt() override;
-    // Enter on the list changes the selected row, Delete deletes it.
+    // Delete on the list deletes the selected row (Enter changes it).
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private Q_SLOTS:

@@ -249,7 +249,7 @@ void TFrmPartsDetSearch::CreateDetTree()
             GuiEdge(this, &TFrmPartsDetSearch::SelectDetTreeItem));
     connect(FDetTree, &QTreeView::clicked, this, GuiEdge(this, &TFrmPartsDetSearch::SelectDetTreeItem));
     connect(FDetTree, &QTreeView::doubleClicked, this, GuiEdge(this, &TFrmPartsDetSearch::DetTreeDblClick));
-    FDetTree->installEventFilter(this);
+    OnEnterKey(FDetTree, [this] { DetTreeDblClick(); });
     connect(FDetTree, &QWidget::customContextMenuRequested, this,
             GuiEdge(this, &TFrmPartsDetSearch::DetTreeContextMenu));
     QList<int> widths;
@@ -262,10 +262,6 @@ void TFrmPartsDetSearch::CreateDetTree()
 
 bool TFrmPartsDetSearch::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == FDetTree && IsEnterKeyPress(event)) {
-        RunAtGuiEdge([this] { DetTreeDblClick(); });
-        return true;
-    }
     if (event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         // Opening a field's drop-down or leaving the window does not leave

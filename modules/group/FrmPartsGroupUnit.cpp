@@ -96,7 +96,7 @@ TFrmPartsGroup::TFrmPartsGroup(TPartsGroupPlugin &plugin) : FPlugin(plugin)
 
     // Every double click counts, also one below the rows.
     FGroups->viewport()->installEventFilter(this);
-    FGroups->installEventFilter(this);
+    OnEnterKey(FGroups, [this] { GroupsDblClick(); });
     connect(FEdFastSearch, &QComboBox::editTextChanged, this,
             GuiEdge(this, &TFrmPartsGroup::EdFastSearchChange));
     connect(FTimer1, &QTimer::timeout, this, GuiEdge(this, &TFrmPartsGroup::Timer1Timer));
@@ -154,8 +154,7 @@ void TFrmPartsGroup::CreateGroups()
 
 bool TFrmPartsGroup::eventFilter(QObject *watched, QEvent *event)
 {
-    if ((watched == FGroups->viewport() && event->type() == QEvent::MouseButtonDblClick)
-        || (watched == FGroups && IsEnterKeyPress(event))) {
+    if (watched == FGroups->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         RunAtGuiEdge([this] { GroupsDblClick(); });
         return true;
     }

@@ -51,16 +51,7 @@ TFrmPartsReports::TFrmPartsReports(TPartsReportsPlugin &plugin) : FPlugin(plugin
 
     connect(FReports, &QTreeWidget::itemDoubleClicked, this,
             GuiEdge(this, &TFrmPartsReports::ReportsDblClick));
-    FReports->installEventFilter(this);
-}
-
-bool TFrmPartsReports::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == FReports && IsEnterKeyPress(event)) {
-        RunAtGuiEdge([this] { ReportsDblClick(FReports->currentItem()); });
-        return true;
-    }
-    return TPlexaView_KeepAlive::eventFilter(watched, event);
+    OnEnterKey(FReports, [this] { ReportsDblClick(FReports->currentItem()); });
 }
 
 TFrmPartsReports::~TFrmPartsReports()

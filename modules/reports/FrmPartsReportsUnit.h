@@ -63,8 +63,6 @@ public:
 protected:
     // FormCreate: the list and the default report.
     void CreateOpt() override;
-    // Enter on the report list runs the current report, as a double click.
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *CreateLeftPanel();

@@ -145,7 +145,7 @@ QWidget *TFrmPartsSearch::CreateLeftPanel()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(FSplitter3);
 
-    FEdSearch->installEventFilter(this);
+    OnEnterKey(FEdSearch, [this] { EdSearchKeyPress(); });
     connect(FChAllGroups, &QCheckBox::toggled, this, GuiEdge(this, &TFrmPartsSearch::ChAllGroupsClick));
     connect(FEdGroups, &QListWidget::itemChanged, this, GuiEdge(this, &TFrmPartsSearch::EdGroupsChange));
     connect(FBtnSearch, &QPushButton::clicked, this, GuiEdge(this, &TFrmPartsSearch::BtnSearchClick));
@@ -174,7 +174,7 @@ QWidget *TFrmPartsSearch::CreateResults()
     connect(FRes->selectionModel(), &QItemSelectionModel::currentChanged, this,
             GuiEdge(this, &TFrmPartsSearch::ResSelectItem));
     connect(FRes, &QTreeView::doubleClicked, this, GuiEdge(this, &TFrmPartsSearch::ResDblClick));
-    FRes->installEventFilter(this);
+    OnEnterKey(FRes, [this] { ResDblClick(); });
 
     FLabelStatus = new QLabel;
     FLabelStatus->setObjectName(QStringLiteral("LabelStatus"));
@@ -186,19 +186,6 @@ QWidget *TFrmPartsSearch::CreateResults()
     layout->addWidget(FRes, 1);
     layout->addWidget(FLabelStatus);
     return results;
-}
-
-bool TFrmPartsSearch::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == FEdSearch && IsEnterKeyPress(event)) {
-        RunAtGuiEdge([this] { EdSearchKeyPress(); });
-        return true;
-    }
-    if (watched == FRes && IsEnterKeyPress(event)) {
-        RunAtGuiEdge([this] { ResDblClick(); });
-        return true;
-    }
-    return TPlexaView_KeepAlive::eventFilter(watched, event);
 }
 
 void TFrmPartsSearch::EdSearchKeyPress()

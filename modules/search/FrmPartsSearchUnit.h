@@ -81,9 +81,6 @@ public:
     TPartsSearchModel &Results() const { return *FResults; }
     QTimer *Timer1() const { return FTimer1; }
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     QWidget *CreateLeftPanel();
     QWidget *CreateResults();

@@ -190,8 +190,7 @@ TFrmPartsTree::TFrmPartsTree(TPartsTreePlugin &plugin) : FPlugin(plugin)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Splitter1);
-    // Last: the filter looks at the document list and the catalogue tree.
-    Favourite->installEventFilter(this);
+    OnEnterKey(Favourite, [this] { BtnFavFocusClick(); });
 }
 
 TFrmPartsTree::~TFrmPartsTree()
@@ -387,10 +386,6 @@ void TFrmPartsTree::AddRootClick(QAction *sender)
 
 bool TFrmPartsTree::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == Favourite && IsEnterKeyPress(event)) {
-        RunAtGuiEdge([this] { BtnFavFocusClick(); });
-        return true;
-    }
     if (watched == DocList->viewport()) {
         if (event->type() == QEvent::MouseButtonRelease)
             RunAtGuiEdge([this] { DocListClick(); });

@@ -1,10 +1,12 @@
 #include "ChangesHandlerUnit.h"
+#include "KDialogs.h"
 #include "KEdit.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -12,6 +14,8 @@
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTreeView>
+
+#include <stdexcept>
 
 namespace {
 
@@ -139,6 +143,38 @@ TEST(KEdit, SelectionGetAndRestore)
     list.item(0)->setSelected(true);
     SelectionRestore(&list, {5, -1, 2, 6, 99});
     EXPECT_EQ(SelectionGet(&list), (QList<int> {0, 2, 5}));
+}
+
+TEST(KEdit, OnEnterKeyTakesPlainEnterOnlyAndShowsWhatTheActionThrows)
+{
+    QListWidget list;
+    QStringList shown;
+    TDialogAnswererScope answer([&shown](const DialogRequest &request) {
+        shown << request.text;
+        return int(mrOk);
+    });
+    int runs = 0;
+    OnEnterKey(&list, [&runs] {
+        if (++runs == 2)
+            throw std::runtime_error("fails");
+    });
+
+    const struct {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        int runs;
+    } cases[] = {
+        {Qt::Key_Return, Qt::NoModifier, 1},
+        {Qt::Key_Enter, Qt::KeypadModifier, 2},
+        {Qt::Key_Return, Qt::ShiftModifier, 2},
+        {Qt::Key_Space, Qt::NoModifier, 2},
+    };
+    for (const auto &c : cases) {
+        QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers);
+        QCoreApplication::sendEvent(&list, &press);
+        EXPECT_EQ(runs, c.runs) << c.key << " " << c.modifiers.toInt();
+    }
+    EXPECT_EQ(shown.size(), 1);
 }
 
 TEST(KEdit, ScrollBottomShowsTheLastLine)
