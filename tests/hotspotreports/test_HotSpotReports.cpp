@@ -179,9 +179,9 @@ TEST_F(HotSpotReportsTest, ThePrintMenuOfTheDrawingViewShowsBothReportsInOneDocu
     EXPECT_TRUE(Manager()->MScale2Pages()->isChecked());
 }
 
-// On a server across a network the drawing with its specification costs a
+// On a server across a network the drawing with its parts list costs a
 // few round trips: the enabling check, the picture, the title block read
-// once for both parts, and the specification's rows; the pages are those of
+// once for both parts, and the parts list's rows; the pages are those of
 // the local file.
 TEST_F(HotSpotReportsTest, ThroughARelayTheDrawingAndItsSpecificationCostAFewRoundTrips)
 {
